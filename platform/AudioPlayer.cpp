@@ -1,0 +1,74 @@
+#include "platform/AudioPlayer.h"
+
+#include <algorithm>
+
+#include "platform/AudioOut.h"
+#include "platform/Engine.h"
+#include "platform/SoundLibrary.h"
+
+namespace dl {
+
+AudioPlayer::AudioPlayer(const AudioPlayer& o)
+    : Component(), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume_(o.volume_) {}
+
+AudioPlayer::~AudioPlayer() {
+  if (voice_ && Engine::alive()) Engine::get().audio().stop(voice_);
+}
+
+void AudioPlayer::load(const nlohmann::json& j) {
+  clip = j.value("clip", clip);
+  loop = j.value("loop", loop);
+  playOnAwake = j.value("playOnAwake", playOnAwake);
+  volume_ = std::clamp(j.value("volume", volume_), 0.0f, 1.0f);
+}
+
+void AudioPlayer::report(nlohmann::json& j) const {
+  j["audio"] = {{"clip", clip}, {"playing", isPlaying()}, {"volume", volume_}};
+}
+
+void AudioPlayer::play() {
+  Engine& e = Engine::get();
+  if (voice_) e.audio().stop(voice_);
+  voice_ = 0;
+  const Pcm* pcm = e.sounds().find(clip);
+  if (!pcm) return;
+  voice_ = e.audio().play(*pcm, volume_, loop);
+  playing_ = true;
+  paused_ = false;
+  startedAt_ = e.time();
+}
+
+void AudioPlayer::stop() {
+  if (voice_) Engine::get().audio().stop(voice_);
+  voice_ = 0;
+  playing_ = false;
+  paused_ = false;
+}
+
+void AudioPlayer::pause() {
+  if (!isPlaying()) return;
+  paused_ = true;
+  pausedAt_ = Engine::get().time();
+  if (voice_) Engine::get().audio().pause(voice_);
+}
+
+void AudioPlayer::unpause() {
+  if (!paused_) return;
+  paused_ = false;
+  startedAt_ += Engine::get().time() - pausedAt_;
+  if (voice_) Engine::get().audio().resume(voice_);
+}
+
+bool AudioPlayer::isPlaying() const {
+  if (!playing_ || paused_) return false;
+  if (loop) return true;
+  Engine& e = Engine::get();
+  return e.time() < startedAt_ + e.sounds().lengthOf(clip);
+}
+
+void AudioPlayer::setVolume(float v) {
+  volume_ = std::clamp(v, 0.0f, 1.0f);
+  if (voice_) Engine::get().audio().setVolume(voice_, volume_);
+}
+
+}  // namespace dl

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+
+namespace dl {
+
+// Plays one named clip. It keeps its own play time, so "is playing" answers the same with or
+// without a sound device.
+class AudioPlayer : public Component {
+ public:
+  static constexpr const char* kKind = "AudioPlayer";
+  std::string clip;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  AudioPlayer() = default;
+  AudioPlayer(const AudioPlayer& o);
+  ~AudioPlayer() override;
+  std::string kind() const override { return kKind; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<AudioPlayer>(*this); }
+  void load(const nlohmann::json& j) override;
+  void report(nlohmann::json& j) const override;
+
+  void play();
+  void stop();
+  void pause();
+  void unpause();
+  bool isPlaying() const;
+  float volume() const { return volume_; }
+  void setVolume(float v);
+
+ private:
+  int voice_ = 0;
+  bool playing_ = false;
+  bool paused_ = false;
+  double startedAt_ = 0;
+  double pausedAt_ = 0;
+  float volume_ = 1;
+};
+
+}  // namespace dl

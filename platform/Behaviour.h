@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Routine.h"
+
+namespace dl {
+
+class Scene;
+class Engine;
+
+// Game logic attached to an object: a start step before its first frame, a frame step every
+// frame while it is enabled and its object is active.
+class Behaviour : public Component {
+ public:
+  bool enabled = true;
+
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onDestroy() {}
+  // A tap that touch picking gave to this object's sprite.
+  virtual void onTap() {}
+  virtual void describe(Fields&) {}
+
+  bool started() const { return started_; }
+  bool isActiveAndEnabled() const;
+
+  // Calls the operation of this behaviour named `op` after `delay` seconds.
+  void invoke(const std::string& op, float delay);
+  void cancelInvoke(const std::string& op = "");
+  bool isInvoking(const std::string& op) const;
+  void startRoutine(Routine r);
+  void stopRoutines();
+
+  Scene& scene() const;
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  bool started_ = false;
+};
+
+template <class T>
+class BehaviourOf : public Behaviour {
+ public:
+  std::string kind() const override { return T::kKind; }
+  std::unique_ptr<Component> clone() const override {
+    auto c = std::make_unique<T>(static_cast<const T&>(*this));
+    return c;
+  }
+};
+
+}  // namespace dl

@@ -1,0 +1,34 @@
+#include "platform/Button.h"
+
+#include "platform/Fields.h"
+
+namespace dl {
+
+namespace {
+Binding bindingOf(const nlohmann::json& j) {
+  Binding b;
+  b.op = j.value("op", std::string());
+  b.arg = Arg::fromBinding(j);
+  b.target = j.value("target", std::string());
+  return b;
+}
+}  // namespace
+
+void Button::load(const nlohmann::json& j) {
+  if (j.contains("op")) bindings.push_back(bindingOf(j));
+  if (j.contains("on"))
+    for (auto& b : j["on"]) bindings.push_back(bindingOf(b));
+  interactable = j.value("interactable", interactable);
+  if (j.contains("size")) size = j["size"].get<Vec2>();
+  sound = j.value("sound", sound);
+}
+
+void Button::report(nlohmann::json& j) const { j["enabled"] = interactable; }
+
+bool Button::bound(const std::string& op, const std::string* arg) const {
+  for (auto& b : bindings)
+    if (b.op == op && (!arg || b.arg.matches(*arg))) return true;
+  return false;
+}
+
+}  // namespace dl

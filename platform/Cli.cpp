@@ -1,0 +1,78 @@
+#include "platform/Cli.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace dl {
+
+namespace {
+template <class T>
+bool number(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* cliUsage() {
+  return "usage: dustline [options]\n"
+         "  --headless        run without a window or sound device (1/60 s per frame)\n"
+         "  --windowed        start in a window (the default)\n"
+         "  --fullscreen      start fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --data-dir DIR    keep the save and settings in DIR\n"
+         "  --seed N          seed the random source (default 1)\n"
+         "  --scene N         start in scene N (0-10) instead of the login scene\n"
+         "  --script FILE     run automation commands from FILE ('-' for standard input)\n"
+         "  --help            show this help\n";
+}
+
+bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "dustline: " + a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--windowed") {
+      o.fullscreen = false;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+      if (o.dataDir.empty()) {
+        error = "dustline: --data-dir needs a directory";
+        return false;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!number(v, o.seed)) {
+        error = "dustline: bad --seed value '" + v + "' (want a whole number 0-4294967295)";
+        return false;
+      }
+      o.seedGiven = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (!number(v, o.scene) || o.scene < 0 || o.scene > 10) {
+        error = "dustline: bad --scene value '" + v + "' (want 0-10)";
+        return false;
+      }
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else {
+      error = "dustline: unknown flag '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace dl

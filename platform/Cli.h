@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace dl {
+
+struct CliOptions {
+  bool headless = false;
+  bool fullscreen = false;
+  std::string dataDir;
+  std::string script;  // "-" reads standard input
+  uint32_t seed = 1;
+  bool seedGiven = false;
+  int scene = -1;
+  bool help = false;
+};
+
+// Parses the command line. Returns false with a one-line message on an unknown flag or a bad value.
+bool parseCli(int argc, const char* const* argv, CliOptions& out, std::string& error);
+const char* cliUsage();
+
+}  // namespace dl

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace dl {
+
+class GameObject;
+
+// Anything attached to a game object. Components are copied with their object when a template
+// is instantiated, so every concrete class can clone itself.
+class Component {
+ public:
+  virtual ~Component() = default;
+  GameObject& obj() const { return *owner_; }
+  virtual std::string kind() const = 0;
+  virtual std::unique_ptr<Component> clone() const = 0;
+  virtual void load(const nlohmann::json&) {}
+  // What the automation interface reports about this component.
+  virtual void report(nlohmann::json&) const {}
+
+ private:
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+};
+
+template <class T>
+class ComponentOf : public Component {
+ public:
+  std::string kind() const override { return T::kKind; }
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+}  // namespace dl

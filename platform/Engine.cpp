@@ -1,0 +1,475 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Animator.h"
+#include "platform/AudioOut.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Behaviour.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/NullAudioOut.h"
+#include "platform/Ops.h"
+#include "platform/ParticleEffect.h"
+#include "platform/PrefsStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneBuilder.h"
+#include "platform/Settings.h"
+#include "platform/Slider.h"
+#include "platform/SoundLibrary.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/Text.h"
+#include "platform/VideoPlayer.h"
+#include "platform/Visual.h"
+
+namespace fs = std::filesystem;
+
+namespace dl {
+
+namespace {
+Engine* g_engine = nullptr;
+// A background load builds this many objects a frame, so the loading bar moves while the
+// frame stays short.
+constexpr int kObjectsPerFrame = 40;
+constexpr double kEps = 1e-6;
+}  // namespace
+
+struct Engine::Invoke {
+  ObjHandle obj;
+  Behaviour* b;
+  std::string op;
+  double due;
+};
+
+struct Engine::RoutineSlot {
+  ObjHandle obj;
+  Behaviour* b;
+  Routine r;
+  int frames = 0;
+  double due = 0;
+  long born = 0;
+};
+
+Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
+  g_engine = this;
+  scene_ = std::make_unique<Scene>(-1, "empty");
+  persistent_ = std::make_unique<Scene>(-2, "persistent");
+  sprites_ = std::make_unique<SpriteLibrary>((fs::path(cfg.assetsDir) / "sprites").string());
+  sounds_ = std::make_unique<SoundLibrary>((fs::path(cfg.assetsDir) / "sounds").string());
+  settings_ = std::make_unique<Settings>((fs::path(cfg.assetsDir) / "settings.json").string());
+  std::string store;
+  if (!cfg.dataDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(cfg.dataDir, ec);
+    store = (fs::path(cfg.dataDir) / "prefs.db").string();
+  }
+  prefs_ = std::make_unique<PrefsStore>(store);
+  audio_ = std::make_unique<NullAudioOut>();
+  loadClips();
+}
+
+Engine::~Engine() {
+  // Behaviours see a live engine while their scenes go.
+  scene_->destroyAll();
+  persistent_->destroyAll();
+  invokes_.clear();
+  routines_.clear();
+  scene_.reset();
+  persistent_.reset();
+  g_engine = nullptr;
+}
+
+Engine& Engine::get() { return *g_engine; }
+bool Engine::alive() { return g_engine != nullptr; }
+
+MainThreadQueue& Engine::mainQueue() { return MainThreadQueue::main(); }
+
+void Engine::setAudio(std::unique_ptr<AudioOut> out) { audio_ = std::move(out); }
+
+void Engine::loadClips() {
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(fs::path(cfg_.assetsDir) / "clips", ec)) {
+    if (e.path().extension() != ".json") continue;
+    try {
+      std::ifstream in(e.path());
+      auto doc = nlohmann::json::parse(in, nullptr, true, true);
+      for (auto& [name, c] : doc.items())
+        clips_[name] = Clip{c.value("fps", 8.0f), c.value("frames", std::vector<std::string>())};
+    } catch (const std::exception& ex) {
+      logLine("clip file " + e.path().string() + " skipped: " + ex.what());
+    }
+  }
+}
+
+const Engine::Clip* Engine::clip(const std::string& name) const {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : &it->second;
+}
+
+Vec2 Engine::spriteSize(const std::string& sprite) {
+  if (sprite.empty()) return {};
+  const RgbaImage* img = sprites_->find(sprite);
+  return img ? Vec2(static_cast<float>(img->w), static_cast<float>(img->h)) : Vec2();
+}
+
+// ---- scenes ----
+
+int Engine::sceneId() const { return scene_->id(); }
+
+bool Engine::sceneExists(int id) const { return !SceneBuilder::fileFor(cfg_.assetsDir, id).empty(); }
+
+void Engine::loadScene(int id) { directLoad_ = id; }
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int id) {
+  async_ = std::make_shared<AsyncLoad>();
+  async_->scene = id;
+  asyncBuilder_ = std::make_unique<SceneBuilder>(cfg_.assetsDir, id);
+  if (!asyncBuilder_->ok()) logLine(asyncBuilder_->error());
+  return async_;
+}
+
+void Engine::loadSceneNow(int id) {
+  auto b = std::make_unique<SceneBuilder>(cfg_.assetsDir, id);
+  swapTo(std::move(b));
+}
+
+void Engine::swapTo(std::unique_ptr<SceneBuilder> builder) {
+  if (!builder->ok()) {
+    logLine(builder->error());
+    return;
+  }
+  std::unique_ptr<Scene> next = builder->finish();
+  dragging_ = {};
+  scene_->destroyAll();
+  scene_ = std::move(next);
+  sceneFrames_ = 0;
+  std::erase_if(routines_, [](auto& s) { return !s->obj; });
+  std::erase_if(invokes_, [](auto& i) { return !i->obj; });
+  SceneBuilder::awakeAll(*scene_);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* root) {
+  if (!root || root->scene() != scene_.get()) return;
+  persistent_->adopt(scene_->release(root));
+}
+
+void Engine::stepAsyncLoad() {
+  if (!asyncBuilder_) return;
+  if (!asyncBuilder_->ok()) {
+    asyncBuilder_.reset();
+    async_->done = true;
+    return;
+  }
+  bool built = asyncBuilder_->step(kObjectsPerFrame);
+  async_->progress = asyncBuilder_->progress();
+  if (!built) return;
+  async_->progress = 1.0f;
+  async_->done = true;
+  swapTo(std::move(asyncBuilder_));
+}
+
+// ---- the frame ----
+
+void Engine::tick(float dt) {
+  dt_ = dt;
+  time_ += dt;
+  ++frame_;
+  mainQueue().drain();
+  runBehaviours();
+  stepRoutines();
+  runInvokes();
+  stepComponents(dt);
+  persistent_->collect(time_);
+  scene_->collect(time_);
+  ++sceneFrames_;
+  if (directLoad_ >= 0) {
+    int id = std::exchange(directLoad_, -1);
+    asyncBuilder_.reset();
+    swapTo(std::make_unique<SceneBuilder>(cfg_.assetsDir, id));
+    return;
+  }
+  stepAsyncLoad();
+}
+
+void Engine::runBehaviours() {
+  std::vector<Behaviour*> list = persistent_->behaviours(true);
+  std::vector<Behaviour*> more = scene_->behaviours(true);
+  list.insert(list.end(), more.begin(), more.end());
+  for (Behaviour* b : list) {
+    if (b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
+    b->started_ = true;
+    b->start();
+  }
+  for (Behaviour* b : list) {
+    if (!b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
+    b->update();
+  }
+}
+
+void Engine::startRoutine(Behaviour* b, Routine r) {
+  if (!r.valid()) return;
+  auto slot = std::make_unique<RoutineSlot>();
+  slot->obj = b->obj().handle();
+  slot->b = b;
+  slot->born = frame_;
+  slot->r = std::move(r);
+  // Runs at once up to its first wait, as a call would.
+  slot->r.resume();
+  if (slot->r.error()) {
+    try { std::rethrow_exception(slot->r.error()); } catch (const std::exception& e) { logLine(std::string("routine failed: ") + e.what()); } catch (...) {}
+    return;
+  }
+  if (slot->r.done()) return;
+  RoutineWait& w = slot->r.wait();
+  slot->frames = w.frames;
+  slot->due = time_ + w.seconds;
+  routines_.push_back(std::move(slot));
+}
+
+void Engine::stopRoutines(Behaviour* b) {
+  for (auto& s : routines_)
+    if (s->b == b) s->obj = ObjHandle();
+}
+
+void Engine::stepRoutines() {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot& s = *routines_[i];
+    GameObject* o = s.obj.get();
+    if (!o || !o->activeInHierarchy() || s.born == frame_) {
+      if (!o || !o->activeInHierarchy()) s.obj = ObjHandle();
+      continue;
+    }
+    RoutineWait& w = s.r.wait();
+    bool ready = false;
+    switch (w.kind) {
+      case RoutineWait::Kind::Frames: ready = --s.frames <= 0; break;
+      case RoutineWait::Kind::Seconds: ready = time_ + kEps >= s.due; break;
+      case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
+    }
+    if (!ready) continue;
+    s.r.resume();
+    if (s.r.error()) {
+      try { std::rethrow_exception(s.r.error()); } catch (const std::exception& e) { logLine(std::string("routine failed: ") + e.what()); } catch (...) {}
+      s.obj = ObjHandle();
+      continue;
+    }
+    if (s.r.done()) {
+      s.obj = ObjHandle();
+      continue;
+    }
+    RoutineWait& nw = s.r.wait();
+    s.frames = nw.frames;
+    s.due = time_ + nw.seconds;
+  }
+  std::erase_if(routines_, [](auto& s) { return !s->obj; });
+}
+
+void Engine::invoke(Behaviour* b, const std::string& op, float delay) {
+  invokes_.push_back(std::make_unique<Invoke>(Invoke{b->obj().handle(), b, op, time_ + delay}));
+}
+
+void Engine::cancelInvoke(Behaviour* b, const std::string& op) {
+  for (auto& i : invokes_)
+    if (i->b == b && (op.empty() || i->op == op)) i->obj = ObjHandle();
+}
+
+bool Engine::isInvoking(const Behaviour* b, const std::string& op) const {
+  return std::any_of(invokes_.begin(), invokes_.end(), [&](auto& i) { return i->obj && i->b == b && i->op == op; });
+}
+
+void Engine::runInvokes() {
+  for (size_t k = 0; k < invokes_.size(); ++k) {
+    Invoke& i = *invokes_[k];
+    GameObject* o = i.obj.get();
+    if (!o || i.due > time_ + kEps) continue;
+    i.obj = ObjHandle();
+    if (!o->activeInHierarchy()) continue;
+    if (!Ops::get().call(*i.b, i.op, Arg::none())) logLine("delayed call of unknown operation " + i.b->kind() + "." + i.op);
+  }
+  std::erase_if(invokes_, [](auto& i) { return !i->obj; });
+}
+
+void Engine::stepComponents(float dt) {
+  auto step = [dt](GameObject& o) {
+    for (auto& c : o.components()) {
+      Component* p = c.get();
+      if (auto* a = dynamic_cast<Animator*>(p)) a->tick(dt);
+      else if (auto* e = dynamic_cast<ParticleEffect*>(p)) e->tick(dt);
+      else if (auto* v = dynamic_cast<VideoPlayer*>(p)) v->tick(dt);
+      else if (auto* s = dynamic_cast<Slider*>(p)) s->layout();
+    }
+  };
+  persistent_->each(step, true);
+  scene_->each(step, true);
+}
+
+// ---- drawing order, coordinates and picking ----
+
+Vec2 Engine::cameraPos() const {
+  Camera* c = scene_->camera();
+  return c ? c->obj().position() : Vec2();
+}
+
+float Engine::cameraSize() const {
+  Camera* c = scene_->camera();
+  return c && c->orthographicSize > 0 ? c->orthographicSize : 3.6f;
+}
+
+Vec2 Engine::toScreen(const GameObject& o, Vec2 p) const {
+  if (o.ui) return {kWidth / 2.0f + p.x, kHeight / 2.0f - p.y};
+  float k = (kHeight / 2.0f) / cameraSize();
+  Vec2 c = cameraPos();
+  return {kWidth / 2.0f + (p.x - c.x) * k, kHeight / 2.0f - (p.y - c.y) * k};
+}
+
+Vec2 Engine::screenCentre(const GameObject& o) const { return toScreen(o, o.position()); }
+
+Vec2 Engine::areaOf(const GameObject& o) const {
+  if (auto* b = o.get<Button>(); b && (b->size.x > 0 || b->size.y > 0)) return b->size;
+  if (auto* s = o.get<Slider>()) return s->size;
+  if (auto* v = o.get<Visual>()) return v->drawSize();
+  if (auto* t = o.get<Text>()) return t->box;
+  return {};
+}
+
+std::vector<DrawItem> Engine::drawList(bool ui) {
+  std::vector<DrawItem> out;
+  int seq = 0;
+  auto collect = [&](GameObject& o) {
+    if (o.ui != ui) return;
+    for (auto& c : o.components()) {
+      Component* p = c.get();
+      if (auto* v = dynamic_cast<Visual*>(p)) out.push_back({&o, p, v->order, seq++});
+      else if (auto* t = dynamic_cast<Text*>(p)) out.push_back({&o, p, t->order, seq++});
+      else if (auto* e = dynamic_cast<ParticleEffect*>(p)) out.push_back({&o, p, e->order, seq++});
+    }
+  };
+  scene_->each(collect, true);
+  persistent_->each(collect, true);
+  std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+  return out;
+}
+
+namespace {
+bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
+  Vec2 area = e.areaOf(o);
+  if (area.x <= 0 || area.y <= 0) return false;
+  Vec2 p;
+  if (o.ui) {
+    p = {screen.x - Engine::kWidth / 2.0f, Engine::kHeight / 2.0f - screen.y};
+  } else {
+    float k = (Engine::kHeight / 2.0f) / e.cameraSize();
+    Vec2 c = e.cameraPos();
+    p = {c.x + (screen.x - Engine::kWidth / 2.0f) / k, c.y + (Engine::kHeight / 2.0f - screen.y) / k};
+  }
+  Vec2 local = o.toLocal(p);
+  return std::abs(local.x) <= area.x / 2 && std::abs(local.y) <= area.y / 2;
+}
+
+bool catchesTaps(const GameObject& o) {
+  if (o.ui) {
+    if (o.get<Button>() || o.get<Slider>()) return true;
+    auto* img = o.get<Image>();
+    return img && img->raycast;
+  }
+  auto* s = o.get<SpriteRenderer>();
+  return s && s->pick;
+}
+}  // namespace
+
+GameObject* Engine::pickAt(Vec2 screen) {
+  for (bool ui : {true, false}) {
+    std::vector<std::pair<int, GameObject*>> cands;
+    int seq = 0;
+    auto collect = [&](GameObject& o) {
+      ++seq;
+      if (o.ui != ui || !catchesTaps(o) || o.groupAlpha() <= 0.001f) return;
+      auto* v = o.get<Visual>();
+      cands.push_back({v ? v->order : 0, &o});
+    };
+    scene_->each(collect, true);
+    persistent_->each(collect, true);
+    std::stable_sort(cands.begin(), cands.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto it = cands.rbegin(); it != cands.rend(); ++it)
+      if (contains(*this, *it->second, screen)) return it->second;
+  }
+  return nullptr;
+}
+
+bool Engine::dispatch(const Binding& bd) {
+  auto tryObj = [&](GameObject* o) -> bool {
+    if (!o) return false;
+    for (auto* b : o->getAll<Behaviour>())
+      if (Ops::get().call(*b, bd.op, bd.arg)) return true;
+    return false;
+  };
+  if (!bd.target.empty()) {
+    GameObject* o = scene_->find(bd.target, false);
+    if (!o) o = persistent_->find(bd.target, false);
+    if (tryObj(o)) return true;
+  } else {
+    for (Scene* s : {scene_.get(), persistent_.get()})
+      for (Behaviour* b : s->behaviours(false))
+        if (Ops::get().has(b->kind(), bd.op)) return Ops::get().call(*b, bd.op, bd.arg);
+  }
+  logLine("no behaviour in scene " + std::to_string(sceneId()) + " runs operation " + bd.op);
+  return false;
+}
+
+void Engine::setSliderValue(Slider& s, float value) {
+  float v = std::clamp(value, std::min(s.minValue, s.maxValue), std::max(s.minValue, s.maxValue));
+  if (v == s.value) return;
+  s.value = v;
+  s.layout();
+  for (auto& b : s.onChange) dispatch(b);
+}
+
+GameObject* Engine::tapTarget(Vec2 screen) {
+  GameObject* hit = pickAt(screen);
+  if (!hit || !hit->ui) return hit;
+  for (GameObject* o = hit; o; o = o->parent())
+    if (o->get<Button>() || o->get<Slider>()) return o;
+  return hit;
+}
+
+void Engine::pointerDown(Vec2 screen) {
+  GameObject* hit = tapTarget(screen);
+  if (!hit) return;
+  if (hit->ui) {
+    if (auto* btn = hit->get<Button>()) {
+      if (!btn->interactable) return;
+      if (!btn->sound.empty())
+        if (auto* a = hit->get<AudioPlayer>()) a->play();
+      auto bindings = btn->bindings;  // an operation may switch or rebuild the scene's controls
+      for (auto& b : bindings) dispatch(b);
+      return;
+    }
+    if (auto* s = hit->get<Slider>(); s && s->interactable) {
+      dragging_ = s;
+      pointerMove(screen);
+    }
+    return;
+  }
+  for (auto* b : hit->getAll<Behaviour>())
+    if (b->enabled) b->onTap();
+}
+
+void Engine::pointerMove(Vec2 screen) {
+  Slider* s = dragging_.get();
+  if (!s) return;
+  GameObject& o = s->obj();
+  if (!o.activeInHierarchy()) {
+    dragging_ = {};
+    return;
+  }
+  Vec2 p = {screen.x - kWidth / 2.0f, kHeight / 2.0f - screen.y};
+  setSliderValue(*s, s->valueAt(o.toLocal(p).x));
+}
+
+void Engine::pointerUp(Vec2) { dragging_ = {}; }
+
+}  // namespace dl

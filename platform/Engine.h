@@ -1,0 +1,162 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Arg.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
+#include "platform/Routine.h"
+
+namespace dl {
+
+class AudioOut;
+class Behaviour;
+class Button;
+class Component;
+class GameObject;
+class MainThreadQueue;
+class PrefsStore;
+class Scene;
+class SceneBuilder;
+class Settings;
+class Slider;
+class SoundLibrary;
+class SpriteLibrary;
+struct Binding;
+
+// The handle of a background scene load: its progress runs from 0 to 1.
+struct AsyncLoad {
+  int scene = -1;
+  float progress = 0;
+  bool done = false;
+};
+
+// One thing to draw, in draw order.
+struct DrawItem {
+  GameObject* obj;
+  Component* comp;
+  int order;
+  int seq;
+};
+
+struct EngineConfig {
+  std::string assetsDir;
+  std::string dataDir;  // empty: the store lives in memory only (tests)
+  uint32_t seed = 1;
+  bool headless = true;
+};
+
+// The engine: scenes, the frame step, timers, input picking, and the libraries every scene uses.
+class Engine {
+ public:
+  static constexpr float kPixelsPerUnit = 100;
+  static constexpr int kWidth = 1280, kHeight = 720;
+
+  struct Clip {
+    float fps = 8;
+    std::vector<std::string> frames;
+  };
+
+  explicit Engine(const EngineConfig& cfg);
+  ~Engine();
+  static Engine& get();
+  static bool alive();
+
+  // Scenes.
+  Scene& scene() { return *scene_; }
+  Scene& persistent() { return *persistent_; }
+  int sceneId() const;
+  int sceneFrames() const { return sceneFrames_; }
+  void loadScene(int id);  // at the end of this frame
+  std::shared_ptr<AsyncLoad> loadSceneAsync(int id);
+  void loadSceneNow(int id);  // before the first frame
+  bool sceneExists(int id) const;
+  void dontDestroyOnLoad(GameObject* root);
+
+  // The frame step.
+  void tick(float dt);
+  double time() const { return time_; }
+  float deltaTime() const { return dt_; }
+  long frameCount() const { return frame_; }
+  void setTargetFrameRate(int fps) { targetFps_ = fps; }
+  int targetFrameRate() const { return targetFps_; }
+
+  // Timers that behaviours start.
+  void invoke(Behaviour* b, const std::string& op, float delay);
+  void cancelInvoke(Behaviour* b, const std::string& op);
+  bool isInvoking(const Behaviour* b, const std::string& op) const;
+  void startRoutine(Behaviour* b, Routine r);
+  void stopRoutines(Behaviour* b);
+
+  // Input: points in logical screen pixels, origin top left.
+  void pointerDown(Vec2 screen);
+  void pointerMove(Vec2 screen);
+  void pointerUp(Vec2 screen);
+  void tap(Vec2 screen) { pointerDown(screen); pointerUp(screen); }
+  // What a tap at the point would reach (the object with the control or sprite), or null.
+  GameObject* pickAt(Vec2 screen);
+  // The object whose control a tap at the point reaches: a canvas hit passes up to the nearest
+  // button or slider above it, as a tap on a button's label presses the button.
+  GameObject* tapTarget(Vec2 screen);
+  bool dispatch(const Binding& b);
+  void setSliderValue(Slider& s, float value);
+  Vec2 toScreen(const GameObject& o, Vec2 worldOrUi) const;
+  Vec2 screenCentre(const GameObject& o) const;
+  Vec2 areaOf(const GameObject& o) const;
+
+  std::vector<DrawItem> drawList(bool ui);
+  Vec2 cameraPos() const;
+  float cameraSize() const;
+
+  // Libraries and services.
+  Random& random() { return random_; }
+  PrefsStore& prefs() { return *prefs_; }
+  SpriteLibrary& sprites() { return *sprites_; }
+  SoundLibrary& sounds() { return *sounds_; }
+  AudioOut& audio() { return *audio_; }
+  void setAudio(std::unique_ptr<AudioOut> out);
+  MainThreadQueue& mainQueue();
+  const Settings& settings() const { return *settings_; }
+  const Clip* clip(const std::string& name) const;
+  Vec2 spriteSize(const std::string& sprite);
+  const EngineConfig& config() const { return cfg_; }
+  bool headless() const { return cfg_.headless; }
+
+ private:
+  struct Invoke;
+  struct RoutineSlot;
+  void runBehaviours();
+  void stepRoutines();
+  void runInvokes();
+  void stepComponents(float dt);
+  void stepAsyncLoad();
+  void swapTo(std::unique_ptr<SceneBuilder> builder);
+  void loadClips();
+
+  EngineConfig cfg_;
+  std::unique_ptr<Scene> scene_, persistent_;
+  std::unique_ptr<SpriteLibrary> sprites_;
+  std::unique_ptr<SoundLibrary> sounds_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<AudioOut> audio_;
+  std::unique_ptr<Settings> settings_;
+  std::map<std::string, Clip> clips_;
+  Random random_;
+  double time_ = 0;
+  float dt_ = 1.0f / 60;
+  long frame_ = 0;
+  int sceneFrames_ = 0;
+  int targetFps_ = 60;
+  int directLoad_ = -1;
+  std::shared_ptr<AsyncLoad> async_;
+  std::unique_ptr<SceneBuilder> asyncBuilder_;
+  std::vector<std::unique_ptr<Invoke>> invokes_;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  Handle<Slider> dragging_;
+};
+
+}  // namespace dl

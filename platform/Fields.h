@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/GameObject.h"
+
+namespace dl {
+
+void to_json(nlohmann::json& j, const Vec2& v);
+void from_json(const nlohmann::json& j, Vec2& v);
+void to_json(nlohmann::json& j, const Color& c);
+void from_json(const nlohmann::json& j, Color& c);
+
+// A behaviour lists its fields through this visitor once; the scene loader fills them from data,
+// template copying re-points references into the copy, and the automation interface reads them.
+class Fields {
+ public:
+  using ObjList = std::vector<GameObject*>;
+  virtual ~Fields() = default;
+
+  virtual void refs(const char* name, bool isArray, const ObjList& current,
+                    const std::function<void(const ObjList&)>& set) = 0;
+  virtual void data(const char* name, const nlohmann::json& current,
+                    const std::function<void(const nlohmann::json&)>& set) = 0;
+
+  template <class T>
+  void ref(const char* name, T*& slot) {
+    ObjList cur;
+    if (slot) cur.push_back(objectOf(slot));
+    refs(name, false, cur, [&slot](const ObjList& l) { slot = l.empty() ? nullptr : pick<T>(l[0]); });
+  }
+
+  template <class T>
+  void ref(const char* name, std::vector<T*>& slots) {
+    ObjList cur;
+    for (T* s : slots) cur.push_back(s ? objectOf(s) : nullptr);
+    refs(name, true, cur, [&slots](const ObjList& l) {
+      slots.clear();
+      for (GameObject* o : l) slots.push_back(pick<T>(o));
+    });
+  }
+
+  template <class T>
+  void val(const char* name, T& v) {
+    data(name, nlohmann::json(v), [&v](const nlohmann::json& j) { v = j.get<T>(); });
+  }
+
+ private:
+  template <class T>
+  static GameObject* objectOf(T* c) {
+    if constexpr (std::is_same_v<T, GameObject>) return c;
+    else return &c->obj();
+  }
+  template <class T>
+  static T* pick(GameObject* o) {
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return o;
+    else return o->get<T>();
+  }
+};
+
+}  // namespace dl

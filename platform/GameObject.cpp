@@ -1,0 +1,101 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+namespace dl {
+
+GameObject::GameObject(std::string n, Scene* scene)
+    : name(std::move(n)), scene_(scene), cell_(std::make_shared<GameObject*>(this)) {}
+
+GameObject::~GameObject() { *cell_ = nullptr; }
+
+Vec2 GameObject::toWorld(Vec2 local) const {
+  const GameObject* o = this;
+  Vec2 p = local;
+  while (o) {
+    p = rotate(Vec2(p.x * o->localScale.x, p.y * o->localScale.y), o->localRot) + o->localPos;
+    o = o->parent_;
+  }
+  return p;
+}
+
+Vec2 GameObject::position() const { return parent_ ? parent_->toWorld(localPos) : localPos; }
+
+Vec2 GameObject::toLocal(Vec2 world) const {
+  Vec2 p = parent_ ? parent_->toLocal(world) : world;
+  p = rotate(p - localPos, -localRot);
+  return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0};
+}
+
+void GameObject::setPosition(Vec2 world) { localPos = parent_ ? parent_->toLocal(world) : world; }
+
+float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRot : localRot; }
+
+void GameObject::setRotation(float worldDegrees) {
+  localRot = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+}
+
+Vec2 GameObject::lossyScale() const {
+  Vec2 s = localScale;
+  for (const GameObject* o = parent_; o; o = o->parent_) s = Vec2(s.x * o->localScale.x, s.y * o->localScale.y);
+  return s;
+}
+
+float GameObject::groupAlpha() const {
+  float a = alpha;
+  for (const GameObject* o = parent_; o; o = o->parent_) a *= o->alpha;
+  return a;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this) return;
+  Vec2 world = position();
+  float worldRot = rotation();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    ui = parent_->ui;
+  }
+  if (keepWorld) {
+    setPosition(world);
+    setRotation(worldRot);
+  }
+}
+
+GameObject* GameObject::child(const std::string& n) const {
+  for (auto* c : children_)
+    if (c->name == n) return c;
+  return nullptr;
+}
+
+GameObject* GameObject::findInChildren(const std::string& n) const {
+  for (auto* c : children_) {
+    if (c->name == n) return c;
+    if (auto* f = c->findInChildren(n)) return f;
+  }
+  return nullptr;
+}
+
+bool GameObject::isDescendantOf(const GameObject* other) const {
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    if (o == other) return true;
+  return false;
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  components_.push_back(std::move(c));
+  return *components_.back();
+}
+
+}  // namespace dl

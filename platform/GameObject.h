@@ -1,0 +1,116 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace dl {
+
+class Scene;
+class GameObject;
+
+// A weak reference that turns null once its object is destroyed; game code keeps these, not raw
+// pointers, for anything that may die before it does (enemies, bullets).
+class ObjHandle {
+ public:
+  ObjHandle() = default;
+  explicit ObjHandle(std::shared_ptr<GameObject*> cell) : cell_(std::move(cell)) {}
+  GameObject* get() const { return cell_ ? *cell_ : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  std::shared_ptr<GameObject*> cell_;
+};
+
+class GameObject {
+ public:
+  GameObject(std::string name, Scene* scene);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  // Screen-space objects (the canvas and everything under it) are laid out in logical pixels;
+  // world objects in world units seen through the camera.
+  bool ui = false;
+
+  // Transform, local to the parent.
+  Vec2 localPos;
+  float localRot = 0;  // degrees, counter-clockwise
+  Vec2 localScale{1, 1};
+  float alpha = 1;  // multiplies the alpha of everything drawn at and below this object
+
+  Vec2 position() const;
+  void setPosition(Vec2 world);
+  float rotation() const;
+  void setRotation(float worldDegrees);
+  Vec2 lossyScale() const;
+  float groupAlpha() const;
+  Vec2 toWorld(Vec2 local) const;
+  Vec2 toLocal(Vec2 world) const;
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  void setParent(GameObject* parent, bool keepWorld = true);
+  GameObject* child(const std::string& name) const;
+  GameObject* findInChildren(const std::string& name) const;  // depth first, self excluded
+  bool isDescendantOf(const GameObject* other) const;
+
+  bool activeSelf() const { return active_; }
+  void setActive(bool on) { active_ = on; }
+  bool activeInHierarchy() const;
+
+  Component& addComponent(std::unique_ptr<Component> c);
+  template <class T>
+  T& add() {
+    return static_cast<T&>(addComponent(std::make_unique<T>()));
+  }
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getAll() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Scene* scene() const { return scene_; }
+  ObjHandle handle() const { return ObjHandle(cell_); }
+  bool destroyed() const { return *cell_ == nullptr; }
+
+ private:
+  friend class Scene;
+  void markDestroyed() { *cell_ = nullptr; }
+
+  Scene* scene_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  std::shared_ptr<GameObject*> cell_;
+};
+
+// A handle that also remembers one component of the object.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(T* c) : ptr_(c), obj_(c ? c->obj().handle() : ObjHandle()) {}  // NOLINT: implicit by design
+  T* get() const { return obj_ ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  ObjHandle obj_;
+};
+
+}  // namespace dl

@@ -1,0 +1,44 @@
+#include "platform/Ops.h"
+
+#include "platform/Log.h"
+
+namespace dl {
+
+Ops& Ops::get() {
+  static Ops ops;
+  return ops;
+}
+
+void Ops::addClass(const std::string& cls, Factory f) { classes_[cls] = std::move(f); }
+
+std::unique_ptr<Behaviour> Ops::make(const std::string& cls) const {
+  auto it = classes_.find(cls);
+  if (it == classes_.end()) return nullptr;
+  return it->second();
+}
+
+bool Ops::hasClass(const std::string& cls) const { return classes_.count(cls) > 0; }
+
+void Ops::add(const std::string& cls, const std::string& op, Handler h) { ops_[cls][op] = std::move(h); }
+
+bool Ops::has(const std::string& cls, const std::string& op) const {
+  auto it = ops_.find(cls);
+  return it != ops_.end() && it->second.count(op) > 0;
+}
+
+bool Ops::call(Behaviour& b, const std::string& op, const Arg& arg) const {
+  auto it = ops_.find(b.kind());
+  if (it == ops_.end()) return false;
+  auto h = it->second.find(op);
+  if (h == it->second.end()) return false;
+  h->second(b, arg);
+  return true;
+}
+
+bool Ops::knownOp(const std::string& op) const {
+  for (auto& [cls, m] : ops_)
+    if (m.count(op)) return true;
+  return false;
+}
+
+}  // namespace dl

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace dl {
+
+// Bursts and streams of small sprites (explosions, smoke, dust), simulated in world space.
+class ParticleEffect : public Component {
+ public:
+  static constexpr const char* kKind = "ParticleEffect";
+  struct Particle {
+    Vec2 pos, vel;
+    float age = 0, life = 1, size = 0.1f, spin = 0, rot = 0;
+  };
+
+  std::string sprite = "circle";
+  int burst = 20;       // particles emitted at once on play
+  float rate = 0;       // particles per second while playing
+  float duration = 0.5f;
+  bool loop = false;
+  bool playOnAwake = false;
+  float lifeMin = 0.4f, lifeMax = 0.8f;
+  float speedMin = 0.5f, speedMax = 2;
+  float angleMin = 0, angleMax = 360;
+  float sizeMin = 0.08f, sizeMax = 0.16f, endSize = 0;
+  Color startColor, endColor{1, 1, 1, 0};
+  Vec2 gravity;
+  int order = 10;
+
+  std::string kind() const override { return kKind; }
+  std::unique_ptr<Component> clone() const override;
+  void load(const nlohmann::json& j) override;
+  void report(nlohmann::json& j) const override;
+
+  void play();
+  void stop();
+  bool isPlaying() const { return emitting_ || !particles_.empty(); }
+  void tick(float dt);
+  const std::vector<Particle>& particles() const { return particles_; }
+
+ private:
+  void emit(int n);
+  std::vector<Particle> particles_;
+  bool emitting_ = false;
+  float elapsed_ = 0, carry_ = 0;
+};
+
+}  // namespace dl

@@ -1,0 +1,202 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+#include "platform/Behaviour.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+
+namespace dl {
+
+namespace {
+// Points references that lie inside a copied subtree at the copies.
+class Remap : public Fields {
+ public:
+  explicit Remap(const std::unordered_map<const GameObject*, GameObject*>& m) : map_(m) {}
+  void refs(const char*, bool, const ObjList& cur, const std::function<void(const ObjList&)>& set) override {
+    ObjList out;
+    bool changed = false;
+    for (GameObject* o : cur) {
+      auto it = map_.find(o);
+      changed |= it != map_.end();
+      out.push_back(it != map_.end() ? it->second : o);
+    }
+    if (changed) set(out);
+  }
+  void data(const char*, const nlohmann::json&, const std::function<void(const nlohmann::json&)>&) override {}
+
+ private:
+  const std::unordered_map<const GameObject*, GameObject*>& map_;
+};
+}  // namespace
+
+Scene::Scene(int id, std::string name) : id_(id), name_(std::move(name)) {
+  owned_.push_back(std::make_unique<GameObject>("Templates", this));
+  templates_ = owned_.back().get();
+  templates_->setActive(false);
+}
+
+Scene::~Scene() { destroyAll(); }
+
+GameObject& Scene::create(const std::string& name, GameObject* parent) {
+  owned_.push_back(std::make_unique<GameObject>(name, this));
+  GameObject* o = owned_.back().get();
+  if (parent) {
+    o->parent_ = parent;
+    o->ui = parent->ui;
+    parent->children_.push_back(o);
+  } else {
+    roots_.push_back(o);
+  }
+  return *o;
+}
+
+GameObject& Scene::copyTree(const GameObject& src, GameObject* parent,
+                            std::unordered_map<const GameObject*, GameObject*>& map) {
+  GameObject& o = create(src.name, parent);
+  o.ui = src.ui;
+  o.localPos = src.localPos;
+  o.localRot = src.localRot;
+  o.localScale = src.localScale;
+  o.alpha = src.alpha;
+  o.setActive(src.activeSelf());
+  for (auto& c : src.components()) o.addComponent(c->clone());
+  map[&src] = &o;
+  for (GameObject* ch : src.children()) copyTree(*ch, &o, map);
+  return o;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
+  std::unordered_map<const GameObject*, GameObject*> map;
+  GameObject& root = copyTree(original, parent, map);
+  Remap remap(map);
+  std::vector<Behaviour*> made;
+  eachFrom(root, [&](GameObject& o) {
+    for (auto* b : o.getAll<Behaviour>()) {
+      b->started_ = false;
+      b->describe(remap);
+      made.push_back(b);
+    }
+  }, false);
+  for (auto* b : made) b->awake();
+  return root;
+}
+
+void Scene::destroy(GameObject* o, float delay) {
+  if (!o || o->destroyed()) return;
+  pending_.push_back({o->handle(), Engine::get().time() + delay});
+}
+
+void Scene::collect(double now) {
+  std::vector<GameObject*> due;
+  std::erase_if(pending_, [&](const Pending& p) {
+    GameObject* o = p.obj.get();
+    if (!o) return true;
+    if (p.due > now + 1e-9) return false;
+    due.push_back(o);
+    return true;
+  });
+  if (due.empty()) return;
+  for (GameObject* o : due) {
+    if (o->destroyed()) continue;
+    eachFrom(*o, [](GameObject& g) {
+      for (auto* b : g.getAll<Behaviour>()) b->onDestroy();
+    }, false);
+    if (o->parent_) {
+      auto& sib = o->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+    } else {
+      roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    }
+    eachFrom(*o, [](GameObject& g) { g.markDestroyed(); }, false);
+  }
+  std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed(); });
+}
+
+void Scene::destroyAll() {
+  for (auto& o : owned_)
+    if (!o->destroyed())
+      for (auto* b : o->getAll<Behaviour>()) b->onDestroy();
+  for (auto& o : owned_) o->markDestroyed();
+  roots_.clear();
+  owned_.clear();
+  pending_.clear();
+  templates_ = nullptr;
+}
+
+void Scene::adopt(std::vector<std::unique_ptr<GameObject>> tree) {
+  if (tree.empty()) return;
+  for (auto& o : tree) o->scene_ = this;
+  roots_.push_back(tree.front().get());
+  for (auto& o : tree) owned_.push_back(std::move(o));
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject* root) {
+  std::vector<std::unique_ptr<GameObject>> out;
+  if (root->parent_) {
+    auto& sib = root->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+    root->parent_ = nullptr;
+  }
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+  std::vector<GameObject*> members;
+  eachFrom(*root, [&](GameObject& g) { members.push_back(&g); }, false);
+  for (GameObject* m : members) {
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == m; });
+    if (it == owned_.end()) continue;
+    out.push_back(std::move(*it));
+    owned_.erase(it);
+  }
+  return out;
+}
+
+void Scene::eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const {
+  if (activeOnly && !o.activeSelf()) return;
+  fn(o);
+  // Index loop: the callback may create children.
+  for (size_t i = 0; i < o.children().size(); ++i) eachFrom(*o.children()[i], fn, activeOnly);
+}
+
+void Scene::each(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
+  for (size_t i = 0; i < roots_.size(); ++i) eachFrom(*roots_[i], fn, activeOnly);
+}
+
+GameObject* Scene::find(const std::string& name, bool activeOnly) const {
+  GameObject* found = nullptr;
+  each([&](GameObject& o) {
+    if (!found && o.name == name) found = &o;
+  }, activeOnly);
+  return found;
+}
+
+GameObject* Scene::findTemplate(const std::string& name) const {
+  return templates_ ? templates_->findInChildren(name) : nullptr;
+}
+
+std::vector<Behaviour*> Scene::behaviours(bool activeOnly) const {
+  std::vector<Behaviour*> out;
+  each([&](GameObject& o) {
+    for (auto* b : o.getAll<Behaviour>()) out.push_back(b);
+  }, activeOnly);
+  return out;
+}
+
+Behaviour* Scene::firstBehaviour(const std::string& cls) const {
+  Behaviour* found = nullptr;
+  each([&](GameObject& o) {
+    if (found) return;
+    for (auto* b : o.getAll<Behaviour>())
+      if (b->kind() == cls) { found = b; return; }
+  }, false);
+  return found;
+}
+
+Camera* Scene::camera() const {
+  Camera* cam = nullptr;
+  each([&](GameObject& o) {
+    if (!cam) cam = o.get<Camera>();
+  }, true);
+  return cam;
+}
+
+}  // namespace dl

@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GameObject.h"
+
+namespace dl {
+
+class Behaviour;
+class Camera;
+
+// One loaded scene: it owns its objects. Templates hang under a hidden inactive root so that
+// they are never drawn or stepped, only copied.
+class Scene {
+ public:
+  Scene(int id, std::string name);
+  ~Scene();
+
+  int id() const { return id_; }
+  const std::string& name() const { return name_; }
+
+  GameObject& create(const std::string& name, GameObject* parent = nullptr);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  GameObject& templates() { return *templates_; }
+  // Deep copy of an object (a template or a live one) under `parent` (none: a root).
+  GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // Marks the object and its subtree for removal at the end of the frame (after `delay` seconds).
+  void destroy(GameObject* o, float delay = 0);
+  // Removes what is due; `now` is the engine clock.
+  void collect(double now);
+  void destroyAll();
+  // Moves a root object in from another scene (objects that survive scene switches).
+  void adopt(std::vector<std::unique_ptr<GameObject>> tree);
+  // Takes a root and its subtree out of this scene, root first.
+  std::vector<std::unique_ptr<GameObject>> release(GameObject* root);
+
+  // Depth-first in sibling order, templates excluded.
+  void each(const std::function<void(GameObject&)>& fn, bool activeOnly) const;
+  GameObject* find(const std::string& name, bool activeOnly) const;
+  GameObject* findTemplate(const std::string& name) const;
+  std::vector<Behaviour*> behaviours(bool activeOnly) const;
+  Behaviour* firstBehaviour(const std::string& cls) const;
+  Camera* camera() const;
+  size_t objectCount() const { return owned_.size(); }
+
+ private:
+  GameObject& copyTree(const GameObject& src, GameObject* parent,
+                       std::unordered_map<const GameObject*, GameObject*>& map);
+  void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;
+  void removeOwned(GameObject* o);
+
+  int id_;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> owned_;
+  std::vector<GameObject*> roots_;
+  GameObject* templates_ = nullptr;
+  struct Pending {
+    ObjHandle obj;
+    double due;
+  };
+  std::vector<Pending> pending_;
+  double lastCollect_ = 0;
+};
+
+}  // namespace dl

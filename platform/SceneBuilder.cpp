@@ -1,0 +1,310 @@
+#include "platform/SceneBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Behaviour.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Ops.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Scene.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/VideoPlayer.h"
+#include "platform/Visual.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace dl {
+
+namespace {
+
+// Fills a behaviour's fields from scene data. A reference not written in the data resolves to
+// the object named after the field (arrays: "name[0]", "name[1]", ...).
+class LoadFields : public Fields {
+ public:
+  using Lookup = std::function<GameObject*(const std::string&)>;
+  LoadFields(const json& data, Lookup lookup) : data_(data), lookup_(std::move(lookup)) {}
+
+  void refs(const char* name, bool isArray, const ObjList&, const std::function<void(const ObjList&)>& set) override {
+    auto it = data_.find(name);
+    if (it != data_.end()) {
+      ObjList l;
+      if (it->is_string()) l.push_back(find(it->get<std::string>()));
+      else if (it->is_array())
+        for (auto& e : *it) l.push_back(e.is_string() ? find(e.get<std::string>()) : nullptr);
+      set(l);
+      return;
+    }
+    if (!isArray) {
+      if (GameObject* o = lookup_(name)) set({o});
+      return;
+    }
+    ObjList l;
+    for (int i = 0;; ++i) {
+      GameObject* o = lookup_(std::string(name) + "[" + std::to_string(i) + "]");
+      if (!o) break;
+      l.push_back(o);
+    }
+    if (!l.empty()) set(l);
+  }
+
+  void data(const char* name, const json&, const std::function<void(const json&)>& set) override {
+    auto it = data_.find(name);
+    if (it == data_.end()) return;
+    try {
+      set(*it);
+    } catch (const std::exception& e) {
+      logLine(std::string("scene field ") + name + " has a value of the wrong type: " + e.what());
+    }
+  }
+
+ private:
+  GameObject* find(const std::string& n) const {
+    if (n.empty()) return nullptr;
+    GameObject* o = lookup_(n);
+    if (!o) logLine("scene field refers to a missing object: " + n);
+    return o;
+  }
+  const json& data_;
+  Lookup lookup_;
+};
+
+void substitute(json& j, const json& vars) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s.size() > 3 && s[0] == '$' && s[1] == '{' && s.back() == '}') {
+      std::string key = s.substr(2, s.size() - 3);
+      if (vars.contains(key)) j = vars[key];
+    }
+  } else if (j.is_array() || j.is_object()) {
+    for (auto& e : j) substitute(e, vars);
+  }
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(const std::string& assetsDir, int id) : assets_(assetsDir) {
+  std::string path = fileFor(assetsDir, id);
+  scene_ = std::make_unique<Scene>(id, path.empty() ? "" : fs::path(path).stem().string());
+  if (path.empty()) {
+    error_ = "no scene file for scene " + std::to_string(id);
+    return;
+  }
+  parse(path);
+}
+
+SceneBuilder::~SceneBuilder() = default;
+
+std::string SceneBuilder::fileFor(const std::string& assetsDir, int id) {
+  std::error_code ec;
+  std::string prefix = std::to_string(id) + "-";
+  for (auto& e : fs::directory_iterator(fs::path(assetsDir) / "scenes", ec)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind(prefix, 0) == 0 && e.path().extension() == ".json") return e.path().string();
+  }
+  return "";
+}
+
+json SceneBuilder::readJson(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return json::parse(in, nullptr, true, true);
+}
+
+json SceneBuilder::expand(const json& list, const json& vars, int depth) {
+  if (depth > 8) throw std::runtime_error("scene includes nest too deeply");
+  json out = json::array();
+  for (const json& e : list) {
+    if (e.contains("include")) {
+      json part = readJson((fs::path(assets_) / "scenes" / e["include"].get<std::string>()).string());
+      json v = vars;
+      if (e.contains("vars")) v.update(e["vars"]);
+      json items = part.is_array() ? part : part.value("objects", json::array());
+      for (auto& x : expand(items, v, depth + 1)) out.push_back(x);
+      continue;
+    }
+    json x = e;
+    substitute(x, vars);
+    if (x.contains("children")) x["children"] = expand(x["children"], vars, depth + 1);
+    out.push_back(x);
+  }
+  return out;
+}
+
+void SceneBuilder::parse(const std::string& path) {
+  try {
+    json doc = readJson(path);
+    json vars = doc.value("vars", json::object());
+    json templates = expand(doc.value("templates", json::array()), vars, 0);
+    for (auto& t : templates) templateSpecs_[t.value("name", std::string())] = t;
+    // Pushed in reverse: the stack builds the world first, then the canvas, then templates.
+    queue(templates, &scene_->templates(), false);
+    queue(expand(doc.value("ui", json::array()), vars, 0), nullptr, true);
+    queue(expand(doc.value("objects", json::array()), vars, 0), nullptr, false);
+  } catch (const std::exception& e) {
+    error_ = "scene file " + path + ": " + e.what();
+  }
+}
+
+namespace {
+size_t countTree(const json& list) {
+  size_t n = 0;
+  for (auto& e : list) n += 1 + (e.contains("children") ? countTree(e["children"]) : 0);
+  return n;
+}
+}  // namespace
+
+void SceneBuilder::queue(const json& list, GameObject* parent, bool ui) {
+  total_ += countTree(list);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) stack_.push_back({*it, parent, ui});
+}
+
+float SceneBuilder::progress() const {
+  if (total_ == 0) return stack_.empty() ? 1.0f : 0.0f;
+  // Never 1 before finish(): exactly 1 means the load is done.
+  return 0.95f * static_cast<float>(built_) / static_cast<float>(total_);
+}
+
+bool SceneBuilder::step(int budget) {
+  while (!stack_.empty() && budget-- > 0) {
+    Work w = std::move(stack_.back());
+    stack_.pop_back();
+    try {
+      build(w);
+    } catch (const std::exception& e) {
+      logLine("scene " + scene_->name() + ": object " + w.spec.value("name", std::string("?")) + ": " + e.what());
+    }
+  }
+  return stack_.empty();
+}
+
+void SceneBuilder::build(const Work& w) {
+  json spec = w.spec;
+  if (spec.contains("template")) {
+    auto it = templateSpecs_.find(spec["template"].get<std::string>());
+    if (it == templateSpecs_.end()) throw std::runtime_error("unknown template " + spec["template"].get<std::string>());
+    json merged = it->second;
+    json over = spec;
+    over.erase("template");
+    merged.merge_patch(over);
+    spec = merged;
+    total_ += spec.contains("children") ? countTree(spec["children"]) : 0;
+  }
+  GameObject& o = scene_->create(spec.value("name", std::string("object")), w.parent);
+  o.ui = w.ui || spec.value("ui", false);
+  if (spec.contains("pos")) o.localPos = spec["pos"].get<Vec2>();
+  o.localRot = spec.value("rot", 0.0f);
+  if (spec.contains("scale")) o.localScale = spec["scale"].get<Vec2>();
+  o.alpha = spec.value("alpha", 1.0f);
+  o.setActive(spec.value("active", true));
+  addComponents(o, spec);
+  addBehaviours(o, spec);
+  byName_.emplace(o.name, &o);
+  order_.push_back(&o);
+  ++built_;
+  if (spec.contains("children")) {
+    auto& ch = spec["children"];
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack_.push_back({*it, &o, o.ui});
+  }
+}
+
+void SceneBuilder::addComponents(GameObject& o, const json& spec) {
+  auto with = [&](const char* key, auto make) {
+    if (!spec.contains(key)) return;
+    Component& c = o.addComponent(make());
+    c.load(spec[key]);
+  };
+  with("sprite", [] { return std::make_unique<SpriteRenderer>(); });
+  with("image", [] { return std::make_unique<Image>(); });
+  with("text", [] { return std::make_unique<Text>(); });
+  with("button", [] { return std::make_unique<Button>(); });
+  with("slider", [] { return std::make_unique<Slider>(); });
+  with("animator", [] { return std::make_unique<Animator>(); });
+  with("audio", [] { return std::make_unique<AudioPlayer>(); });
+  with("particles", [] { return std::make_unique<ParticleEffect>(); });
+  with("video", [] { return std::make_unique<VideoPlayer>(); });
+  with("camera", [] { return std::make_unique<Camera>(); });
+}
+
+void SceneBuilder::addBehaviours(GameObject& o, const json& spec) {
+  json list = json::array();
+  if (spec.contains("behaviour")) list.push_back(spec["behaviour"]);
+  if (spec.contains("behaviours"))
+    for (auto& b : spec["behaviours"]) list.push_back(b);
+  for (auto& b : list) {
+    std::string cls = b.is_string() ? b.get<std::string>() : b.value("class", std::string());
+    auto made = Ops::get().make(cls);
+    if (!made) {
+      logLine("scene " + scene_->name() + ": unknown behaviour class " + cls);
+      continue;
+    }
+    Behaviour* raw = made.get();
+    if (b.is_object() && b.contains("enabled")) raw->enabled = b["enabled"].get<bool>();
+    o.addComponent(std::move(made));
+    fieldData_.emplace_back(raw, b.is_object() ? b.value("fields", json::object()) : json::object());
+  }
+}
+
+GameObject* SceneBuilder::lookup(const std::string& name, GameObject* near) const {
+  auto slash = name.find('/');
+  if (slash != std::string::npos) {
+    GameObject* root = lookup(name.substr(0, slash), near);
+    std::string rest = name.substr(slash + 1);
+    while (root && !rest.empty()) {
+      auto s = rest.find('/');
+      root = root->child(rest.substr(0, s));
+      rest = s == std::string::npos ? "" : rest.substr(s + 1);
+    }
+    return root;
+  }
+  auto [lo, hi] = byName_.equal_range(name);
+  GameObject* inScene = nullptr;
+  GameObject* inTemplates = nullptr;
+  GameObject* tmpl = &scene_->templates();
+  // Own subtree first, then the scene in build order, then the templates.
+  GameObject* best = nullptr;
+  size_t bestIdx = SIZE_MAX;
+  for (auto it = lo; it != hi; ++it) {
+    GameObject* o = it->second;
+    size_t idx = static_cast<size_t>(std::find(order_.begin(), order_.end(), o) - order_.begin());
+    if (near && (o == near || o->isDescendantOf(near))) {
+      if (idx < bestIdx) { best = o; bestIdx = idx; }
+    } else if (o->isDescendantOf(tmpl)) {
+      if (!inTemplates) inTemplates = o;
+    } else if (!inScene || idx < static_cast<size_t>(std::find(order_.begin(), order_.end(), inScene) - order_.begin())) {
+      inScene = o;
+    }
+  }
+  if (best) return best;
+  return inScene ? inScene : inTemplates;
+}
+
+std::unique_ptr<Scene> SceneBuilder::finish() {
+  step(static_cast<int>(total_ + 1000000));
+  for (auto& [b, fields] : fieldData_) {
+    GameObject* owner = &b->obj();
+    LoadFields lf(fields, [this, owner](const std::string& n) { return lookup(n, owner); });
+    b->describe(lf);
+  }
+  fieldData_.clear();
+  return std::move(scene_);
+}
+
+void SceneBuilder::awakeAll(Scene& scene) {
+  for (Behaviour* b : scene.behaviours(false)) b->awake();
+  scene.each([](GameObject& o) {
+    if (auto* a = o.get<AudioPlayer>(); a && a->playOnAwake) a->play();
+    if (auto* p = o.get<ParticleEffect>(); p && p->playOnAwake) p->play();
+    if (auto* v = o.get<VideoPlayer>(); v && v->playOnAwake) v->play();
+    if (auto* s = o.get<Slider>()) s->layout();
+  }, true);
+}
+
+}  // namespace dl

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dl {
+
+class Engine;
+class GameObject;
+
+// What a script needs from the running backend.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  // One frame tick; in a window also one drawn and presented frame.
+  virtual void frame() = 0;
+  virtual bool shot(const std::string& path, std::string& error) = 0;
+  // The player closed the window.
+  virtual bool closed() const { return false; }
+};
+
+// The automation interface: one command a line, run in order between frames.
+class Script {
+ public:
+  using Args = std::vector<std::string>;
+  // Returns "" when the command succeeded, otherwise why it failed.
+  using Command = std::function<std::string(Script& s, const Args& args, const std::string& rest)>;
+
+  // Commands the game adds (entering a mission, reading the battle).
+  static void addCommand(const std::string& name, Command c);
+
+  Script(Engine& e, ScriptHost& host, std::ostream& out);
+  int run(std::istream& in);
+
+  Engine& engine() { return e_; }
+  void print(const std::string& line);
+  void frames(int n);
+  // An object by name or by "Behaviour.field[i]"; `activeOnly` for taps.
+  GameObject* resolve(const std::string& name, bool activeOnly, std::string& error);
+  static Args split(const std::string& line, std::string& rest, std::string& error);
+
+ private:
+  std::string exec(const Args& a, const std::string& rest, bool& quit);
+  std::string press(const Args& a);
+  std::string tapObject(const std::string& name);
+  std::string waitScene(const Args& a);
+  std::string show(const std::string& name);
+  std::string listBehaviour(const std::string& cls);
+  std::string prefCommand(const Args& a);
+  std::string setSlider(const Args& a);
+  GameObject* fieldObject(const std::string& cls, const std::string& field, int index, std::string& error);
+
+  Engine& e_;
+  ScriptHost& host_;
+  std::ostream& out_;
+  static std::map<std::string, Command>& extra();
+};
+
+}  // namespace dl

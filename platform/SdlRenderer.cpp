@@ -1,0 +1,221 @@
+#include "platform/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Raster.h"
+#include "platform/Scene.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+
+namespace dl {
+
+namespace {
+// Labels not drawn for this many frames give their textures back.
+constexpr long kLabelIdleFrames = 600;
+
+SDL_Color toSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [k, t] : sprites_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, v] : labels_) SDL_DestroyTexture(std::get<0>(v));
+}
+
+SDL_Texture* SdlRenderer::sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  if (const RgbaImage* img = Engine::get().sprites().find(name)) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img->px.data()), img->w, img->h, 32,
+                                                        img->w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      tex = SDL_CreateTextureFromSurface(r_, s);
+      SDL_FreeSurface(s);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+  }
+  sprites_[name] = tex;
+  return tex;
+}
+
+SDL_Texture* SdlRenderer::label(const Text& t, int& w, int& h) {
+  int wrap = static_cast<int>(t.box.x);
+  auto key = std::make_tuple(static_cast<int>(t.font), t.fontSize, wrap * 4 + static_cast<int>(t.align), t.text);
+  auto it = labels_.find(key);
+  if (it != labels_.end()) {
+    std::get<3>(it->second) = frame_;
+    w = std::get<1>(it->second);
+    h = std::get<2>(it->second);
+    return std::get<0>(it->second);
+  }
+  TTF_Font* f = fonts_.get(t.font, t.fontSize);
+  if (!f) return nullptr;
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = nullptr;
+  if (wrap > 0) {
+    TTF_SetFontWrappedAlign(f, t.align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : t.align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+    s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(wrap));
+  } else {
+    s = TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
+  }
+  if (!s) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+  w = s->w;
+  h = s->h;
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  labels_[key] = {tex, w, h, frame_};
+  return tex;
+}
+
+void SdlRenderer::quad(SDL_Texture* tex, const std::array<Vec2, 4>& p, float u0, float u1, float v0, float v1,
+                       Color c) {
+  SDL_Color col = toSdl(c);
+  SDL_Vertex v[4] = {
+      {{p[0].x, p[0].y}, col, {u0, v0}},
+      {{p[1].x, p[1].y}, col, {u1, v0}},
+      {{p[2].x, p[2].y}, col, {u1, v1}},
+      {{p[3].x, p[3].y}, col, {u0, v1}},
+  };
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+}
+
+void SdlRenderer::radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c) {
+  // A fan from the centre, starting at the top and running clockwise.
+  const int steps = 64;
+  int n = std::max(1, static_cast<int>(std::ceil(steps * fill)));
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+  SDL_Color col = toSdl(c);
+  auto vert = [&](Vec2 local) {
+    Vec2 s = e.toScreen(o, o.toWorld(local));
+    return SDL_Vertex{{s.x, s.y}, col, {0.5f + local.x / size.x, 0.5f - local.y / size.y}};
+  };
+  verts.push_back(vert({0, 0}));
+  for (int i = 0; i <= n; ++i) {
+    float a = (90.0f - 360.0f * fill * static_cast<float>(i) / static_cast<float>(n)) * 3.14159265f / 180.0f;
+    Vec2 d{std::cos(a), std::sin(a)};
+    float k = std::min(size.x / 2 / std::max(std::abs(d.x), 1e-6f), size.y / 2 / std::max(std::abs(d.y), 1e-6f));
+    verts.push_back(vert(d * k));
+    if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
+  }
+  SDL_RenderGeometry(r_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
+  SDL_Texture* tex = v.sprite.empty() ? nullptr : sprite(v.sprite);
+  if (!tex && !v.sprite.empty()) return;
+  Vec2 size = v.drawSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  Color c = v.color;
+  c.a *= o.groupAlpha();
+  if (c.a <= 0.001f) return;
+  float x0 = -size.x / 2, x1 = size.x / 2, y0 = -size.y / 2, y1 = size.y / 2;
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  if (auto* img = dynamic_cast<const Image*>(&v)) {
+    float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+    if (f <= 0) return;
+    if (img->fillMethod == Image::Fill::Radial && f < 1) {
+      radial(tex, e, o, size, f, c);
+      return;
+    }
+    if (img->fillMethod == Image::Fill::Horizontal) {
+      x1 = x0 + size.x * f;
+      u1 = f;
+    } else {
+      y1 = y0 + size.y * f;
+      v0 = 1 - f;
+    }
+  }
+  if (v.flipX) std::swap(u0, u1);
+  std::array<Vec2, 4> pts = {e.toScreen(o, o.toWorld({x0, y1})), e.toScreen(o, o.toWorld({x1, y1})),
+                             e.toScreen(o, o.toWorld({x1, y0})), e.toScreen(o, o.toWorld({x0, y0}))};
+  quad(tex, pts, u0, u1, v0, v1, c);
+}
+
+void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
+  if (t.text.empty()) return;
+  int w = 0, h = 0;
+  SDL_Texture* tex = label(t, w, h);
+  if (!tex) return;
+  // World labels are authored in pixels at the world's pixels-per-unit.
+  float unit = o.ui ? 1.0f : 1.0f / Engine::kPixelsPerUnit;
+  float fw = static_cast<float>(w) * unit, fh = static_cast<float>(h) * unit;
+  float bw = t.box.x > 0 ? t.box.x * unit : fw;
+  float x0 = t.align == Text::Align::Left ? -bw / 2 : t.align == Text::Align::Right ? bw / 2 - fw : -fw / 2;
+  float y1 = fh / 2;
+  Color c = t.color;
+  c.a *= o.groupAlpha();
+  if (c.a <= 0.001f) return;
+  auto corners = [&](Vec2 off) {
+    return std::array<Vec2, 4>{e.toScreen(o, o.toWorld(Vec2{x0, y1} + off)),
+                               e.toScreen(o, o.toWorld(Vec2{x0 + fw, y1} + off)),
+                               e.toScreen(o, o.toWorld(Vec2{x0 + fw, y1 - fh} + off)),
+                               e.toScreen(o, o.toWorld(Vec2{x0, y1 - fh} + off))};
+  };
+  if (t.shadow) quad(tex, corners(Vec2{2, -2} * unit), 0, 1, 0, 1, {0, 0, 0, c.a * 0.6f});
+  quad(tex, corners({}), 0, 1, 0, 1, c);
+}
+
+void SdlRenderer::drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p) {
+  SDL_Texture* tex = sprite(p.sprite);
+  float ga = o.groupAlpha();
+  for (auto& q : p.particles()) {
+    float k = q.life > 0 ? q.age / q.life : 1;
+    float s = q.size + (p.endSize - q.size) * k;
+    Color c{p.startColor.r + (p.endColor.r - p.startColor.r) * k, p.startColor.g + (p.endColor.g - p.startColor.g) * k,
+            p.startColor.b + (p.endColor.b - p.startColor.b) * k,
+            (p.startColor.a + (p.endColor.a - p.startColor.a) * k) * ga};
+    std::array<Vec2, 4> pts;
+    const Vec2 local[4] = {{-s / 2, s / 2}, {s / 2, s / 2}, {s / 2, -s / 2}, {-s / 2, -s / 2}};
+    for (int i = 0; i < 4; ++i) {
+      Vec2 world = q.pos + rotate(local[i], q.rot);
+      pts[static_cast<size_t>(i)] = o.ui ? e.toScreen(o, world) : e.toScreen(o, world);
+    }
+    quad(tex, pts, 0, 1, 0, 1, c);
+  }
+}
+
+void SdlRenderer::draw(Engine& e) {
+  ++frame_;
+  Camera* cam = e.scene().camera();
+  SDL_Color bg = toSdl(cam ? cam->background : Color{0.08f, 0.06f, 0.05f, 1});
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r_);
+  for (bool ui : {false, true}) {
+    for (const DrawItem& d : e.drawList(ui)) {
+      if (auto* v = dynamic_cast<Visual*>(d.comp)) drawVisual(e, *d.obj, *v);
+      else if (auto* t = dynamic_cast<Text*>(d.comp)) drawText(e, *d.obj, *t);
+      else if (auto* p = dynamic_cast<ParticleEffect*>(d.comp)) drawParticles(e, *d.obj, *p);
+    }
+  }
+  std::erase_if(labels_, [&](auto& kv) {
+    if (frame_ - std::get<3>(kv.second) < kLabelIdleFrames) return false;
+    SDL_DestroyTexture(std::get<0>(kv.second));
+    return true;
+  });
+}
+
+}  // namespace dl

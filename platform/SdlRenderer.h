@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/Fonts.h"
+#include "platform/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace dl {
+
+class Engine;
+class GameObject;
+class Visual;
+class Text;
+class ParticleEffect;
+
+// Draws the engine's scenes with an SDL renderer: the window's, or a software one over a
+// surface for screenshots.
+class SdlRenderer {
+ public:
+  explicit SdlRenderer(SDL_Renderer* r);
+  ~SdlRenderer();
+  void draw(Engine& e);
+
+ private:
+  struct Quad {
+    std::array<Vec2, 4> corners;  // screen points: top left, top right, bottom right, bottom left
+  };
+  SDL_Texture* sprite(const std::string& name);
+  SDL_Texture* label(const Text& t, int& w, int& h);
+  void drawVisual(Engine& e, const GameObject& o, const Visual& v);
+  void drawText(Engine& e, const GameObject& o, const Text& t);
+  void drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p);
+  void quad(SDL_Texture* tex, const std::array<Vec2, 4>& pts, float u0, float u1, float v0, float v1, Color c);
+  void radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c);
+
+  SDL_Renderer* r_;
+  Fonts fonts_;
+  std::map<std::string, SDL_Texture*> sprites_;
+  std::map<std::tuple<int, int, int, std::string>, std::tuple<SDL_Texture*, int, int, long>> labels_;
+  long frame_ = 0;
+};
+
+}  // namespace dl

@@ -1,0 +1,149 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+namespace dl {
+
+class MainThreadQueue;
+
+// The outside services the game talks to. Every completion and listener event arrives on the main
+// thread, from MainThreadQueue::drain, never inside the call that asked for it.
+
+struct GamesConfig {
+  bool savedGames = false;
+  bool requestEmail = false;
+  bool requestServerAuthCode = false;
+  bool forceRefresh = false;
+};
+
+class GamesService {
+ public:
+  virtual ~GamesService() = default;
+  virtual void configure(const GamesConfig& config) = 0;
+  virtual void activate() = 0;
+  virtual void authenticate(bool mayPrompt, std::function<void(bool ok)> done) = 0;
+  virtual void authenticateLocalUser(std::function<void(bool ok)> done) = 0;
+  virtual bool isAuthenticated() const = 0;
+  virtual std::string email() const = 0;  // "" until known
+  virtual std::string serverAuthCode() = 0;
+  virtual void signOut() = 0;
+  virtual void unlockAchievement(const std::string& id, std::function<void(bool ok)> done) = 0;
+  virtual void incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) = 0;
+  virtual void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) = 0;
+  // The player's own total on the board.
+  virtual void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) = 0;
+  virtual void showAchievements() = 0;
+  virtual void showLeaderboard() = 0;
+};
+
+struct AuthCredential {
+  std::string kind, code;
+};
+enum class AuthStatus { Cancelled, Faulted, Completed };
+struct AuthUser {
+  std::string uid, displayName;
+};
+
+class AuthService {
+ public:
+  virtual ~AuthService() = default;
+  virtual AuthCredential credentialFromServerAuthCode(const std::string& code) = 0;
+  virtual void signIn(const AuthCredential& credential, std::function<void(AuthStatus, const AuthUser&)> done) = 0;
+};
+
+struct CloudSnapshot {
+  bool exists = false;
+  nlohmann::json value;
+};
+using CloudReadDone = std::function<void(bool ok, const CloudSnapshot& snapshot)>;
+using CloudWriteDone = std::function<void(bool ok, std::string error)>;
+
+class CloudDatabase;
+
+// A place in the cloud tree. A ref made from a refused child name carries the refusal, and every
+// operation on it (or its children) completes with ok=false and that text.
+class CloudRef {
+ public:
+  CloudRef(CloudDatabase* db, std::string path, std::string error = {});
+  CloudRef child(const std::string& name) const;
+  std::string path() const { return path_; }  // "" is the root; children join with "/"
+  const std::string& error() const { return error_; }  // "" for a usable ref
+  void getOnce(CloudReadDone done) const;
+  void set(const nlohmann::json& value, CloudWriteDone done = {}) const;
+  void update(const nlohmann::json& children, CloudWriteDone done = {}) const;
+  void remove(CloudWriteDone done = {}) const;
+
+  // Why a name cannot be a child name, "" if it can.
+  static std::string nameProblem(const std::string& name);
+
+ private:
+  CloudDatabase* db_;
+  std::string path_;
+  std::string error_;
+};
+
+class CloudDatabase {
+ public:
+  virtual ~CloudDatabase() = default;
+  CloudRef root() { return CloudRef(this, ""); }
+
+ protected:
+  // Refusals are posted on the same queue the answers use, so callers see one delivery rule.
+  explicit CloudDatabase(MainThreadQueue& completions) : completions_(completions) {}
+  virtual void getAt(const std::string& path, CloudReadDone done) = 0;
+  virtual void setAt(const std::string& path, const nlohmann::json& value, CloudWriteDone done) = 0;
+  virtual void updateAt(const std::string& path, const nlohmann::json& children, CloudWriteDone done) = 0;
+  virtual void removeAt(const std::string& path, CloudWriteDone done) = 0;
+
+ private:
+  friend class CloudRef;
+  void refuseRead(CloudReadDone done);
+  void refuseWrite(CloudWriteDone done, const std::string& error);
+  MainThreadQueue& completions_;
+};
+
+// Defaults let a listener name only the events it cares about.
+struct AdsListener {
+  std::function<void()> onRewardedLoaded = {};
+  std::function<void(std::string error)> onRewardedFailedToLoad = {};
+  std::function<void()> onRewardedOpening = {};
+  std::function<void(std::string error)> onRewardedFailedToShow = {};
+  std::function<void(int amount)> onRewardEarned = {};
+  std::function<void()> onRewardedClosed = {};
+  std::function<void()> onInterstitialClosed = {};
+};
+
+class AdsClient {
+ public:
+  virtual ~AdsClient() = default;
+  virtual void initialize(std::function<void(bool ok)> done) = 0;
+  virtual void showBanner() = 0;
+  virtual void hideBanner() = 0;
+  virtual void loadInterstitial() = 0;
+  virtual void showInterstitial() = 0;
+  virtual void loadRewarded() = 0;
+  virtual void showRewarded() = 0;
+  virtual bool rewardedReady() const = 0;
+  virtual void setListener(AdsListener listener) = 0;
+};
+
+// One of each service for the process. Swap implementations at start-up or in tests only: refs and
+// pending completions of a replaced service are not carried over.
+struct Services {
+  std::unique_ptr<GamesService> games;
+  std::unique_ptr<AuthService> auth;
+  std::unique_ptr<CloudDatabase> cloud;
+  std::unique_ptr<AdsClient> ads;
+
+  static Services& get();  // offline services on MainThreadQueue::main() until others are installed
+  static Services offline(MainThreadQueue& queue);
+  void install(std::unique_ptr<GamesService> service) { games = std::move(service); }
+  void install(std::unique_ptr<AuthService> service) { auth = std::move(service); }
+  void install(std::unique_ptr<CloudDatabase> service) { cloud = std::move(service); }
+  void install(std::unique_ptr<AdsClient> service) { ads = std::move(service); }
+};
+
+}  // namespace dl

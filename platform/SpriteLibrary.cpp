@@ -1,0 +1,60 @@
+#include "platform/SpriteLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
+
+namespace dl {
+
+namespace fs = std::filesystem;
+
+SpriteLibrary::SpriteLibrary(std::string dir) : dir_(std::move(dir)) {
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".json") files.push_back(it->path().string());
+  }
+  if (ec) {
+    logLine("sprites: cannot read folder " + dir_ + ": " + ec.message());
+    return;
+  }
+  std::sort(files.begin(), files.end());  // the same winner for a duplicate name on every machine
+  for (const std::string& f : files) loadFile(f);
+}
+
+void SpriteLibrary::loadFile(const std::string& path) {
+  const std::string file = fs::path(path).filename().string();
+  std::ifstream in(path);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    logLine("sprites: skipped " + file + ": not a JSON object of sprites");
+    return;
+  }
+  for (auto& [name, def] : doc.items()) {
+    auto [it, added] = sprites_.try_emplace(name, Entry{def, file, nullptr});
+    if (!added) logLine("sprites: '" + name + "' in " + file + " repeats one from " + it->second.file);
+  }
+}
+
+const RgbaImage* SpriteLibrary::find(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) {
+    if (reportedMissing_.insert(name).second) logLine("sprites: no sprite named '" + name + "'");
+    return nullptr;
+  }
+  Entry& e = it->second;
+  if (!e.image) e.image = std::make_unique<RgbaImage>(rasterize(e.def, name));
+  return e.image.get();
+}
+
+bool SpriteLibrary::has(const std::string& name) const { return sprites_.count(name) > 0; }
+
+std::vector<std::string> SpriteLibrary::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : sprites_) out.push_back(name);
+  return out;
+}
+
+}  // namespace dl

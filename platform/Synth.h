@@ -1,0 +1,23 @@
+#pragma once
+// Sounds are made, not loaded: a JSON definition (assets/sounds/README.md) renders to PCM.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace dl {
+
+struct Pcm {
+  int rate = 44100;
+  int channels = 2;
+  std::vector<int16_t> samples;  // interleaved
+  float seconds() const;
+};
+
+// Never throws: a bad definition logs one line naming `label` and yields a short silent clip.
+// Rendering is deterministic; the same definition always gives the same samples.
+Pcm synthesize(const nlohmann::json& soundDef, const std::string& label = "sound");
+
+}  // namespace dl

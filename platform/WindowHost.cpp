@@ -1,0 +1,146 @@
+#include "platform/WindowHost.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "platform/Engine.h"
+#include "platform/Fonts.h"
+#include "platform/Log.h"
+#include "platform/MixerAudioOut.h"
+#include "platform/SdlRenderer.h"
+
+namespace dl {
+
+WindowHost::WindowHost(Engine& e) : e_(e) {}
+
+WindowHost::~WindowHost() {
+  draw_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool WindowHost::open(bool fullscreen, std::string& error) {
+  if (!Fonts::available(error)) return false;
+  // Touch is handled as touch; synthesised mouse events would tap twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window (no display?): ") + SDL_GetError();
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow("Dustline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Engine::kWidth,
+                             Engine::kHeight, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, Engine::kWidth, Engine::kHeight);
+  draw_ = std::make_unique<SdlRenderer>(renderer_);
+  auto mixer = std::make_unique<MixerAudioOut>();
+  if (mixer->open()) e_.setAudio(std::move(mixer));
+  else logLine("no sound device; playing silently");
+  return true;
+}
+
+void WindowHost::toggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowHost::handle(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_KEYDOWN:
+      if (ev.key.keysym.sym == SDLK_F11 ||
+          (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
+        toggleFullscreen();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+        mouseHeld_ = true;
+        e_.pointerDown(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseHeld_ && ev.motion.which != SDL_TOUCH_MOUSEID)
+        e_.pointerMove(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+        mouseHeld_ = false;
+        e_.pointerUp(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer_, static_cast<int>(ev.tfinger.x * static_cast<float>(w)),
+                                static_cast<int>(ev.tfinger.y * static_cast<float>(h)), &lx, &ly);
+      Vec2 p(lx, ly);
+      if (ev.type == SDL_FINGERDOWN) e_.pointerDown(p);
+      else if (ev.type == SDL_FINGERMOTION) e_.pointerMove(p);
+      else e_.pointerUp(p);
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowHost::pace() {
+  int fps = e_.targetFrameRate() > 0 ? e_.targetFrameRate() : 60;
+  uint64_t freq = SDL_GetPerformanceFrequency();
+  uint64_t step = freq / static_cast<uint64_t>(fps);
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (nextFrame_ == 0 || now > nextFrame_ + step * 4) nextFrame_ = now;
+  nextFrame_ += step;
+  if (nextFrame_ > now) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000 / freq));
+}
+
+void WindowHost::frame() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handle(ev);
+  if (closed_) return;
+  e_.tick(1.0f / 60.0f);
+  draw_->draw(e_);
+  SDL_RenderPresent(renderer_);
+  pace();
+}
+
+// Reads back what the window itself draws, letterbox and all, so a window test sees the real frame.
+bool WindowHost::shot(const std::string& path, std::string& error) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = std::string("cannot make a surface: ") + SDL_GetError();
+    return false;
+  }
+  draw_->draw(e_);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+  SDL_RenderSetLogicalSize(renderer_, Engine::kWidth, Engine::kHeight);
+  if (!ok) error = std::string("cannot read the window: ") + SDL_GetError();
+  else if (IMG_SavePNG(s, path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + IMG_GetError();
+    ok = false;
+  }
+  SDL_FreeSurface(s);
+  SDL_RenderPresent(renderer_);
+  return ok;
+}
+
+void WindowHost::loop() {
+  while (!closed_) frame();
+}
+
+}  // namespace dl

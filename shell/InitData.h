@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+// A scene marker with no behaviour of its own.
+class InitData : public dl::BehaviourOf<InitData> {
+ public:
+  static constexpr const char* kKind = "InitData";
+};

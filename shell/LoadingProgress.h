@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/Behaviour.h"
+#include "platform/Visual.h"
+
+// Fills the loading bar with the background load's progress.
+class LoadingProgress : public dl::BehaviourOf<LoadingProgress> {
+ public:
+  static constexpr const char* kKind = "LoadingProgress";
+  dl::Image* img = nullptr;
+  void awake() override;
+  void update() override;
+};

@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The keys of the player's save, each with its type and the default a read uses while it is absent.
+// Every read and write of the save goes through here so that no key string or default is typed twice.
+class PlayerRecord {
+ public:
+  static constexpr const char* COINS = "coins";
+  static constexpr const char* PROG = "prog";
+  static constexpr const char* RRT = "rrt";
+  static constexpr const char* BRT = "brt";
+  static constexpr const char* INTGP = "intgp";
+  static constexpr const char* BID = "bid";
+  static constexpr const char* MV = "mv";
+  static constexpr const char* FXV = "fxv";
+  static constexpr const char* INGMM = "ingmm";
+  static constexpr const char* INGFXV = "ingfxv";
+  static constexpr const char* EMAIL = "email";
+  static constexpr const char* TC = "tc";
+  static constexpr const char* UNAME = "u_name";
+  static constexpr int kNotBought = 1000;  // "rrt"/"brt" before the first purchase
+
+  static int coins();
+  static void setCoins(int v);
+  // Highest mission the player may start; the mission end reads it with default 0.
+  static int prog();
+  static int progAtMissionEnd();
+  static void setProg(int v);
+  static std::string missionKey(int mission);
+  static int missionStars(int mission);
+  static void setMissionStars(int mission, int stars);
+  static int rrt();
+  static void setRrt(int v);
+  static int brt();
+  static void setBrt(int v);
+  static int intgp();
+  static void setIntgp(int v);
+  static int bid();
+  static void setBid(int v);
+  // An item key reads as bought only when it holds exactly 1.
+  static bool item(const std::string& itemKey);
+  static void setItem(const std::string& itemKey);
+  static std::string gunKey(int gid, const std::string& stat);
+  static int gunLevel(int gid, const std::string& stat);
+  static void setGunLevel(int gid, const std::string& stat, int level);
+  static std::string tutKey(int id);
+  static bool tutDone(int id);
+  static void setTutDone(int id);
+  static float mv();
+  static void setMv(float v);
+  static float fxv();
+  static void setFxv(float v);
+  static bool ingmm();
+  static void setIngmm(bool muted);
+  static bool ingfxv();
+  static void setIngfxv(bool muted);
+  static std::string email();
+  static void setEmail(const std::string& v);
+  static std::string tc();
+  static void setTc(const std::string& v);
+  static std::string uName(const std::string& displayName);
+  static bool has(const std::string& key);
+  // Clears every key; afterwards every read gives its default.
+  static void wipe();
+
+  // The fixed keys with their types and defaults, for checks of a fresh or wiped record.
+  struct Key {
+    std::string key;
+    char type;  // 'i', 'f' or 's'
+    double number;
+    std::string text;
+  };
+  static std::vector<Key> fixedKeys();
+  static const std::vector<std::string>& gunStats();
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Script commands of the game shell: enter-mission.
+void registerShellCommands();

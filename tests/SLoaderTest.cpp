@@ -1,0 +1,77 @@
+#include "shell/SLoader.h"
+
+#include "GameFixture.h"
+#include "shell/SID.h"
+
+class SLoaderTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    SLoader::onLoaderCallback = nullptr;
+    SLoader::asyncOperation.reset();
+    SID::cs = -1;
+    engine->loadSceneNow(SID::Login);
+  }
+};
+
+TEST_F(SLoaderTest, ProgressIsZeroWithoutALoadAndReleasesTheHandleAtExactlyOne) {
+  EXPECT_EQ(SLoader::getLoadingProgress(), 0.0f);
+  SLoader::asyncOperation = std::make_shared<dl::AsyncLoad>();
+  SLoader::asyncOperation->progress = 0.5f;
+  EXPECT_EQ(SLoader::getLoadingProgress(), 0.5f);
+  EXPECT_NE(SLoader::asyncOperation, nullptr);
+  SLoader::asyncOperation->progress = 1.0f;
+  EXPECT_EQ(SLoader::getLoadingProgress(), 1.0f);
+  EXPECT_EQ(SLoader::asyncOperation, nullptr);
+  EXPECT_EQ(SLoader::getLoadingProgress(), 0.0f);
+}
+
+TEST_F(SLoaderTest, GoesThroughTheLoadingSceneWhichDrawsBeforeTheLoadStarts) {
+  SLoader::Load(SID::Upgrade);
+  EXPECT_EQ(SID::cs, SID::Upgrade);
+  ticks(1);
+  ASSERT_EQ(engine->sceneId(), SID::LoadScreen);
+  EXPECT_EQ(SLoader::asyncOperation, nullptr);
+  ticks(1);  // the loading scene's first tick runs the pending action
+  EXPECT_EQ(SLoader::onLoaderCallback, nullptr);
+  EXPECT_EQ(SLoader::asyncOperation, nullptr);  // the routine waits a frame before loading
+  ticks(1);
+  ASSERT_NE(SLoader::asyncOperation, nullptr);
+  for (int i = 0; i < 200 && engine->sceneId() != SID::Upgrade; ++i) ticks(1);
+  EXPECT_EQ(engine->sceneId(), SID::Upgrade);
+  EXPECT_TRUE(SLoader::asyncOperation == nullptr || SLoader::asyncOperation->done);
+}
+
+TEST_F(SLoaderTest, TwoLoadsBeforeTheLoadingSceneRunsLoadOnlyTheSecond) {
+  SLoader::Load(SID::Upgrade);
+  SLoader::Load(SID::Market);
+  EXPECT_EQ(SID::cs, SID::Market);
+  for (int i = 0; i < 300 && engine->sceneId() != SID::Market; ++i) {
+    ticks(1);
+    ASSERT_NE(engine->sceneId(), SID::Upgrade);
+  }
+  EXPECT_EQ(engine->sceneId(), SID::Market);
+}
+
+TEST_F(SLoaderTest, TheCallbackRunsOnceAndDirectSwitchesLeaveTheRequestedScene) {
+  int runs = 0;
+  SLoader::onLoaderCallback = [&] { ++runs; };
+  SLoader::LoaderCallback();
+  SLoader::LoaderCallback();
+  EXPECT_EQ(runs, 1);
+
+  SLoader::Load(SID::Market);
+  engine->loadScene(SID::HelpPanel);
+  ticks(1);
+  EXPECT_EQ(engine->sceneId(), SID::HelpPanel);
+  EXPECT_EQ(SID::cs, SID::Market);
+}
+
+TEST_F(SLoaderTest, ALoadingSceneOpenedDirectlyShowsAnEmptyBarAndStays) {
+  engine->loadScene(SID::LoadScreen);
+  ticks(30);
+  EXPECT_EQ(engine->sceneId(), SID::LoadScreen);
+  auto* bar = engine->scene().find("LoadingBar", true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->get<dl::Image>()->fillAmount, 0.0f);
+}

@@ -1,0 +1,23 @@
+# Shared by the end-to-end tests: a fresh data directory and a way to run a script headless.
+set -euo pipefail
+: "${DUSTLINE:?path of the dustline binary}"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+data="$tmp/data"
+
+# play SCRIPT-TEXT: runs the game headless on $data with the script on standard input;
+# standard output goes to $tmp/out, and the exit status is returned.
+play() {
+  local status=0
+  printf '%s\n' "$1" | "$DUSTLINE" --headless --data-dir "$data" --script - >"$tmp/out" 2>"$tmp/err" || status=$?
+  return $status
+}
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- output"; cat "$tmp/out" 2>/dev/null || true
+  echo "--- log"; cat "$tmp/err" 2>/dev/null || true
+  exit 1
+}
+
+expect_out() { grep -qF -- "$1" "$tmp/out" || fail "output lacks: $1"; }

@@ -1,0 +1,31 @@
+# The automation interface reports the first failure with its line number and exits 1; an unknown
+# command or object fails the same way; a clean script exits 0; a bad flag exits 2.
+source "$E2E_DIR/lib.bash"
+
+check() {  # expected-status expected-output script
+  local want=$1 line=$2 status=0
+  play "$3" || status=$?
+  [ "$status" -eq "$want" ] || fail "status $status, expected $want for: $3"
+  [ -z "$line" ] || expect_out "$line"
+}
+
+check 0 "0" $'# a comment\nscene\nframes 2'
+check 1 "FAIL 2: " $'scene\nexpect-scene 4\nscene'
+check 1 "FAIL 1: unknown command" 'warp 9'
+check 1 "FAIL 1: no active object named nothing-here" 'tap nothing-here'
+check 1 "FAIL 1: no control bound to noSuchOp" 'press noSuchOp'
+check 1 "FAIL 1: PlayGame has no object field nope" 'show PlayGame.nope'
+check 0 "absent" 'pref "OIL COMPONENT"'
+check 0 "" $'set-pref "OIL COMPONENT" int 1\nexpect-pref "OIL COMPONENT" 1\nset-pref mv float 0.25\nexpect-pref mv 0.25'
+check 1 "FAIL 1: scene 5 did not start within 3 ticks" 'wait-scene 5 3'
+check 0 "" $'enter-mission 2 1\nwait-scene 7'
+check 1 "FAIL 1: enter-mission needs" 'enter-mission 3 1'
+
+status=0
+"$DUSTLINE" --headless --bogus >/dev/null 2>"$tmp/err" || status=$?
+[ "$status" -eq 2 ] || fail "unknown flag gave status $status"
+[ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "unknown flag should print one line"
+status=0
+"$DUSTLINE" --headless --seed banana >/dev/null 2>"$tmp/err" || status=$?
+[ "$status" -eq 2 ] || fail "bad seed gave status $status"
+"$DUSTLINE" --help | grep -q -- "--script" || fail "help lists the flags"
