@@ -32,9 +32,9 @@ namespace dl {
 
 namespace {
 Engine* g_engine = nullptr;
-// A background load builds this many objects a frame, so the loading bar moves while the
-// frame stays short.
-constexpr int kObjectsPerFrame = 40;
+// A background load spreads its work over at least this many frames, so the loading screen shows
+// a bar that fills instead of a flash, and no frame stalls on a large scene.
+constexpr size_t kMinLoadFrames = 30;
 constexpr double kEps = 1e-6;
 }  // namespace
 
@@ -164,7 +164,8 @@ void Engine::stepAsyncLoad() {
     async_->done = true;
     return;
   }
-  bool built = asyncBuilder_->step(kObjectsPerFrame);
+  int budget = static_cast<int>((asyncBuilder_->total() + kMinLoadFrames - 1) / kMinLoadFrames);
+  bool built = asyncBuilder_->step(budget < 1 ? 1 : budget);
   async_->progress = asyncBuilder_->progress();
   if (!built) return;
   async_->progress = 1.0f;

@@ -163,6 +163,7 @@ Path readShapeOfKind(const std::string& kind, const json& j) {
     std::vector<float> l = numbers(g, 4, "line");
     return strokePath({{l[0], l[1]}, {l[2], l[3]}}, positive(j, "width"), false, readCap(j));
   }
+  if (kind == "dots") return readDots(j);
   std::vector<float> c = numbers(g, kind == "star" ? 4 : 3, kind.c_str());
   if (kind == "ring") {
     int dashes = static_cast<int>(numOr(j, "dashes", 0));
@@ -173,12 +174,9 @@ Path readShapeOfKind(const std::string& kind, const json& j) {
     return arcPath({c[0], c[1]}, c[2], positive(j, "width"), num(j, "from"), num(j, "to"),
                    readCap(j));
   }
-  if (kind == "star") {
-    int points = static_cast<int>(numOr(j, "points", 5));
-    if (points < 2 || points > 100) throw DefError("'points' must be 2..100");
-    return starPath({c[0], c[1]}, points, c[2], c[3]);
-  }
-  return readDots(j);
+  int points = static_cast<int>(numOr(j, "points", 5));
+  if (points < 2 || points > 100) throw DefError("'points' must be 2..100");
+  return starPath({c[0], c[1]}, points, c[2], c[3]);
 }
 
 std::string shapeKind(const json& j) {
@@ -299,9 +297,7 @@ void shadeRow(std::vector<Color>& shade, int xa, int y, const RasterPaint& paint
   const Affine& m = layer.toLocal;
   Point start = m.apply({static_cast<float>(xa) + 0.5f, static_cast<float>(y) + 0.5f});
   paint.shadeRow(start, {m.a, m.b}, static_cast<int>(shade.size()), shade.data());
-  for (const RasterGrain& g : layer.grain) {
-    for (size_t i = 0; i < shade.size(); ++i) shade[i] = g.apply(shade[i], xa + static_cast<int>(i), y);
-  }
+  for (const RasterGrain& g : layer.grain) g.applyRow(shade.data(), xa, static_cast<int>(shade.size()), y);
 }
 
 void paintMask(Canvas& cv, const RasterMask& mask, const RasterPaint& paint, const Layer& layer) {

@@ -92,8 +92,15 @@ std::vector<Crossing> crossingsByLine(const Path& path, float ox, float oy, int 
   std::vector<int> next(start.begin(), start.end() - 1);
   for (const Crossing& cr : raw) sorted[static_cast<size_t>(next[static_cast<size_t>(cr.line)]++)] = cr;
   for (int k = 0; k < lines; ++k) {
-    std::sort(sorted.begin() + start[static_cast<size_t>(k)], sorted.begin() + start[static_cast<size_t>(k) + 1],
-              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    // Lines hold a handful of crossings: insertion sort beats std::sort's set-up there.
+    for (int i = start[static_cast<size_t>(k)] + 1; i < start[static_cast<size_t>(k) + 1]; ++i) {
+      Crossing cr = sorted[static_cast<size_t>(i)];
+      int j = i - 1;
+      for (; j >= start[static_cast<size_t>(k)] && sorted[static_cast<size_t>(j)].x > cr.x; --j) {
+        sorted[static_cast<size_t>(j) + 1] = sorted[static_cast<size_t>(j)];
+      }
+      sorted[static_cast<size_t>(j) + 1] = cr;
+    }
   }
   return sorted;
 }

@@ -47,16 +47,31 @@ float unitHash(int x, int y, uint32_t seed) {
   return static_cast<float>(hash(x, y, seed) >> 8) / 16777216.0f;
 }
 
-float valueNoise(float x, float y, uint32_t seed) {
-  float fx = std::floor(x), fy = std::floor(y);
-  int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-  float tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3 - 2 * tx);
-  ty = ty * ty * (3 - 2 * ty);
-  float top = unitHash(ix, iy, seed) + (unitHash(ix + 1, iy, seed) - unitHash(ix, iy, seed)) * tx;
-  float bottom =
-      unitHash(ix, iy + 1, seed) + (unitHash(ix + 1, iy + 1, seed) - unitHash(ix, iy + 1, seed)) * tx;
-  return top + (bottom - top) * ty;
+float smooth(float t) { return t * t * (3 - 2 * t); }
+
+// Adds weight * value noise (lattice spacing 1/scale) along one pixel row. The corner hashes
+// change only when x crosses a lattice line, so a row costs little more than its pixels.
+void addNoiseRow(float* out, int x0, int n, int y, float scale, float shift, uint32_t seed,
+                 float weight) {
+  float gy = static_cast<float>(y) * scale + shift;
+  float fy = std::floor(gy);
+  int iy = static_cast<int>(fy);
+  float ty = smooth(gy - fy);
+  int cell = 0;
+  float left = 0, right = 0;
+  for (int i = 0; i < n; ++i) {
+    float gx = static_cast<float>(x0 + i) * scale + shift;
+    float fx = std::floor(gx);
+    int ix = static_cast<int>(fx);
+    if (i == 0 || ix != cell) {
+      cell = ix;
+      float a = unitHash(ix, iy, seed), b = unitHash(ix, iy + 1, seed);
+      float c = unitHash(ix + 1, iy, seed), d = unitHash(ix + 1, iy + 1, seed);
+      left = a + (b - a) * ty;
+      right = c + (d - c) * ty;
+    }
+    out[i] += weight * (left + (right - left) * smooth(gx - fx));
+  }
 }
 
 }  // namespace
@@ -244,20 +259,28 @@ std::vector<RasterGrain> RasterGrain::parseList(const nlohmann::json& j) {
   return list;
 }
 
-Color RasterGrain::apply(Color c, int x, int y) const {
-  float n = size <= 1 ? unitHash(x, y, seed)
-                      : valueNoise(static_cast<float>(x) / size, static_cast<float>(y) / size, seed);
-  float factor = 1 + amount * (2 * n - 1);
-  if (mode == Mode::Light) {
-    factor = std::max(0.0f, factor);
-    c.r = std::min(c.a, c.r * factor);
-    c.g = std::min(c.a, c.g * factor);
-    c.b = std::min(c.a, c.b * factor);
+void RasterGrain::applyRow(Color* row, int x0, int n, int y) const {
+  std::vector<float> noise(static_cast<size_t>(n), 0.0f);
+  if (size <= 1) {
+    for (int i = 0; i < n; ++i) noise[static_cast<size_t>(i)] = unitHash(x0 + i, y, seed);
   } else {
-    factor = std::clamp(factor, 0.0f, 1.0f);
-    c = {c.r * factor, c.g * factor, c.b * factor, c.a * factor};
+    // Two octaves hide the lattice that a single layer of value noise shows.
+    addNoiseRow(noise.data(), x0, n, y, 1 / size, 0, seed, 0.65f);
+    addNoiseRow(noise.data(), x0, n, y, 1 / (size * 0.43f), 17.3f, seed + 1, 0.35f);
   }
-  return c;
+  for (int i = 0; i < n; ++i) {
+    Color& c = row[i];
+    float factor = 1 + amount * (2 * noise[static_cast<size_t>(i)] - 1);
+    if (mode == Mode::Light) {
+      factor = std::max(0.0f, factor);
+      c.r = std::min(c.a, c.r * factor);
+      c.g = std::min(c.a, c.g * factor);
+      c.b = std::min(c.a, c.b * factor);
+    } else {
+      factor = std::clamp(factor, 0.0f, 1.0f);
+      c = {c.r * factor, c.g * factor, c.b * factor, c.a * factor};
+    }
+  }
 }
 
 }  // namespace dl::raster

@@ -56,7 +56,8 @@ struct RasterGrain {
   Mode mode = Mode::Light;
 
   static std::vector<RasterGrain> parseList(const nlohmann::json& j);
-  Color apply(Color c, int x, int y) const;
+  // Shakes n pixels of row y starting at canvas column x0.
+  void applyRow(Color* row, int x0, int n, int y) const;
 };
 
 }  // namespace dl::raster

@@ -25,6 +25,7 @@ class SceneBuilder {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   float progress() const;
+  size_t total() const { return total_; }
   // Builds up to `budget` objects; true once every object exists.
   bool step(int budget);
   // Fills behaviour fields from the data; call once step() is done.

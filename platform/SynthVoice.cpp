@@ -1,7 +1,7 @@
 #include "platform/SynthVoice.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -293,44 +293,42 @@ class FilterChain {
   }
   bool resonant() const { return mode_ != ResonantFilter::Mode::Off; }
   void process(double* buf, std::size_t len) {
-    // State is copied to locals throughout: buf might alias a member, which would force the
-    // compiler to keep state in memory on every sample.
-    if (lpA_ > 0) {
-      double lp = lp_;
-      for (std::size_t i = 0; i < len; ++i) buf[i] = lp += lpA_ * (buf[i] - lp);
-      lp_ = lp;
-    }
-    if (hpA_ > 0) {
-      double hp = hp_;
-      for (std::size_t i = 0; i < len; ++i) {
-        hp += hpA_ * (buf[i] - hp);
-        buf[i] -= hp;
-      }
-      hp_ = hp;
-    }
     switch (mode_) {
-      case ResonantFilter::Mode::Low: svf<0>(buf, len); break;
-      case ResonantFilter::Mode::High: svf<1>(buf, len); break;
-      case ResonantFilter::Mode::Band: svf<2>(buf, len); break;
-      case ResonantFilter::Mode::Off: break;
+      case ResonantFilter::Mode::Low: run<0>(buf, len); break;
+      case ResonantFilter::Mode::High: run<1>(buf, len); break;
+      case ResonantFilter::Mode::Band: run<2>(buf, len); break;
+      case ResonantFilter::Mode::Off: run<3>(buf, len); break;
     }
   }
 
  private:
   static double onePole(double hz) { return 1.0 - std::exp(-kTwoPi * std::min(hz, 0.45 * kRate) / kRate); }
-  template <int kOut>  // 0 low, 1 high, 2 band
-  void svf(double* buf, std::size_t len) {
-    double ic1 = ic1_, ic2 = ic2_;
-    const double a1 = a1_, a2 = a2_, a3 = a3_, k = k_;
+
+  // One pass through every stage, so the stages' serial chains overlap in the CPU. State lives
+  // in locals: buf might alias a member, which would keep state in memory on every sample.
+  template <int kMode>  // 0 low, 1 high, 2 band, 3 no resonant filter
+  void run(double* buf, std::size_t len) {
+    double lp = lp_, hp = hp_, ic1 = ic1_, ic2 = ic2_;
+    const double lpA = lpA_, hpA = hpA_, a1 = a1_, a2 = a2_, a3 = a3_, k = k_;
     for (std::size_t i = 0; i < len; ++i) {
-      const double v0 = buf[i];
-      const double v3 = v0 - ic2;
-      const double v1 = a1 * ic1 + a2 * v3;
-      const double v2 = ic2 + a2 * ic1 + a3 * v3;
-      ic1 = 2.0 * v1 - ic1;
-      ic2 = 2.0 * v2 - ic2;
-      buf[i] = kOut == 0 ? v2 : (kOut == 1 ? v0 - k * v1 - v2 : v1);
+      double x = buf[i];
+      if (lpA > 0) x = lp += lpA * (x - lp);
+      if (hpA > 0) {
+        hp += hpA * (x - hp);
+        x -= hp;
+      }
+      if constexpr (kMode != 3) {
+        const double v3 = x - ic2;
+        const double v1 = a1 * ic1 + a2 * v3;
+        const double v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0 * v1 - ic1;
+        ic2 = 2.0 * v2 - ic2;
+        x = kMode == 0 ? v2 : (kMode == 1 ? x - k * v1 - v2 : v1);
+      }
+      buf[i] = x;
     }
+    lp_ = lp;
+    hp_ = hp;
     ic1_ = ic1;
     ic2_ = ic2;
   }
@@ -552,27 +550,59 @@ void addInto(Mix& mix, const Rendered& r) {
   }
 }
 
-// Renders strikes[first, first + count) into out[0, count) on up to `workers` threads.
-void renderBatch(const std::vector<Struck>& strikes, std::size_t first, std::size_t count, unsigned workers,
-                 std::vector<Rendered>& out) {
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto work = [&] {
-    try {
-      for (std::size_t i; (i = next++) < count;)
-        out[i] = renderAlone(*strikes[first + i].voice, strikes[first + i].strike);
-    } catch (...) {
-      std::lock_guard lock(failureLock);
-      failure = std::current_exception();
+// Workers take strikes in order and render each alone; whoever completes the oldest unfinished
+// strike adds every finished one from there on into the mix, in strike order. A window bounds
+// how far ahead rendering may run, and so the memory held in finished, unadded strikes.
+class OrderedRenderer {
+ public:
+  OrderedRenderer(const std::vector<Struck>& strikes, Mix& mix, std::size_t window)
+      : strikes_(strikes), mix_(mix), slots_(window), ready_(window, false) {}
+
+  void work() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      changed_.wait(lock, [this] { return failure_ || next_ >= strikes_.size() || next_ < added_ + slots_.size(); });
+      if (failure_ || next_ >= strikes_.size()) return;
+      const std::size_t i = next_++;
+      lock.unlock();
+      Rendered r;
+      try {
+        r = renderAlone(*strikes_[i].voice, strikes_[i].strike);
+      } catch (...) {
+        lock.lock();
+        failure_ = std::current_exception();
+        changed_.notify_all();
+        return;
+      }
+      lock.lock();
+      slots_[i % slots_.size()] = std::move(r);
+      ready_[i % slots_.size()] = true;
+      flush();
+      changed_.notify_all();
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned w = 1; w < workers && w < count; ++w) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
+  }
+  void rethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void flush() {
+    for (std::size_t slot; added_ < strikes_.size() && ready_[slot = added_ % slots_.size()]; ++added_) {
+      addInto(mix_, slots_[slot]);
+      slots_[slot] = Rendered{};
+      ready_[slot] = false;
+    }
+  }
+
+  const std::vector<Struck>& strikes_;
+  Mix& mix_;
+  std::vector<Rendered> slots_;
+  std::vector<bool> ready_;
+  std::size_t next_ = 0, added_ = 0;
+  std::exception_ptr failure_;
+  std::mutex m_;
+  std::condition_variable changed_;
+};
 
 }  // namespace
 
@@ -582,13 +612,12 @@ void renderVoice(const Voice& voice, const Strike& strike, Mix& mix) {
 
 void renderStrikes(const std::vector<Struck>& strikes, Mix& mix) {
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  const std::size_t batch = 4 * workers;
-  std::vector<Rendered> rendered(batch);
-  for (std::size_t first = 0; first < strikes.size(); first += batch) {
-    const std::size_t count = std::min(batch, strikes.size() - first);
-    renderBatch(strikes, first, count, workers, rendered);
-    for (std::size_t i = 0; i < count; ++i) addInto(mix, rendered[i]);
-  }
+  OrderedRenderer renderer(strikes, mix, 4 * workers);
+  std::vector<std::thread> pool;
+  for (unsigned w = 1; w < workers && w < strikes.size(); ++w) pool.emplace_back([&renderer] { renderer.work(); });
+  renderer.work();
+  for (std::thread& t : pool) t.join();
+  renderer.rethrowFailure();
 }
 
 }  // namespace dl::synth

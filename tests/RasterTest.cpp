@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
@@ -115,7 +116,7 @@ TEST_F(RasterTest, GradientsReachTheirEndColours) {
       {"linear top to bottom", {{"type", "linear"}, {"stops", {"#ff0000", "#0000ff"}}}, {32, 0}, {32, 63}},
       {"radial centre to rim", {{"type", "radial"}, {"stops", {"#ff0000", "#0000ff"}}}, {32, 32}, {0, 0}},
       {"explicit ends with positioned stops",
-       {{"type", "linear"}, {"from", {16, 0}}, {"to", {48, 0}}, {"stops", {{"#ff0000", 0.0}, {"#0000ff", 1.0}}}},
+       {{"type", "linear"}, {"from", {16, 0}}, {"to", {48, 0}}, {"stops", json::array({json::array({"#ff0000", 0.0}), json::array({"#0000ff", 1.0})})}},
        {8, 10},
        {56, 10}},
   };
@@ -189,7 +190,7 @@ TEST_F(RasterTest, BadDefinitionsGiveTheCheckerAndOneLogLine) {
       {"line without width", sprite(8, 8, {{{"line", {0, 0, 4, 4}}, {"fill", "#ffffff"}}})},
       {"gradient with one stop", with("fill", {{"type", "linear"}, {"stops", {"#ffffff"}}})},
       {"nothing to draw", sprite(8, 8, {{{"rect", {0, 0, 4, 4}}}})},
-      {"bad grain mode", with("grain", {{"amount", 0.1}, {"mode", "sparkle"}}})},
+      {"bad grain mode", with("grain", {{"amount", 0.1}, {"mode", "sparkle"}})},
       {"infinite point", sprite(8, 8, {{{"polygon", {{0, 0}, {1e39, 0}, {0, 4}}}, {"fill", "#ffffff"}}})},
   };
   for (const auto& [name, def] : cases) {
@@ -277,7 +278,8 @@ TEST_F(LogCapture, EveryShippedSpriteDrawsAtItsDeclaredSize) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
-    for (const auto& [name, def] : json::parse(in).items()) declared[name] = {def["size"][0], def["size"][1]};
+    const json doc = json::parse(in);
+    for (const auto& [name, def] : doc.items()) declared[name] = {def["size"][0].get<int>(), def["size"][1].get<int>()};
   }
   SpriteLibrary lib(dir);
   for (const char* needed : {"bg_login", "bg_loading", "bg_plain", "panel", "btn_green", "btn_sand",

@@ -1,6 +1,8 @@
 #include "shell/SLoader.h"
 
 #include "GameFixture.h"
+#include "platform/Scene.h"
+#include "platform/Visual.h"
 #include "shell/SID.h"
 
 class SLoaderTest : public GameFixture {

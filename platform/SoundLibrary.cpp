@@ -1,0 +1,67 @@
+#include "platform/SoundLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
+
+namespace dl {
+
+namespace fs = std::filesystem;
+
+SoundLibrary::SoundLibrary(std::string dir) : dir_(std::move(dir)) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path().string());
+  if (ec) logLine("sounds: cannot read folder " + dir_ + ": " + ec.message());
+  std::sort(files.begin(), files.end());  // fixed order, so which duplicate wins does not vary
+  for (const std::string& f : files) loadFile(f);
+}
+
+void SoundLibrary::loadFile(const std::string& path) {
+  std::ifstream in(path);
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    logLine("sounds: " + path + " is not a JSON object of sounds; skipped");
+    return;
+  }
+  for (const auto& [name, def] : doc.items()) {
+    if (!defs_.emplace(name, def).second) logLine("sounds: '" + name + "' defined again in " + path + "; ignored");
+  }
+}
+
+const Pcm* SoundLibrary::find(const std::string& name) {
+  const nlohmann::json* def = nullptr;
+  {
+    std::lock_guard guard(lock_);
+    if (auto it = rendered_.find(name); it != rendered_.end()) return it->second.get();
+    auto d = defs_.find(name);
+    if (d == defs_.end()) {
+      if (reportedUnknown_.insert(name).second) logLine("sounds: no sound named '" + name + "'");
+      return nullptr;
+    }
+    def = &d->second;  // defs_ never changes after construction
+  }
+  // Rendered outside the lock: music takes a while, and a click asked for meanwhile must not wait.
+  auto pcm = std::make_unique<Pcm>(synthesize(*def, name));
+  std::lock_guard guard(lock_);
+  return rendered_.try_emplace(name, std::move(pcm)).first->second.get();  // a racing render that won is kept
+}
+
+bool SoundLibrary::has(const std::string& name) const { return defs_.count(name) != 0; }
+
+std::vector<std::string> SoundLibrary::names() const {
+  std::vector<std::string> out;
+  out.reserve(defs_.size());
+  for (const auto& entry : defs_) out.push_back(entry.first);
+  return out;
+}
+
+float SoundLibrary::lengthOf(const std::string& name) {
+  const Pcm* pcm = find(name);
+  return pcm ? pcm->seconds() : 0.0f;
+}
+
+}  // namespace dl
