@@ -368,7 +368,10 @@ bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
     p = {c.x + (screen.x - Engine::kWidth / 2.0f) / k, c.y + (Engine::kHeight / 2.0f - screen.y) / k};
   }
   Vec2 local = o.toLocal(p);
-  return std::abs(local.x) <= area.x / 2 && std::abs(local.y) <= area.y / 2;
+  Vec2 pivot{0.5f, 0.5f};
+  if (auto* v = o.get<Visual>(); v && !o.get<Button>()) pivot = v->pivot;
+  float x0 = -area.x * pivot.x, y0 = -area.y * pivot.y;
+  return local.x >= x0 && local.x <= x0 + area.x && local.y >= y0 && local.y <= y0 + area.y;
 }
 
 bool catchesTaps(const GameObject& o) {

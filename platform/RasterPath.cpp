@@ -45,19 +45,6 @@ Point normalOf(Point p, Point q) {
   return {-dy / len, dx / len};
 }
 
-// Fills the wedge a bend leaves open between two segment quads, on both sides of the joint.
-void addRoundJoin(Path& out, Point v, Point nIn, Point nOut, float hw) {
-  for (float side : {1.0f, -1.0f}) {
-    float a0 = std::atan2(side * nIn.y, side * nIn.x);
-    float a1 = std::atan2(side * nOut.y, side * nOut.x);
-    float delta = std::remainder(a1 - a0, 2 * kPi);
-    if (std::abs(delta) < 1e-4f) continue;
-    Contour pie{v};
-    appendArc(pie, v, hw, hw, a0, a0 + delta);
-    out.addOutline(std::move(pie));
-  }
-}
-
 Contour dedupe(const Contour& points, bool closed) {
   Contour pts;
   for (const Point& p : points) {
@@ -114,6 +101,15 @@ void Path::add(Contour c, bool hole) {
   if (area == 0) return;
   if ((area < 0) != hole) std::reverse(c.begin(), c.end());
   contours.push_back(std::move(c));
+}
+
+void Path::addChain(std::vector<Contour> chain) {
+  float area = 0;
+  for (const Contour& c : chain) area += signedArea(c);
+  for (Contour& c : chain) {
+    if (area < 0) std::reverse(c.begin(), c.end());
+    if (c.size() >= 3) contours.push_back(std::move(c));
+  }
 }
 
 void Path::append(const Path& other) {
@@ -241,6 +237,75 @@ Path starPath(Point centre, int points, float outer, float inner) {
   return p;
 }
 
+namespace {
+
+struct Segment {
+  Point dir, normal;
+  float length;
+};
+
+std::vector<Segment> segmentsOf(const Contour& pts, bool closed) {
+  std::vector<Segment> segs;
+  size_t n = pts.size(), count = closed ? n : n - 1;
+  for (size_t i = 0; i < count; ++i) {
+    Point p = pts[i], q = pts[(i + 1) % n];
+    float len = std::hypot(q.x - p.x, q.y - p.y);
+    segs.push_back({{(q.x - p.x) / len, (q.y - p.y) / len}, normalOf(p, q), len});
+  }
+  return segs;
+}
+
+Point offset(Point p, Point dir, float k) { return {p.x + dir.x * k, p.y + dir.y * k}; }
+
+// One side of a joint. The outer side gets a round arc. The inner side may join its two offset
+// points directly when both segments reach past where the offset lines cross; otherwise it
+// detours through the vertex, which keeps the outline's winding equal to the union of the
+// segment bodies and the outer arcs.
+void appendJoin(Contour& out, Point v, const Segment& a, const Segment& b, float hw, float side) {
+  float cross = a.dir.x * b.dir.y - a.dir.y * b.dir.x;
+  float dot = a.dir.x * b.dir.x + a.dir.y * b.dir.y;
+  Point pa = offset(v, a.normal, side * hw), pb = offset(v, b.normal, side * hw);
+  if (side * cross < 0) {
+    float a0 = std::atan2(side * a.normal.y, side * a.normal.x);
+    float a1 = std::atan2(side * b.normal.y, side * b.normal.x);
+    appendArc(out, v, hw, hw, a0, a0 + std::remainder(a1 - a0, 2 * kPi));
+    return;
+  }
+  float turn = std::atan2(std::abs(cross), dot);
+  bool direct = turn < kPi * 0.9f && hw * std::tan(turn / 2) <= std::min(a.length, b.length);
+  out.push_back(pa);
+  if (!direct) out.push_back(v);
+  out.push_back(pb);
+}
+
+Contour offsetSide(const Contour& pts, const std::vector<Segment>& segs, float hw, bool closed,
+                   float side) {
+  Contour out;
+  size_t n = pts.size();
+  if (!closed) out.push_back(offset(pts[0], segs[0].normal, side * hw));
+  size_t first = closed ? 0 : 1, last = closed ? n : n - 1;
+  for (size_t j = first; j < last; ++j) {
+    appendJoin(out, pts[j], segs[(j + segs.size() - 1) % segs.size()], segs[j % segs.size()], hw, side);
+  }
+  if (!closed) out.push_back(offset(pts[n - 1], segs.back().normal, side * hw));
+  return out;
+}
+
+// Goes around `end` from the side left of `dir` to the side right of it, bulging along `dir`.
+void appendCap(Contour& out, Point end, Point dir, float hw, Cap cap) {
+  Point n{-dir.y, dir.x};
+  if (cap == Cap::Round) {
+    float a0 = std::atan2(n.y, n.x);
+    appendArc(out, end, hw, hw, a0, a0 - kPi);
+    return;
+  }
+  Point reach = cap == Cap::Square ? offset(end, dir, hw) : end;
+  out.push_back(offset(reach, n, hw));
+  out.push_back(offset(reach, n, -hw));
+}
+
+}  // namespace
+
 Path strokePath(const Contour& points, float width, bool closed, Cap cap) {
   Path out;
   float hw = width / 2;
@@ -249,31 +314,20 @@ Path strokePath(const Contour& points, float width, bool closed, Cap cap) {
     if (cap == Cap::Round) out = ellipsePath(pts[0], hw, hw);
     return out;
   }
-  size_t n = pts.size();
-  size_t segments = closed ? n : n - 1;
-  for (size_t i = 0; i < segments; ++i) {
-    Point p = pts[i], q = pts[(i + 1) % n];
-    Point nm = normalOf(p, q);
-    if (!closed && cap == Cap::Square) {
-      Point along{nm.y * hw, -nm.x * hw};
-      if (i == 0) p = {p.x - along.x, p.y - along.y};
-      if (i + 1 == segments) q = {q.x + along.x, q.y + along.y};
-    }
-    out.addOutline({{p.x + nm.x * hw, p.y + nm.y * hw},
-                    {q.x + nm.x * hw, q.y + nm.y * hw},
-                    {q.x - nm.x * hw, q.y - nm.y * hw},
-                    {p.x - nm.x * hw, p.y - nm.y * hw}});
+  if (pts.size() < 3) closed = false;
+  std::vector<Segment> segs = segmentsOf(pts, closed);
+  Contour left = offsetSide(pts, segs, hw, closed, 1);
+  Contour right = offsetSide(pts, segs, hw, closed, -1);
+  std::reverse(right.begin(), right.end());
+  if (closed) {
+    out.addChain({std::move(left), std::move(right)});
+    return out;
   }
-  size_t firstJoint = closed ? 0 : 1;
-  size_t lastJoint = closed ? n : n - 1;
-  for (size_t i = firstJoint; i < lastJoint; ++i) {
-    Point prev = pts[(i + n - 1) % n], v = pts[i], next = pts[(i + 1) % n];
-    addRoundJoin(out, v, normalOf(prev, v), normalOf(v, next), hw);
-  }
-  if (!closed && cap == Cap::Round) {
-    out.append(ellipsePath(pts.front(), hw, hw));
-    out.append(ellipsePath(pts.back(), hw, hw));
-  }
+  Contour outline = std::move(left);
+  appendCap(outline, pts.back(), segs.back().dir, hw, cap);
+  outline.insert(outline.end(), right.begin(), right.end());
+  appendCap(outline, pts.front(), {-segs.front().dir.x, -segs.front().dir.y}, hw, cap);
+  out.addOutline(std::move(outline));
   return out;
 }
 

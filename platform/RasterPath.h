@@ -37,6 +37,9 @@ struct Path {
 
   void addOutline(Contour c) { add(std::move(c), false); }
   void addHole(Contour c) { add(std::move(c), true); }
+  // Contours that only fill right together (a stroke's two sides): turned as one so their
+  // summed winding is positive.
+  void addChain(std::vector<Contour> chain);
   void append(const Path& other);
   Bounds bounds() const;
   Path transformed(const Affine& m) const;

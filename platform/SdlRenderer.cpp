@@ -132,7 +132,7 @@ void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
   Color c = v.color;
   c.a *= o.groupAlpha();
   if (c.a <= 0.001f) return;
-  float x0 = -size.x / 2, x1 = size.x / 2, y0 = -size.y / 2, y1 = size.y / 2;
+  float x0 = -size.x * v.pivot.x, x1 = x0 + size.x, y0 = -size.y * v.pivot.y, y1 = y0 + size.y;
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   if (auto* img = dynamic_cast<const Image*>(&v)) {
     float f = std::clamp(img->fillAmount, 0.0f, 1.0f);

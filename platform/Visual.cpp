@@ -13,6 +13,7 @@ void Visual::load(const nlohmann::json& j) {
   if (j.contains("color")) color = j["color"].get<Color>();
   order = j.value("order", order);
   flipX = j.value("flipX", flipX);
+  if (j.contains("pivot")) pivot = j["pivot"].get<Vec2>();
 }
 
 void Visual::report(nlohmann::json& j) const {

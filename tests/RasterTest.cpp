@@ -144,6 +144,44 @@ TEST_F(RasterTest, TransformsMoveTheShapeAndItsGradient) {
   EXPECT_GT(pixel(img, 8, 10)[2], 200);
 }
 
+double coveredArea(const RgbaImage& img) {
+  double sum = 0;
+  for (size_t i = 3; i < img.px.size(); i += 4) sum += img.px[i] / 255.0;
+  return sum;
+}
+
+TEST_F(RasterTest, LineCapsReachPastTheEndsAsAsked) {
+  struct Case {
+    const char* cap;
+    int beforeStart, atEnd, endCorner;  // an 8 px line from x 16 to 48 along y 16
+  };
+  const Case cases[] = {{"butt", 0, 0, 0}, {"round", 255, 255, 0}, {"square", 255, 255, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    RgbaImage img = rasterize(sprite(64, 32, {{{"line", {16, 16, 48, 16}}, {"width", 8}, {"cap", c.cap}, {"fill", "#ffffff"}}}));
+    EXPECT_EQ(pixel(img, 13, 16)[3], c.beforeStart);
+    EXPECT_EQ(pixel(img, 16, 16)[3], 255);
+    EXPECT_EQ(pixel(img, 49, 16)[3], c.atEnd);
+    EXPECT_EQ(pixel(img, 51, 12)[3], c.endCorner);  // only a square cap fills its corner
+    EXPECT_EQ(pixel(img, 32, 10)[3], 0);
+  }
+}
+
+TEST_F(RasterTest, StrokeOutlinesCoverExactlyTheirArea) {
+  const double pi = std::numbers::pi;
+  // An L of two 16 px legs, 6 wide, round joint and caps: legs minus their shared square, plus
+  // the outer quarter disc and two half discs.
+  RgbaImage bend = rasterize(sprite(40, 40, {{{"polyline", {{8, 24}, {24, 24}, {24, 8}}}, {"width", 6}, {"fill", "#ffffff"}}}));
+  EXPECT_NEAR(coveredArea(bend), 2 * 16 * 6 - 9 + pi * 9 / 4 + pi * 9, 2.0);
+  EXPECT_EQ(pixel(bend, 22, 22)[3], 255);  // inside of the bend
+  EXPECT_EQ(pixel(bend, 25, 25)[3], 255);  // round outer corner...
+  EXPECT_LT(pixel(bend, 26, 26)[3], 60);   // ...not a square one
+  // A stroked circle is a ring: the inside stays open.
+  RgbaImage ring = rasterize(sprite(32, 32, {{{"circle", {16, 16, 10}}, {"stroke", {{"width", 4}, {"fill", "#ffffff"}}}}}));
+  EXPECT_NEAR(coveredArea(ring), pi * (12 * 12 - 8 * 8), 2.5);
+  EXPECT_EQ(pixel(ring, 16, 16)[3], 0);
+}
+
 TEST_F(RasterTest, StrokesAndShadowsLandWhereExpected) {
   json layers = {{{"rect", {8, 8, 16, 16}},
                   {"fill", "#ffffff"},
