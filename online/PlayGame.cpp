@@ -3,6 +3,7 @@
 #include "platform/Browser.h"
 #include "platform/Engine.h"
 #include "platform/Ops.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
@@ -58,6 +59,21 @@ void PlayGame::continueToGame() {
   GlobalData::loadShared();
   PlayerRecord::setTc("set");
   SLoader::Load(SID::Menu);
+}
+
+void PlayGame::incrementalAchivements(const std::string& id, int steps) {
+  // Sent signed in or not: the games service decides what an anonymous step means.
+  if (auto& games = dl::Services::get().games) games->incrementAchievement(id, steps, [](bool) {});
+}
+
+void PlayGame::unlockAchivement(const std::string& id) {
+  if (!GlobalData::authentic()) return;
+  if (auto& games = dl::Services::get().games) games->unlockAchievement(id, [](bool) {});
+}
+
+void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score, MissionController*) {
+  if (!GlobalData::authentic()) return;
+  if (auto& games = dl::Services::get().games) games->submitScore(lbid, score, [](bool) {});
 }
 
 void PlayGame::registerOps() {

@@ -344,7 +344,9 @@ std::vector<DrawItem> Engine::drawList(bool ui) {
     if (o.ui != ui) return;
     for (auto& c : o.components()) {
       Component* p = c.get();
-      if (auto* v = dynamic_cast<Visual*>(p)) out.push_back({&o, p, v->order, seq++});
+      if (auto* v = dynamic_cast<Visual*>(p)) {
+        if (v->enabled) out.push_back({&o, p, v->order, seq++});
+      }
       else if (auto* t = dynamic_cast<Text*>(p)) out.push_back({&o, p, t->order, seq++});
       else if (auto* e = dynamic_cast<ParticleEffect*>(p)) out.push_back({&o, p, e->order, seq++});
     }
@@ -378,10 +380,10 @@ bool catchesTaps(const GameObject& o) {
   if (o.ui) {
     if (o.get<Button>() || o.get<Slider>()) return true;
     auto* img = o.get<Image>();
-    return img && img->raycast;
+    return img && img->enabled && img->raycast;
   }
   auto* s = o.get<SpriteRenderer>();
-  return s && s->pick;
+  return s && s->enabled && s->pick;
 }
 }  // namespace
 

@@ -21,6 +21,7 @@ void ParticleEffect::load(const nlohmann::json& j) {
   duration = j.value("duration", duration);
   loop = j.value("loop", loop);
   playOnAwake = j.value("playOnAwake", playOnAwake);
+  local = j.value("local", local);
   auto range = [&](const char* k, float& lo, float& hi) {
     if (j.contains(k)) { lo = j[k].at(0).get<float>(); hi = j[k].at(1).get<float>(); }
   };
@@ -50,7 +51,7 @@ void ParticleEffect::stop() { emitting_ = false; }
 
 void ParticleEffect::emit(int n) {
   Random& r = Engine::get().random();
-  Vec2 origin = obj().position();
+  Vec2 origin = local ? Vec2() : obj().position();
   for (int i = 0; i < n; ++i) {
     Particle p;
     p.pos = origin;

@@ -22,6 +22,7 @@ class ParticleEffect : public Component {
   float duration = 0.5f;
   bool loop = false;
   bool playOnAwake = false;
+  bool local = false;  // particles follow the object (a shield bubble) instead of staying behind
   float lifeMin = 0.4f, lifeMax = 0.8f;
   float speedMin = 0.5f, speedMax = 2;
   float angleMin = 0, angleMax = 360;

@@ -182,6 +182,7 @@ void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
 void SdlRenderer::drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p) {
   SDL_Texture* tex = sprite(p.sprite);
   float ga = o.groupAlpha();
+  const Vec2 base = p.local ? o.position() : Vec2();
   for (auto& q : p.particles()) {
     float k = q.life > 0 ? q.age / q.life : 1;
     float s = q.size + (p.endSize - q.size) * k;
@@ -191,7 +192,7 @@ void SdlRenderer::drawParticles(Engine& e, const GameObject& o, const ParticleEf
     std::array<Vec2, 4> pts;
     const Vec2 local[4] = {{-s / 2, s / 2}, {s / 2, s / 2}, {s / 2, -s / 2}, {-s / 2, -s / 2}};
     for (int i = 0; i < 4; ++i) {
-      Vec2 world = q.pos + rotate(local[i], q.rot);
+      Vec2 world = base + q.pos + rotate(local[i], q.rot);
       pts[static_cast<size_t>(i)] = o.ui ? e.toScreen(o, world) : e.toScreen(o, world);
     }
     quad(tex, pts, 0, 1, 0, 1, c);

@@ -14,10 +14,12 @@ void Visual::load(const nlohmann::json& j) {
   order = j.value("order", order);
   flipX = j.value("flipX", flipX);
   if (j.contains("pivot")) pivot = j["pivot"].get<Vec2>();
+  enabled = j.value("enabled", enabled);
 }
 
 void Visual::report(nlohmann::json& j) const {
   j["sprite"] = sprite;
+  j["enabled"] = enabled;
   j["colour"] = {color.r, color.g, color.b, color.a};
 }
 

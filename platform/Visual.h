@@ -14,7 +14,8 @@ class Visual : public Component {
   Color color;
   int order = 0;  // draw order among siblings of the same space; higher draws later
   bool flipX = false;
-  Vec2 pivot{0.5f, 0.5f};  // the point of the sprite that sits on the object, (0,0) bottom left
+  Vec2 pivot{0.5f, 0.5f};
+  bool enabled = true;  // a disabled visual is neither drawn nor picked  // the point of the sprite that sits on the object, (0,0) bottom left
 
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;

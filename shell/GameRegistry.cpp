@@ -1,5 +1,8 @@
 #include "shell/GameRegistry.h"
 
+#include "battle/ActEvents.h"
+#include "battle/BattleCommands.h"
+#include "battle/MissionController.h"
 #include "online/PlayGame.h"
 #include "platform/Ops.h"
 #include "screens/Act.h"
@@ -11,6 +14,13 @@
 #include "shell/LoadingProgress.h"
 #include "shell/SLoader.h"
 #include "shell/ShellCommands.h"
+#include "units/CMove.h"
+#include "units/CPoint.h"
+#include "units/CoinMove.h"
+#include "units/Enemy.h"
+#include "units/FreeScript.h"
+#include "units/ProBar.h"
+#include "units/Pts.h"
 
 void registerGame() {
   auto& ops = dl::Ops::get();
@@ -23,5 +33,15 @@ void registerGame() {
   ops.cls<Act>();
   PlayGame::registerOps();
   SceneLink::registerOps();
+  ops.cls<Enemy>();
+  ops.cls<ProBar>();
+  ops.cls<Pts>();
+  ops.cls<CoinMove>();
+  ops.cls<CMove>();
+  ops.cls<CPoint>();
+  ops.cls<FreeScript>();
+  MissionController::registerOps();
+  ActEvents::registerOps();
   registerShellCommands();
+  registerBattleCommands();
 }

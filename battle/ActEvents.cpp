@@ -1,0 +1,93 @@
+#include "battle/ActEvents.h"
+
+#include "battle/MissionController.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Ops.h"
+#include "platform/Visual.h"
+#include "screens/Act.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+
+namespace {
+void play(dl::AudioPlayer* p) {
+  if (p) p->play();
+}
+}  // namespace
+
+void ActEvents::describe(dl::Fields& f) {
+  f.val("gid", gid);
+  f.ref("at", at);
+  f.ref("x1", x1);
+  f.ref("x2", x2);
+  f.ref("x4", x4);
+}
+
+bool ActEvents::mayLeave() const {
+  return open || (MissionController::g && MissionController::g->finish);
+}
+
+void ActEvents::menuHandle() {
+  play(GlobalData::bclick);
+  open = !open;
+  if (MissionController* m = MissionController::g) {
+    m->pause = open;
+    if (m->menu) m->menu->setBool("open", open);
+  }
+}
+
+void ActEvents::restart(bool close) {
+  if (!mayLeave()) return;
+  play(GlobalData::bclick);
+  if (Act::currentAct == 1) dl::Engine::get().loadScene(SID::Act1);
+  else if (Act::currentAct == 2) dl::Engine::get().loadScene(SID::Act2);
+  if (close) {
+    open = !open;
+    if (MissionController::g && MissionController::g->menu) MissionController::g->menu->setBool("open", open);
+  }
+}
+
+void ActEvents::gotoHome() {
+  if (!mayLeave()) return;
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::MissionPick);
+  // The interstitial joins here once the advertising screen part exists.
+  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(PlayerRecord::mv());
+}
+
+void ActEvents::gotoMenu() {
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::MenuStatic);
+}
+
+void ActEvents::changeSpeed(int speed) {
+  for (dl::Image* box : {x1, x2, x4})
+    if (box) box->sprite = "untick";
+  play(GlobalData::tick);
+  dl::Image* on = speed == 1 ? x1 : speed == 2 ? x2 : speed == 4 ? x4 : nullptr;
+  if (on) on->sprite = "tick";
+  if (MissionController::g) MissionController::g->gspeed = speed;
+}
+
+void ActEvents::changeAutoPlay() {
+  play(GlobalData::tick);
+  MissionController* m = MissionController::g;
+  if (!m) return;
+  m->autoPlay = !m->autoPlay;
+  if (at) at->sprite = m->autoPlay ? "tick" : "untick";
+}
+
+void ActEvents::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<ActEvents>();
+  ops.op<ActEvents>("menuHandle", &ActEvents::menuHandle);
+  ops.op<ActEvents>("restart", &ActEvents::restart);
+  ops.op<ActEvents>("gotoHome", &ActEvents::gotoHome);
+  ops.op<ActEvents>("gotoMenu", &ActEvents::gotoMenu);
+  ops.op<ActEvents>("changeSpeed", &ActEvents::changeSpeed);
+  ops.op<ActEvents>("changeAutoPlay", &ActEvents::changeAutoPlay);
+  ops.add(ActEvents::kKind, "mute", [](dl::Behaviour&, const dl::Arg&) {});
+  ops.add(ActEvents::kKind, "unmute", [](dl::Behaviour&, const dl::Arg&) {});
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+namespace dl {
+class Image;
+}
+class Upgrades;
+
+// The battle's menu and controls: pause, restart, leave, game speed and auto play. The same class
+// sits on the gun slots of the upgrade screen.
+class ActEvents : public dl::BehaviourOf<ActEvents> {
+ public:
+  static constexpr const char* kKind = "ActEvents";
+  Upgrades* up = nullptr;
+  int gid = -1;
+  dl::Image* at = nullptr;
+  dl::Image *x1 = nullptr, *x2 = nullptr, *x4 = nullptr;
+
+  void describe(dl::Fields& f) override;
+
+  void menuHandle();
+  void restart(bool close);
+  void gotoHome();
+  void gotoMenu();
+  void changeSpeed(int speed);
+  void changeAutoPlay();
+
+  static void registerOps();
+
+ private:
+  bool mayLeave() const;
+  bool open = false;
+};

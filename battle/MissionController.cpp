@@ -1,0 +1,357 @@
+#include "battle/MissionController.h"
+
+#include <algorithm>
+
+#include "online/GPGSIds.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Ops.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/Act.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "units/Enemy.h"
+#include "units/ProBar.h"
+
+namespace {
+constexpr dl::Color kDimmed{0.2f, 0.2f, 0.2f, 1};
+
+std::vector<dl::AudioPlayer*> sharedEffects() {
+  std::vector<dl::AudioPlayer*> out{GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter};
+  for (dl::AudioPlayer* r : {GlobalData::r11, GlobalData::r12, GlobalData::r13, GlobalData::r21, GlobalData::r22,
+                             GlobalData::r23, GlobalData::r51, GlobalData::r52, GlobalData::r53})
+    out.push_back(r);
+  return out;
+}
+
+void keepAcrossScenes(dl::AudioPlayer* p) {
+  if (!p) return;
+  dl::GameObject* root = &p->obj();
+  while (root->parent()) root = root->parent();
+  dl::Engine::get().dontDestroyOnLoad(root);
+}
+}  // namespace
+
+void MissionController::describe(dl::Fields& f) {
+  f.ref("elist", elist);
+  f.val("level", level);
+  f.val("auto", autoPlay);
+  f.val("gspeed", gspeed);
+  f.ref("pb", pb);
+  f.val("life", life);
+  f.ref("finbox", finbox);
+  f.ref("s1", s1);
+  f.ref("s2", s2);
+  f.ref("s3", s3);
+  f.ref("soldier", soldier);
+  f.ref("shineContainer", shineContainer);
+  f.ref("fin_b_title", fin_b_title);
+  f.ref("xp", xp);
+  f.ref("msg", msg);
+  f.ref("fin_b_img", fin_b_img);
+  f.ref("sld_img", sld_img);
+  f.ref("star", star);
+  f.ref("letter", letter);
+  f.ref("won", won);
+  f.ref("lost", lost);
+  f.ref("lost_life", lost_life);
+  f.ref("path", path);
+  f.ref("air_path", air_path);
+  f.ref("pt", pt);
+  f.ref("level_display", level_display);
+  f.ref("next", next);
+  f.ref("left", left);
+  f.ref("gpd", gpd);
+  f.ref("s_gp", s_gp);
+  f.ref("s_coins", s_coins);
+  f.ref("act", act);
+  f.ref("mission", mission);
+  f.ref("items", items);
+  f.ref("clips", clips);
+  f.ref("tm", tm);
+  f.ref("bc", bc);
+  f.ref("wc", wc);
+  f.ref("tick", tick);
+  f.ref("msg_letter", msg_letter);
+  f.ref("achivement", achivement);
+  f.ref("rcs", rcs);
+  f.ref("txt", txt);
+  f.ref("out_back", out_back);
+  f.val("menuob", menuob);
+  f.val("fmenu", fmenu);
+  f.val("done", done);
+  f.ref("coinePanel", coinePanel);
+  f.ref("menu", menu);
+}
+
+// Units and controls reach the battle through g; it must not outlive the scene that holds it.
+void MissionController::onDestroy() {
+  if (g == this) g = nullptr;
+}
+
+dl::AudioPlayer* MissionController::music() const { return obj().get<dl::AudioPlayer>(); }
+
+void MissionController::start() {
+  if (menuob) {
+    GlobalData::mis = 0;
+    dl::Engine::get().setTargetFrameRate(60);
+  }
+  if (txt) {
+    txt->obj().setActive(false);
+    if (out_back) out_back->obj().setActive(false);
+  }
+  gp = GlobalData::init_gamepoints;
+  at_guns.clear();
+  coins = PlayerRecord::coins();
+  setUpSharedSounds();
+  markSharedSounds();
+  if (GlobalData::mis != 0) setUpMission();
+  delay = 60;
+  g = this;
+  cen.clear();
+  hbar.clear();
+  if (GlobalData::mis != 0 && act && mission) {
+    if (Act::currentAct == 1) act->text = "KALAHARI DAY TIME";
+    else if (Act::currentAct == 2) act->text = "KALAHARI NIGHT TIME";
+    mission->text = "Mission #" + std::to_string(GlobalData::mis);
+  }
+  reportLeaderboardLoad();
+  buildPhaseList();
+  points.clear();
+  pointsMade = true;
+  if (GlobalData::mis == 0) {
+    startMission();
+    return;
+  }
+  if (level_display) firstDescription();
+}
+
+// The first menu after login makes the process-wide sound players out of its own.
+void MissionController::setUpSharedSounds() {
+  if (GlobalData::mis != 0 || done || !fmenu) return;
+  if (GlobalData::tmsc) {
+    // A later visit to this scene (after signing out): the players already exist and play on, so
+    // this scene's copies would only double them.
+    if (tm) scene().destroy(&tm->obj());
+    for (dl::AudioPlayer* p : {bc, wc, tick, msg_letter, achivement})
+      if (p) scene().destroy(&p->obj());
+    for (dl::AudioPlayer* p : rcs)
+      if (p) scene().destroy(&p->obj());
+    return;
+  }
+  GlobalData::rps = {};
+  const float fx = PlayerRecord::fxv();
+  GlobalData::tmsc = tm;
+  if (tm) tm->setVolume(PlayerRecord::mv());
+  GlobalData::bclick = bc;
+  GlobalData::tick = tick;
+  GlobalData::wclick = wc;
+  GlobalData::msg_letter = msg_letter;
+  dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13, &GlobalData::r21, &GlobalData::r22,
+                                 &GlobalData::r23, &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
+  for (size_t i = 0; i < 9; ++i) *replies[i] = i < rcs.size() ? rcs[i] : nullptr;
+  for (dl::AudioPlayer* p : sharedEffects())
+    if (p) p->setVolume(fx);
+  for (dl::AudioPlayer* c : clips)
+    if (c) c->setVolume(fx);
+  GlobalData::achivement = achivement;
+  if (auto& ads = dl::Services::get().ads) ads->initialize([](bool) {});
+}
+
+void MissionController::markSharedSounds() {
+  if (!GlobalData::tmsc || done) return;
+  keepAcrossScenes(GlobalData::tmsc);
+  for (dl::AudioPlayer* p : sharedEffects()) keepAcrossScenes(p);
+  keepAcrossScenes(GlobalData::achivement);
+  GlobalData::rps = {GlobalData::r11, GlobalData::r12, GlobalData::r13, GlobalData::r21, GlobalData::r22,
+                     GlobalData::r23, GlobalData::r51, GlobalData::r52, GlobalData::r53};
+}
+
+void MissionController::setUpMission() {
+  if (s_gp) s_gp->text = std::to_string(gp) + " GP";
+  if ((coins > 399 || GlobalData::mis > 2) && coinePanel) coinePanel->setBool("f", true);
+  if (s_coins) s_coins->text = std::to_string(coins) + " C ";
+  gspeed = 1;
+  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(0);
+  if (dl::AudioPlayer* m = music()) m->setVolume(PlayerRecord::mv());
+  if (PlayerRecord::ingmm()) {
+    if (dl::AudioPlayer* m = music()) m->setVolume(0);
+    if (items.size() > 11 && items[11]) items[11]->color = kDimmed;
+  }
+  if (PlayerRecord::ingfxv()) {
+    for (dl::AudioPlayer* p : sharedEffects())
+      if (p) p->setVolume(0);
+    if (items.size() > 12 && items[12]) items[12]->color = kDimmed;
+  }
+}
+
+void MissionController::reportLeaderboardLoad() {
+  auto& games = dl::Services::get().games;
+  if (!games) return;
+  dl::ObjHandle self = obj().handle();
+  games->loadPlayerScore(GPGSIds::leaderboard_total_score, [this, self](bool ok, long long score) {
+    if (ok && self) st_score = score;
+  });
+}
+
+void MissionController::firstDescription() {
+  // setGunsAndSpecs() of the build panel joins here once the panel exists.
+  // An empty list (a mission of the other act) shows "PHASE 0/0" rather than a phase it lacks.
+  const int shown = ml.empty() ? 0 : level + 1;
+  level_display->text = "PHASE " + std::to_string(shown) + "/" + std::to_string(ml.size());
+  if (!next) return;
+  next->text = "";
+  if (level >= 0 && level < static_cast<int>(ml.size())) describePhase(next->text, ml[static_cast<size_t>(level)], " (shielded)");
+}
+
+void MissionController::update() {
+  if (s_gp) {
+    ++s;
+    if (s % 20 == 0)
+      if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", false);
+  }
+  stepSpawnClock();
+  if (finish && GlobalData::mis != 0) stepEndSequence();
+  if (gpd && !gpd->text.empty()) stepHud();
+}
+
+void MissionController::stepSpawnClock() {
+  if (!ongoing || pause) return;
+  q_sec += gspeed;
+  if (q_sec == 0 || cinq >= static_cast<int>(cq.size())) return;
+  const QueueEntry& e = cq[static_cast<size_t>(cinq)];
+  if (q_sec < e.due) return;
+  const std::string name = e.name;  // the spawner may grow the lists this entry lives in
+  ++cinq;
+  dl::Ops::get().call(*this, name, {});
+}
+
+void MissionController::stepEndSequence() {
+  ++sts;
+  if (sts == 20) {
+    if (shineContainer) shineContainer->localScale = {1.351491f, 1.351491f};
+    if (soldier) soldier->setBool("fin", true);
+    if (life > 0) {
+      if (s1) s1->setBool("fin", true);
+      if (star) star->play();
+    }
+  }
+  if (sts == 40 && life >= 5) {
+    if (s2) s2->setBool("fin", true);
+    if (star) star->play();
+  }
+  if (sts == 60 && life == 10) {
+    if (s3) s3->setBool("fin", true);
+    if (star) star->play();
+  }
+  if (sts >= 31 && sts % 2 == 0) typeMsg();
+}
+
+void MissionController::stepHud() {
+  gpd->text = std::to_string(gp) + " GP";
+  ++fr;
+  stepAirPreview();
+}
+
+void MissionController::stepAirPreview() {
+  if (drawAT) {
+    if (atp < static_cast<int>(air_path.size()) && fr % 5 == 0 && pt) {
+      dl::GameObject& dot = scene().instantiate(*pt);
+      dot.setActive(true);
+      dot.setPosition(air_path[static_cast<size_t>(atp)]->position());
+      dot.setRotation(0);
+      points.push_back(dot.get<dl::SpriteRenderer>());
+      ++atp;
+    }
+    return;
+  }
+  if (!pointsMade) {
+    scene().destroy(&obj());
+    return;
+  }
+  if (atp >= static_cast<int>(points.size())) {
+    points.clear();
+    return;
+  }
+  if (fr % 5 == 0) {
+    if (dl::SpriteRenderer* dot = points[static_cast<size_t>(atp)].get()) scene().destroy(&dot->obj());
+    ++atp;
+  }
+}
+
+void MissionController::typeMsg() {
+  if (cl >= static_cast<int>(prahse.size())) return;
+  if (msg) msg->text += prahse[static_cast<size_t>(cl)];
+  if (letter) letter->play();
+  ++cl;
+}
+
+void MissionController::incAmmount(int add) {
+  gp += add;
+  if (!s_gp) return;
+  s_gp->text = std::to_string(gp) + " GP";
+  if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
+}
+
+void MissionController::incAmmountShow(int add) {
+  if (!s_gp) return;
+  // Display only: a label that does not start with a number counts as 0 rather than failing.
+  const std::string& t = s_gp->text;
+  long shown = 0;
+  try {
+    shown = std::stol(t.substr(0, t.find(' ')));
+  } catch (const std::exception&) {
+  }
+  s_gp->text = std::to_string(shown + add) + " GP";
+  if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
+}
+
+int MissionController::liveEnemies() const {
+  int n = 0;
+  for (auto& e : cen)
+    if (Enemy* en = e.get(); en && en->health > 0) ++n;
+  return n;
+}
+
+// --- toast -------------------------------------------------------------------------------------
+
+void MissionController::showToast(const std::string& text, int duration) {
+  if (!txt || txt->obj().activeSelf()) return;
+  startRoutine(showToastCOR(text, duration));
+}
+
+void MissionController::fadeTo(float alpha) {
+  txt->color = {1, 1, 1, alpha};
+  if (out_back) out_back->color = {0, 0, 0, alpha / 1.2f};
+}
+
+dl::Routine MissionController::showToastCOR(std::string text, int duration) {
+  const dl::Color textWas = txt->color;
+  const dl::Color backWas = out_back ? out_back->color : dl::Color{};
+  txt->text = text;
+  txt->obj().setActive(true);
+  if (out_back) out_back->obj().setActive(true);
+  for (bool fadeIn : {true, false}) {
+    float t = 0;
+    while (t < 0.5f) {
+      t += dl::Engine::get().deltaTime();
+      const float k = std::clamp(t / 0.5f, 0.0f, 1.0f);
+      fadeTo(fadeIn ? k : 1 - k);
+      co_await dl::frames(1);
+    }
+    if (!fadeIn) break;
+    float held = 0;
+    while (held < static_cast<float>(duration)) {
+      held += dl::Engine::get().deltaTime();
+      co_await dl::frames(1);
+    }
+  }
+  txt->obj().setActive(false);
+  if (out_back) out_back->obj().setActive(false);
+  txt->color = textWas;
+  if (out_back) out_back->color = backWas;
+}

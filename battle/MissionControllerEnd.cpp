@@ -1,0 +1,96 @@
+// The end of a mission: outcome and stars by the lives left, earnings, progress, the reports to
+// the games service and the cloud copy, and the texts of the result box.
+#include "battle/MissionController.h"
+#include "online/CloudSave.h"
+#include "online/GPGSIds.h"
+#include "online/PlayGame.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/Act.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+
+namespace {
+const char* const kThreeStars = "Excellent work unit! Great job! Let's face to the next one";
+const char* const kTwoStars = "OK unit! that will do Prepare for the next one";
+const char* const kOneStar = "That was a close one soldiers! Careful next time";
+const char* const kLost = "We lost the battle soldiers ! fall back. I repeat FALL BACK !!";
+
+void saveStars(int n, int stars, int previous) {
+  // A stored grade is never lowered; three stars are stored again even over three.
+  if (stars < 3 && previous > stars) return;
+  PlayerRecord::setMissionStars(n, stars);
+  CloudSave::write({"mis", std::to_string(n)}, std::to_string(stars));
+}
+}  // namespace
+
+void MissionController::finMission() {
+  finish = true;
+  dl::AudioPlayer* m = music();
+  if (!m) {
+    // The menu's demo never grades or pays; it starts over so the menu is never empty.
+    if (GlobalData::mis == 0) {
+      finish = false;
+      level = 0;
+      startMission();
+    }
+    return;
+  }
+  m->stop();
+  const int n = GlobalData::mis;
+  const int a = Act::currentAct;
+  if (life > 0) {
+    if (won) won->play();
+    if (life == 10 && PlayerRecord::progAtMissionEnd() < n + 1) {
+      PlayerRecord::setProg(n + 1);
+      CloudSave::write({"prog"}, std::to_string(n + 1));
+    }
+  } else if (lost) {
+    lost->play();
+  }
+  if (finbox) finbox->setBool("fin", true);
+  int earned = 0;
+  if (life > 0) {
+    for (auto [mission, id] : {std::pair{1, GPGSIds::achievement_the_beginning_of_a_long_journey},
+                               {12, GPGSIds::achievement_celebration}, {24, GPGSIds::achievement_another_millennium},
+                               {36, GPGSIds::achievement_trilogy}, {48, GPGSIds::achievement_end_is_near}})
+      if (n == mission) PlayGame::unlockAchivement(id);
+    PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, bat_score + st_score, this);
+    const int ranks = static_cast<int>(bat_score / 10000);
+    for (const char* id : GPGSIds::kRanks) PlayGame::incrementalAchivements(id, ranks);
+    for (const char* id : GPGSIds::kWins) PlayGame::incrementalAchivements(id, 1);
+    earned = gradeWin(n, a);
+  } else {
+    showLoss(n);
+  }
+  for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, earned / 100);
+}
+
+int MissionController::gradeWin(int n, int a) {
+  const int previous = PlayerRecord::missionStars(n);
+  const int stars = life == 10 ? 3 : (life >= 5 && life <= 9) ? 2 : 1;
+  saveStars(n, stars, previous);
+  dl::logLine("finish mis" + std::to_string(n) + " " + std::to_string(stars));
+  prahse = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
+  const int earned = (a * a * 100 + n * n * 10) * stars;
+  if (xp) xp->text = "EARNING " + std::to_string(earned);
+  const int total = PlayerRecord::coins() + earned;
+  PlayerRecord::setCoins(total);
+  CloudSave::write({"coins"}, std::to_string(total));
+  return earned;
+}
+
+void MissionController::showLoss(int n) {
+  if (sld_img) sld_img->sprite = "s_surrender";
+  if (fin_b_title) {
+    fin_b_title->text = "MISSION FAIL";
+    fin_b_title->color = {1, 0, 0, 1};
+  }
+  if (fin_b_img) fin_b_img->color = {1, 0, 0, 1};
+  dl::logLine("fail mis" + std::to_string(n) + " 0");
+  if (xp) xp->text = "NO EARNING";
+  prahse = kLost;
+}

@@ -1,0 +1,369 @@
+// The battle controller, the scheduler and the mission end, run on the real battle scenes.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "battle/MissionController.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/PrefsStore.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/Act.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "units/Enemy.h"
+#include "units/ProBar.h"
+
+namespace {
+
+class BattleTest : public GameFixture {
+ protected:
+  MissionController& enter(int act, int mission) {
+    Act::currentAct = act;
+    GlobalData::mis = mission;
+    GlobalData::init_gamepoints = 500;
+    engine->loadSceneNow(act == 2 ? SID::Act2 : SID::Act1);
+    ticks(1);
+    EXPECT_NE(MissionController::g, nullptr);
+    return *MissionController::g;
+  }
+  std::string text(const char* name) {
+    dl::GameObject* o = engine->scene().find(name, false);
+    return o && o->get<dl::Text>() ? o->get<dl::Text>()->text : "<missing " + std::string(name) + ">";
+  }
+  bool flag(const char* name, const char* f) {
+    dl::GameObject* o = engine->scene().find(name, false);
+    return o && o->get<dl::Animator>() && o->get<dl::Animator>()->getBool(f);
+  }
+  // Runs until the condition holds, at most `limit` ticks; false if it never did.
+  template <class F>
+  bool runUntil(F done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      ticks(1);
+    }
+    return done();
+  }
+  // Every unit of the running phase dies where it stands.
+  void killAll(MissionController& m) {
+    for (auto& e : m.cen)
+      if (Enemy* en = e.get()) en->health = 0;
+  }
+};
+
+TEST_F(BattleTest, SetUpShowsTheHeaderAndTheFirstPhaseAndWaits) {
+  struct Case {
+    int act, mission;
+    const char* header;
+    const char* next;
+  } cases[] = {
+      {1, 1, "PHASE 1/10", "1 SCOUT UNIT"},
+      {1, 12, "PHASE 1/12", "10 TANK UNITS"},
+      {2, 13, "PHASE 1/10", "10 SCOUT UNITS 2 RAIDER UNITS"},
+      {2, 16, "PHASE 1/10", "5 SCOUT (shielded) UNITS"},
+      {2, 1, "PHASE 0/0", ""},  // a mission of the other act: nothing to describe
+      {1, 13, "PHASE 0/0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission);
+    MissionController& m = enter(c.act, c.mission);
+    EXPECT_EQ(text("level_display"), c.header);
+    EXPECT_EQ(text("next"), c.next);
+    EXPECT_EQ(text("act"), c.act == 1 ? "KALAHARI DAY TIME" : "KALAHARI NIGHT TIME");
+    EXPECT_EQ(text("mission"), "Mission #" + std::to_string(c.mission));
+    EXPECT_EQ(m.gp, 500);
+    EXPECT_EQ(m.delay, 60);
+    EXPECT_FALSE(m.ongoing);
+    ticks(120);
+    EXPECT_TRUE(m.cen.empty()) << "nothing spawns before the player starts a phase";
+  }
+}
+
+TEST_F(BattleTest, AnEmptyPhaseListRefusesTheStart) {
+  MissionController& m = enter(2, 5);
+  m.startMission();
+  ticks(200);
+  EXPECT_EQ(m.level, 0);
+  EXPECT_FALSE(m.continuing);
+  EXPECT_TRUE(m.cq.empty());
+  EXPECT_EQ(text("level_display"), "PHASE 0/0");
+}
+
+TEST_F(BattleTest, TheQueueFollowsTheTimetable) {
+  MissionController& m = enter(2, 13);
+  m.startMission();
+  ASSERT_EQ(m.cq.size(), 12u);
+  EXPECT_EQ(m.phase_e_count, 12);
+  for (int j = 0; j < 10; ++j) {
+    EXPECT_EQ(m.cq[j].name, "initE1");
+    EXPECT_EQ(m.cq[j].due, 60 * (j + 1));
+  }
+  EXPECT_EQ(m.cq[10].name, "initE2");
+  EXPECT_EQ(m.cq[10].due, 720);
+  EXPECT_EQ(m.cq[11].due, 780);
+  EXPECT_EQ(text("level_display"), "PHASE 1/10");
+  EXPECT_EQ(text("next"), "NEXT : 15 SCOUT UNITS 5 RAIDER UNITS");
+  EXPECT_TRUE(m.continuing);
+
+  // The clock starts a second after the start; the first unit is due 60 ticks later.
+  ticks(59);
+  EXPECT_FALSE(m.ongoing);
+  ticks(1);
+  EXPECT_TRUE(m.ongoing);
+  ticks(59);
+  EXPECT_TRUE(m.cen.empty());
+  ticks(1);
+  EXPECT_EQ(m.cen.size(), 1u);
+}
+
+TEST_F(BattleTest, SpeedFourReleasesAGapOfOneEveryFifteenTicks) {
+  MissionController& m = enter(1, 1);
+  m.level = 3;  // mission 1 phase 4: seven scouts one spawn delay apart
+  m.startMission();
+  m.gspeed = 4;
+  ASSERT_TRUE(runUntil([&] { return m.cen.size() == 1; }, 200));
+  const long first = engine->frameCount();
+  ASSERT_TRUE(runUntil([&] { return m.cen.size() == 2; }, 200));
+  EXPECT_EQ(engine->frameCount() - first, 15);
+}
+
+TEST_F(BattleTest, AStartDuringTheLeadInOrARunningPhaseIsRefused) {
+  MissionController& m = enter(1, 1);
+  m.startMission();
+  ticks(30);
+  m.startMission();  // still in the lead-in second
+  EXPECT_EQ(m.level, 1);
+  EXPECT_EQ(m.phase_e_count, 1);
+  ASSERT_EQ(m.cq.size(), 1u);
+  ticks(40);
+  ASSERT_TRUE(m.ongoing);
+  m.startMission();
+  EXPECT_EQ(m.level, 1);
+  EXPECT_EQ(m.cq.size(), 1u);
+}
+
+TEST_F(BattleTest, PhaseDescriptionsNameTwoEntriesAtMost) {
+  MissionController& m = enter(2, 21);
+  std::string out;
+  MissionController::describePhase(out, m.ml[0], "(shielded)");
+  EXPECT_EQ(out, "8 HEAVY TANK UNITS");
+  out.clear();
+  MissionController::describePhase(out, m.ml[2], "(shielded)");
+  EXPECT_EQ(out, "") << "four entries: nothing";
+  out.clear();
+  MissionController::describePhase(out, m.ml[3], "(shielded)");
+  EXPECT_EQ(out, "5 TANK UNITS 8 RAIDER(shielded) UNITS and more");
+  m.level = 1;
+  m.startMission();
+  EXPECT_EQ(text("next"), "NEXT : ");
+}
+
+TEST_F(BattleTest, TheLastPhaseLeavesNoNextText) {
+  MissionController& m = enter(1, 1);
+  m.level = 9;
+  m.startMission();
+  EXPECT_EQ(text("level_display"), "PHASE 10/10");
+  EXPECT_EQ(text("next"), "");
+}
+
+TEST_F(BattleTest, ShieldedUnitsOfActTwoGetTwentyTimesTheHealthAndAnEvenBar) {
+  MissionController& m = enter(2, 16);
+  m.startMission();
+  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  ticks(1);
+  Enemy* e = m.cen[0].get();
+  ASSERT_NE(e, nullptr);
+  const Enemy* tmpl = engine->scene().findTemplate("SCOUT")->get<Enemy>();
+  EXPECT_FLOAT_EQ(e->health, tmpl->health * 20);
+  EXPECT_EQ(e->fhealth, tmpl->fhealth * 20);
+  ProBar* bar = m.hbar[0].get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(bar->obj().localScale.x, e->fhealth * 0.2f / 20);
+  EXPECT_FLOAT_EQ(bar->obj().localScale.y, 0.5f);
+}
+
+TEST_F(BattleTest, AUnitThatGetsThroughCostsALifeAndCountsLikeAKill) {
+  MissionController& m = enter(1, 1);
+  m.life = 3;
+  m.startMission();
+  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  m.gspeed = 50;  // crosses the map in a few ticks
+  const int vlu = m.cen[0]->vlu;
+  ASSERT_TRUE(runUntil([&] { return m.dcount == 1; }, 300));
+  EXPECT_EQ(m.life, 2);
+  EXPECT_EQ(text("left"), "2 LIFES LEFT");
+  EXPECT_EQ(m.gp, 500 + vlu);
+  EXPECT_EQ(m.bat_score, vlu);
+  EXPECT_EQ(m.bat_ekill, 1);
+  EXPECT_FALSE(m.ongoing) << "the only unit of the phase is gone";
+  EXPECT_FALSE(m.continuing);
+  EXPECT_FALSE(m.finish);
+  ticks(10);
+  EXPECT_EQ(m.dcount, 1) << "counted once";
+}
+
+TEST_F(BattleTest, AutoPlayStartsTheNextPhaseWhenOneDrains) {
+  MissionController& m = enter(1, 1);
+  m.autoPlay = true;
+  m.startMission();
+  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  killAll(m);
+  ticks(2);
+  EXPECT_EQ(m.level, 2);
+  EXPECT_EQ(text("level_display"), "PHASE 2/10");
+  EXPECT_EQ(m.phase_e_count, 3);
+}
+
+TEST_F(BattleTest, PausingFreezesTheClockAndTheUnits) {
+  MissionController& m = enter(1, 1);
+  m.startMission();
+  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  ticks(30);
+  m.pause = true;
+  const int clock = m.q_sec;
+  const dl::Vec2 at = m.cen[0]->obj().position();
+  ticks(60);
+  EXPECT_EQ(m.q_sec, clock);
+  EXPECT_EQ(m.cen[0]->obj().position().x, at.x);
+  EXPECT_EQ(m.cen[0]->obj().position().y, at.y);
+  m.pause = false;
+  ticks(1);
+  EXPECT_EQ(m.q_sec, clock + 1);
+}
+
+TEST_F(BattleTest, SecondToastIsDropped) {
+  MissionController& m = enter(1, 1);
+  m.showToast("Insufficient coins", 1);
+  ticks(2);
+  m.showToast("Something else", 1);
+  EXPECT_EQ(text("txt"), "Insufficient coins");
+  ticks(60 * 3);
+  EXPECT_FALSE(engine->scene().find("txt", true)) << "the toast is gone after fading out";
+  m.showToast("Something else", 1);
+  ticks(1);
+  EXPECT_EQ(text("txt"), "Something else");
+}
+
+TEST_F(BattleTest, TheCoinPanelShowsFromMissionThreeOrWithFourHundredCoins) {
+  struct Case {
+    int mission, coins;
+    bool shown;
+  } cases[] = {{3, 100, true}, {2, 400, true}, {2, 399, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission * 1000 + c.coins);
+    PlayerRecord::setCoins(c.coins);
+    enter(1, c.mission);
+    EXPECT_EQ(flag("coinePanel", "f"), c.shown);
+    EXPECT_EQ(text("s_coins"), std::to_string(c.coins) + " C ");
+  }
+}
+
+TEST_F(BattleTest, MutedBattleMusicStaysSilent) {
+  PlayerRecord::setIngmm(true);
+  MissionController& m = enter(1, 1);
+  EXPECT_EQ(m.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
+  PlayerRecord::setIngmm(false);
+  PlayerRecord::setMv(0.3f);
+  MissionController& n = enter(1, 1);
+  EXPECT_FLOAT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), 0.3f);
+}
+
+// --- the mission end ---------------------------------------------------------------------------
+
+TEST_F(BattleTest, AWinGradesByLivesAndPays) {
+  struct Case {
+    int life, previous, stars, saved, earned;
+    bool progRaised;
+  } cases[] = {
+      {10, 0, 3, 3, 1050, true}, {9, 0, 2, 2, 700, false}, {5, 1, 2, 2, 700, false},
+      {4, 0, 1, 1, 350, false},  {4, 3, 1, 3, 350, false}, {12, 0, 1, 1, 350, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("life " + std::to_string(c.life) + " previous " + std::to_string(c.previous));
+    PlayerRecord::wipe();
+    PlayerRecord::setProg(5);
+    PlayerRecord::setCoins(100);
+    if (c.previous) PlayerRecord::setMissionStars(5, c.previous);
+    MissionController& m = enter(1, 5);
+    m.life = c.life;
+    m.finMission();
+    EXPECT_TRUE(m.finish);
+    EXPECT_EQ(PlayerRecord::missionStars(5), c.saved);
+    EXPECT_EQ(PlayerRecord::coins(), 100 + c.earned);
+    EXPECT_EQ(PlayerRecord::progAtMissionEnd(), c.progRaised ? 6 : 5);
+    EXPECT_EQ(text("xp"), "EARNING " + std::to_string(c.earned));
+    EXPECT_TRUE(flag("finbox", "fin"));
+
+    // The result box plays its stars at ticks 20, 40 and 60 and types from tick 32.
+    ticks(19);
+    EXPECT_FALSE(flag("s1", "fin"));
+    ticks(1);
+    EXPECT_TRUE(flag("soldier", "fin"));
+    EXPECT_TRUE(flag("s1", "fin"));
+    ticks(12);
+    EXPECT_EQ(text("msg").size(), 1u);
+    ticks(28);
+    // The animation goes by the lives, not the grade: twelve lives show two stars of one.
+    EXPECT_EQ(flag("s2", "fin"), c.life >= 5);
+    ticks(20);
+    EXPECT_EQ(flag("s3", "fin"), c.life == 10);
+    ticks(200);
+    const std::string full = c.stars == 3   ? "Excellent work unit! Great job! Let's face to the next one"
+                             : c.stars == 2 ? "OK unit! that will do Prepare for the next one"
+                                            : "That was a close one soldiers! Careful next time";
+    EXPECT_EQ(text("msg"), full);
+  }
+}
+
+TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
+  PlayerRecord::setProg(20);
+  MissionController& m = enter(2, 20);
+  m.life = 0;
+  m.bat_score = 50000;
+  m.finMission();
+  EXPECT_EQ(text("xp"), "NO EARNING");
+  EXPECT_EQ(text("fin_b_title"), "MISSION FAIL");
+  EXPECT_EQ(engine->scene().find("sld_img", false)->get<dl::Image>()->sprite, "s_surrender");
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::missionKey(20)));
+  EXPECT_EQ(PlayerRecord::progAtMissionEnd(), 20);
+  ticks(80);
+  EXPECT_TRUE(flag("soldier", "fin"));
+  EXPECT_FALSE(flag("s1", "fin"));
+  EXPECT_EQ(text("msg").rfind("We lost", 0), 0u) << "the message still types";
+}
+
+TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
+  GlobalData::init_gamepoints = 500;
+  engine->loadSceneNow(SID::MenuStatic);
+  ticks(1);
+  MissionController* m = MissionController::g;
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GlobalData::mis, 0);
+  EXPECT_EQ(m->ml.size(), 1u);
+  EXPECT_EQ(m->phase_e_count, 430);
+  EXPECT_EQ(m->level, 1) << "the demo starts at once";
+  ASSERT_TRUE(runUntil([&] { return m->cen.size() == 3; }, 400));
+  for (auto& e : m->cen) e->health = 0;
+  ticks(2);
+  EXPECT_EQ(m->gp, 500);
+  EXPECT_EQ(m->bat_score, 0);
+  EXPECT_EQ(m->bat_ekill, 0);
+  EXPECT_EQ(m->dcount, 3);
+  EXPECT_EQ(m->cen[0]->obj().get<dl::AudioPlayer>()->volume(), 0.0f) << "the demo dies silently";
+
+  // Drain it: the demo begins again rather than leaving an empty menu.
+  m->phase_e_count = 4;
+  ASSERT_TRUE(runUntil([&] { return m->cen.size() == 4; }, 400));
+  m->cen[3]->health = 0;
+  ticks(2);
+  EXPECT_FALSE(m->finish);
+  EXPECT_EQ(m->level, 1);
+  EXPECT_EQ(m->dcount, 0);
+  EXPECT_EQ(m->phase_e_count, 430);
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
+}
+
+}  // namespace

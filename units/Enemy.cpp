@@ -1,0 +1,158 @@
+#include "units/Enemy.h"
+
+#include <cmath>
+
+#include "battle/MissionController.h"
+#include "online/GPGSIds.h"
+#include "online/PlayGame.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "shell/GlobalData.h"
+#include "units/ProBar.h"
+
+void Enemy::describe(dl::Fields& f) {
+  f.val("movespeed", movespeed);
+  f.val("org_movespeed", org_movespeed);
+  f.val("vlu", vlu);
+  f.val("sname", sname);
+  f.ref("exp", exp);
+  f.ref("inob", inob);
+  f.val("health", health);
+  f.val("fhealth", fhealth);
+  f.val("eid", eid);
+  f.ref("shield", shield);
+  f.val("hitjell", hitjell);
+  f.val("cpos", cpos);
+  f.val("air", air);
+  f.val("dn", dn);
+  f.ref("shot", shot);
+  f.val("dest", dest);
+}
+
+void Enemy::start() {
+  MissionController* m = MissionController::g;
+  if (cpoints.empty() && m) {
+    cpoints = air ? m->air_path : m->path;
+    if (!cpoints.empty() && cpoints[0]) obj().setPosition(cpoints[static_cast<size_t>(cpi)]->position());
+  }
+  org_movespeed = movespeed;
+}
+
+void Enemy::update() {
+  MissionController* m = MissionController::g;
+  if (m && m->pause) return;
+  if (health > 0) {
+    if (!m || !m->finish) walk();
+    return;
+  }
+  die();
+}
+
+void Enemy::walk() {
+  const float dt = dl::Engine::get().deltaTime();
+  MissionController* m = MissionController::g;
+  if (cpoints.empty()) {
+    obj().setPosition(dl::moveTowards(obj().position(), dn, movespeed * dt));
+    return;
+  }
+  if (cpi >= static_cast<int>(cpoints.size())) {
+    getThrough();
+    return;
+  }
+  const int speed = m ? m->gspeed : 1;
+  const dl::Vec2 target = cpoints[static_cast<size_t>(cpi)]->position();
+  const dl::Vec2 at = dl::moveTowards(obj().position(), target, movespeed * dt * static_cast<float>(speed));
+  obj().setPosition(at);
+  if (m && eid >= 0 && eid < static_cast<int>(m->hbar.size())) {
+    if (ProBar* bar = m->hbar[static_cast<size_t>(eid)].get()) {
+      dl::GameObject& b = bar->obj();
+      b.setPosition({at.x - 0.25f * b.localScale.x, at.y + obj().lossyScale().y / 1.5f});
+    }
+  }
+  if (cpi > 0) turnAlongRoute(dt, speed);
+  if (at.x == target.x && at.y == target.y) ++cpi;
+}
+
+// Heads for the current leg of the route; the sprites face down, hence the quarter turn.
+void Enemy::turnAlongRoute(float dt, int speed) {
+  const dl::GameObject& to = *cpoints[static_cast<size_t>(cpi)];
+  const dl::Vec2 dir = to.position() - cpoints[static_cast<size_t>(cpi - 1)]->position();
+  cpos = cpi;
+  const float goal = std::atan2(dir.y, dir.x) * 180.0f / 3.14159265f + 90.0f - to.rotation();
+  const float now = obj().rotation();
+  const float delta = std::remainder(goal - now, 360.0f);
+  const float t = std::min(1.0f, dt * 7.0f * static_cast<float>(speed));
+  obj().setRotation(now + delta * t);
+}
+
+void Enemy::getThrough() {
+  MissionController* m = MissionController::g;
+  if (!m) {
+    health = 0;
+    return;
+  }
+  --m->life;
+  if (m->lost_life) m->lost_life->play();
+  if (m->life <= 0) {
+    m->finMission();
+    if (m->level_display) m->level_display->text = "GAME OVER";
+  }
+  health = 0;
+  if (m->left) m->left->text = std::to_string(m->life) + " LIFES LEFT";
+}
+
+void Enemy::die() {
+  MissionController* m = MissionController::g;
+  const bool real = GlobalData::mis != 0;
+  if (!ck) {
+    ck = true;
+    if (real && m) {
+      m->bat_ekill += 1;
+      m->bat_score += vlu;
+      for (const char* id : {GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed,
+                             GPGSIds::achievement_5k_confirmed, GPGSIds::achievement_10k_confirmed,
+                             GPGSIds::achievement_10_confirmed, GPGSIds::achievement_2k_confirmed})
+        PlayGame::incrementalAchivements(id, 1);
+    }
+  }
+  if (!counted) countDeath();
+
+  dl::AudioPlayer* sound = obj().get<dl::AudioPlayer>();
+  const bool sounding = sound && sound->isPlaying();
+  if (!dest && !sounding) {
+    if (sound) {
+      if (!real) sound->setVolume(0);
+      sound->play();
+    }
+    for (dl::GameObject* o : inob)
+      if (o) scene().destroy(o);
+    inob.clear();
+    for (dl::ParticleEffect* e : exp)
+      if (e) e->play();
+    dest = true;
+    return;
+  }
+  if (dest && !sounding && !destroyAsked) {
+    // The first request decides when the object goes; asking again every frame changes nothing.
+    destroyAsked = true;
+    scene().destroy(&obj(), 3.0f);
+  }
+}
+
+void Enemy::countDeath() {
+  counted = true;
+  MissionController* m = MissionController::g;
+  if (!m) return;
+  if (eid >= 0 && eid < static_cast<int>(m->hbar.size()))
+    if (ProBar* bar = m->hbar[static_cast<size_t>(eid)].get()) scene().destroy(&bar->obj());
+  if (GlobalData::mis != 0) m->gp += vlu;
+  ++m->dcount;
+  if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
+  dl::logLine(obj().name + " =======  " + std::to_string(m->dcount) + " " + std::to_string(m->phase_e_count));
+  if (m->dcount == m->phase_e_count) m->phaseDrained();
+}

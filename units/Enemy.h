@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+
+namespace dl {
+class ParticleEffect;
+}
+
+// One attacking unit: walks its route, keeps its health bar above itself, and either dies under
+// fire or gets through and costs a life. Everything it changes lives on MissionController::g.
+class Enemy : public dl::BehaviourOf<Enemy> {
+ public:
+  static constexpr const char* kKind = "Enemy";
+
+  float movespeed = 2.0f;
+  float org_movespeed = 2.0f;
+  int vlu = 0;
+  std::string sname;
+  std::vector<dl::ParticleEffect*> exp;
+  std::vector<dl::GameObject*> inob;
+  float health = 0;
+  int fhealth = 0;
+  int eid = 0;
+  dl::ParticleEffect* shield = nullptr;
+  bool hitjell = false;
+  int cpos = 0;
+  bool air = false;
+  dl::Vec2 dn;
+  dl::ParticleEffect* shot = nullptr;
+  bool dest = false;
+
+  void describe(dl::Fields& f) override;
+  void start() override;
+  void update() override;
+
+  int waypoint() const { return cpi; }
+  bool hasRoute() const { return !cpoints.empty(); }
+
+ private:
+  void walk();
+  void turnAlongRoute(float dt, int speed);
+  void getThrough();
+  void die();
+  void countDeath();
+
+  std::vector<dl::GameObject*> cpoints;
+  int cpi = 0;
+  bool ck = false;
+  bool counted = false;
+  bool destroyAsked = false;
+};
