@@ -46,6 +46,7 @@ class Animator : public ComponentOf<Animator> {
   // Jumps to a state and applies its values at once.
   void play(const std::string& state);
   void tick(float dt);
+  void step(float dt) override { tick(dt); }
 
  private:
   const State* find(const std::string& name) const;

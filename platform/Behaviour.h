@@ -15,6 +15,7 @@ class Engine;
 class Behaviour : public Component {
  public:
   bool enabled = true;
+  Behaviour* asBehaviour() override { return this; }
 
   virtual void awake() {}
   virtual void start() {}

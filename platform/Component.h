@@ -7,6 +7,7 @@
 namespace dl {
 
 class GameObject;
+class Behaviour;
 
 // Anything attached to a game object. Components are copied with their object when a template
 // is instantiated, so every concrete class can clone itself.
@@ -19,6 +20,11 @@ class Component {
   virtual void load(const nlohmann::json&) {}
   // What the automation interface reports about this component.
   virtual void report(nlohmann::json&) const {}
+  // The engine walks every component every frame; these spare it a type test per component.
+  virtual Behaviour* asBehaviour() { return nullptr; }
+  virtual void step(float /*dt*/) {}
+  // True (with the draw order) for what the renderer draws.
+  virtual bool drawn(int& /*order*/) const { return false; }
 
  private:
   friend class GameObject;

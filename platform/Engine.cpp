@@ -297,15 +297,11 @@ void Engine::runInvokes() {
 void Engine::stepComponents(float dt) {
   auto step = [dt](GameObject& o) {
     for (auto& c : o.components()) {
-      Component* p = c.get();
-      if (auto* a = dynamic_cast<Animator*>(p)) a->tick(dt);
-      else if (auto* e = dynamic_cast<ParticleEffect*>(p)) e->tick(dt);
-      else if (auto* v = dynamic_cast<VideoPlayer*>(p)) v->tick(dt);
-      else if (auto* s = dynamic_cast<Slider*>(p)) s->layout();
+      c->step(dt);
     }
   };
-  persistent_->each(step, true);
-  scene_->each(step, true);
+  persistent_->visit(step, true);
+  scene_->visit(step, true);
 }
 
 // ---- drawing order, coordinates and picking ----
@@ -343,16 +339,12 @@ std::vector<DrawItem> Engine::drawList(bool ui) {
   auto collect = [&](GameObject& o) {
     if (o.ui != ui) return;
     for (auto& c : o.components()) {
-      Component* p = c.get();
-      if (auto* v = dynamic_cast<Visual*>(p)) {
-        if (v->enabled) out.push_back({&o, p, v->order, seq++});
-      }
-      else if (auto* t = dynamic_cast<Text*>(p)) out.push_back({&o, p, t->order, seq++});
-      else if (auto* e = dynamic_cast<ParticleEffect*>(p)) out.push_back({&o, p, e->order, seq++});
+      int order = 0;
+      if (c->drawn(order)) out.push_back({&o, c.get(), order, seq++});
     }
   };
-  scene_->each(collect, true);
-  persistent_->each(collect, true);
+  scene_->visit(collect, true);
+  persistent_->visit(collect, true);
   std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
   return out;
 }
@@ -409,7 +401,7 @@ GameObject* Engine::pickAt(Vec2 screen) {
 bool Engine::dispatch(const Binding& bd) {
   auto tryObj = [&](GameObject* o) -> bool {
     if (!o) return false;
-    for (auto* b : o->getAll<Behaviour>())
+    for (auto* b : o->behaviours())
       if (Ops::get().call(*b, bd.op, bd.arg)) return true;
     return false;
   };
@@ -460,7 +452,7 @@ void Engine::pointerDown(Vec2 screen) {
     }
     return;
   }
-  for (auto* b : hit->getAll<Behaviour>())
+  for (auto* b : hit->behaviours())
     if (b->enabled) b->onTap();
 }
 

@@ -73,6 +73,12 @@ class GameObject {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  std::vector<Behaviour*> behaviours() const {
+    std::vector<Behaviour*> out;
+    for (auto& c : components_)
+      if (Behaviour* b = c->asBehaviour()) out.push_back(b);
+    return out;
+  }
   template <class T>
   std::vector<T*> getAll() const {
     std::vector<T*> out;

@@ -40,6 +40,8 @@ class ParticleEffect : public Component {
   void stop();
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
   void tick(float dt);
+  void step(float dt) override { tick(dt); }
+  bool drawn(int& o) const override { o = order; return true; }
   const std::vector<Particle>& particles() const { return particles_; }
 
  private:

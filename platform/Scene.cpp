@@ -72,7 +72,7 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
   Remap remap(map);
   std::vector<Behaviour*> made;
   eachFrom(root, [&](GameObject& o) {
-    for (auto* b : o.getAll<Behaviour>()) {
+    for (auto* b : o.behaviours()) {
       b->started_ = false;
       b->describe(remap);
       made.push_back(b);
@@ -100,7 +100,7 @@ void Scene::collect(double now) {
   for (GameObject* o : due) {
     if (o->destroyed()) continue;
     eachFrom(*o, [](GameObject& g) {
-      for (auto* b : g.getAll<Behaviour>()) b->onDestroy();
+      for (auto* b : g.behaviours()) b->onDestroy();
     }, false);
     if (o->parent_) {
       auto& sib = o->parent_->children_;
@@ -116,7 +116,7 @@ void Scene::collect(double now) {
 void Scene::destroyAll() {
   for (auto& o : owned_)
     if (!o->destroyed())
-      for (auto* b : o->getAll<Behaviour>()) b->onDestroy();
+      for (auto* b : o->behaviours()) b->onDestroy();
   for (auto& o : owned_) o->markDestroyed();
   roots_.clear();
   owned_.clear();
@@ -175,8 +175,9 @@ GameObject* Scene::findTemplate(const std::string& name) const {
 
 std::vector<Behaviour*> Scene::behaviours(bool activeOnly) const {
   std::vector<Behaviour*> out;
-  each([&](GameObject& o) {
-    for (auto* b : o.getAll<Behaviour>()) out.push_back(b);
+  visit([&](GameObject& o) {
+    for (auto& c : o.components())
+      if (Behaviour* b = c->asBehaviour()) out.push_back(b);
   }, activeOnly);
   return out;
 }
@@ -185,7 +186,7 @@ Behaviour* Scene::firstBehaviour(const std::string& cls) const {
   Behaviour* found = nullptr;
   each([&](GameObject& o) {
     if (found) return;
-    for (auto* b : o.getAll<Behaviour>())
+    for (auto* b : o.behaviours())
       if (b->kind() == cls) { found = b; return; }
   }, false);
   return found;

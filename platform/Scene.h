@@ -39,6 +39,11 @@ class Scene {
 
   // Depth-first in sibling order, templates excluded.
   void each(const std::function<void(GameObject&)>& fn, bool activeOnly) const;
+  // The same walk without a std::function, for the per-frame passes over every object.
+  template <class F>
+  void visit(F&& fn, bool activeOnly) const {
+    for (size_t i = 0; i < roots_.size(); ++i) visitFrom(*roots_[i], fn, activeOnly);
+  }
   GameObject* find(const std::string& name, bool activeOnly) const;
   GameObject* findTemplate(const std::string& name) const;
   std::vector<Behaviour*> behaviours(bool activeOnly) const;
@@ -47,6 +52,13 @@ class Scene {
   size_t objectCount() const { return owned_.size(); }
 
  private:
+  template <class F>
+  static void visitFrom(GameObject& o, F& fn, bool activeOnly) {
+    if (activeOnly && !o.activeSelf()) return;
+    fn(o);
+    // Index loop: the callback may create children.
+    for (size_t i = 0; i < o.children().size(); ++i) visitFrom(*o.children()[i], fn, activeOnly);
+  }
   GameObject& copyTree(const GameObject& src, GameObject* parent,
                        std::unordered_map<const GameObject*, GameObject*>& map);
   void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;

@@ -326,7 +326,7 @@ std::string Script::show(const std::string& name) {
 std::string Script::listBehaviour(const std::string& cls) {
   if (!Ops::get().hasClass(cls)) return "no behaviour class " + cls;
   e_.scene().each([&](GameObject& o) {
-    for (auto* b : o.getAll<Behaviour>())
+    for (auto* b : o.behaviours())
       if (b->kind() == cls) {
         print(o.name);
         break;

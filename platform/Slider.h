@@ -19,6 +19,7 @@ class Slider : public ComponentOf<Slider> {
   float valueAt(float localX) const;
   // Moves the knob child (named "knob") and the fill child (named "fill") to the value.
   void layout();
+  void step(float) override { layout(); }
 };
 
 }  // namespace dl

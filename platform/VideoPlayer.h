@@ -19,6 +19,7 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   void stop();
   bool isPlaying() const { return playing_; }
   void tick(float dt);
+  void step(float dt) override { tick(dt); }
 
  private:
   bool playing_ = false;

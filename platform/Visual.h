@@ -21,6 +21,7 @@ class Visual : public Component {
   void report(nlohmann::json& j) const override;
   // Size in local units, falling back to the sprite's own size.
   Vec2 drawSize() const;
+  bool drawn(int& o) const override { o = order; return enabled; }
 };
 
 class SpriteRenderer : public Visual {

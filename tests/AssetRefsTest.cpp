@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ std::vector<SceneFile> sceneFiles() {
   return out;
 }
 
+// gtest prints parameters of failed cases; the file name says it all.
+void PrintTo(const SceneFile& f, std::ostream* os) { *os << f.stem; }
+
 std::string pathOf(const dl::GameObject& o) {
   std::string p = o.name;
   for (const dl::GameObject* q = o.parent(); q; q = q->parent()) p = q->name + "/" + p;
@@ -56,34 +61,35 @@ std::string pathOf(const dl::GameObject& o) {
 
 class AssetRefsTest : public GameFixture, public ::testing::WithParamInterface<SceneFile> {
  protected:
-  // One line per missing reference; templates are copied many times over, so lines are unique.
-  std::set<std::string> missing;
+  // Missing name (with what names it) -> the objects that name it. One tile sprite missing on a
+  // grid of pads is one line, not sixteen.
+  std::map<std::string, std::set<std::string>> missing;
 
-  void sprite(const dl::GameObject& o, const char* what, const std::string& name) {
+  void sprite(const dl::GameObject& o, const std::string& what, const std::string& name) {
     if (!name.empty() && !engine->sprites().has(name))
-      missing.insert(pathOf(o) + ": " + what + " sprite \"" + name + "\"");
+      missing["sprite \"" + name + "\" (" + what + ")"].insert(pathOf(o));
   }
-  void sound(const dl::GameObject& o, const char* what, const std::string& name) {
+  void sound(const dl::GameObject& o, const std::string& what, const std::string& name) {
     if (!name.empty() && !engine->sounds().has(name))
-      missing.insert(pathOf(o) + ": " + what + " clip \"" + name + "\"");
+      missing["clip \"" + name + "\" (" + what + ")"].insert(pathOf(o));
   }
 
   void check(const dl::GameObject& o) {
-    for (auto* v : o.getAll<dl::Visual>()) sprite(o, v->kind().c_str(), v->sprite);
+    for (auto* v : o.getAll<dl::Visual>()) sprite(o, v->kind(), v->sprite);
     for (auto* p : o.getAll<dl::ParticleEffect>()) sprite(o, "ParticleEffect", p->sprite);
     for (auto* a : o.getAll<dl::Animator>())
       for (const auto& s : a->states)
-        for (const std::string& f : s.frames) sprite(o, ("Animator state " + s.name + " frame").c_str(), f);
+        for (const std::string& f : s.frames) sprite(o, "Animator state " + s.name, f);
     for (auto* a : o.getAll<dl::AudioPlayer>()) sound(o, "AudioPlayer", a->clip);
     for (auto* b : o.getAll<dl::Button>()) sound(o, "Button", b->sound);
     for (auto* v : o.getAll<dl::VideoPlayer>()) {
       if (v->clip.empty()) continue;
       const dl::Engine::Clip* c = engine->clip(v->clip);
       if (!c) {
-        missing.insert(pathOf(o) + ": VideoPlayer frame clip \"" + v->clip + "\"");
+        missing["frame clip \"" + v->clip + "\" (VideoPlayer)"].insert(pathOf(o));
         continue;
       }
-      for (const std::string& f : c->frames) sprite(o, ("VideoPlayer " + v->clip + " frame").c_str(), f);
+      for (const std::string& f : c->frames) sprite(o, "VideoPlayer clip " + v->clip, f);
     }
     for (const dl::GameObject* c : o.children()) check(*c);
   }
@@ -102,7 +108,15 @@ TEST_P(AssetRefsTest, EverySpriteAndClipTheSceneNamesExists) {
   for (const dl::GameObject* r : engine->persistent().roots()) check(*r);
 
   std::string list;
-  for (const std::string& m : missing) list += "\n  " + m;
+  for (const auto& [name, objects] : missing) {
+    list += "\n  " + name + " on ";
+    int shown = 0;
+    for (const std::string& o : objects) {
+      if (shown == 3) break;
+      list += (shown++ ? ", " : "") + o;
+    }
+    if (objects.size() > 3) list += " and " + std::to_string(objects.size() - 3) + " more";
+  }
   EXPECT_TRUE(missing.empty()) << "scene " << f.stem << " names " << missing.size() << " missing asset(s):" << list;
 }
 

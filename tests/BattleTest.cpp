@@ -367,3 +367,18 @@ TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(BattleTest, DemoUnitsThatGetThroughCostNoLife) {
+  engine->loadSceneNow(SID::MenuStatic);
+  ticks(1);
+  MissionController* m = MissionController::g;
+  ASSERT_NE(m, nullptr);
+  m->q_sec = 1 << 20;  // everything due: one release a tick
+  m->gspeed = 200;
+  ASSERT_TRUE(runUntil([&] { return m->dcount >= 15; }, 600));
+  EXPECT_EQ(m->life, 10);
+  EXPECT_FALSE(m->finish);
+  EXPECT_EQ(m->level, 1);
+}
+}  // namespace

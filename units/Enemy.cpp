@@ -92,7 +92,9 @@ void Enemy::turnAlongRoute(float dt, int speed) {
 
 void Enemy::getThrough() {
   MissionController* m = MissionController::g;
-  if (!m) {
+  // The menu's demo has no lives to lose: a demo unit that gets through only leaves the map, so
+  // the demo runs on until it drains instead of freezing at its tenth.
+  if (!m || GlobalData::mis == 0) {
     health = 0;
     return;
   }

@@ -1,0 +1,41 @@
+# Mission 1 with no guns: every unit walks through, the tenth takes the last life, and the
+# mission is lost with nothing saved.
+source "$E2E_DIR/lib.bash"
+
+play '
+set-pref tc string set
+enter-mission 1 1
+wait-scene 3 900
+expect-text level_display PHASE 1/10
+expect-text next 1 SCOUT UNIT
+battle
+press startMission
+expect-text level_display PHASE 1/10
+expect-text next NEXT : 3 SCOUT UNITS
+seconds 25
+expect-text left 9 LIFES LEFT
+press startMission
+seconds 30
+expect-text left 6 LIFES LEFT
+press startMission
+seconds 45
+battle
+expect-text level_display GAME OVER
+expect-text left 0 LIFES LEFT
+expect-text xp NO EARNING
+expect-text fin_b_title MISSION FAIL
+seconds 5
+text msg
+expect-pref coins absent
+expect-pref mis1 absent
+shot '"$tmp"'/lost.png
+' || fail "lost mission"
+first=$(grep '^{"auto"' "$tmp/out" | head -1)
+last=$(grep '^{"auto"' "$tmp/out" | tail -1)
+echo "$first" | grep -q '"life":10' || fail "battle should start with 10 lives: $first"
+echo "$first" | grep -q '"phases":10' || fail "mission 1 has 10 phases: $first"
+echo "$last" | grep -q '"finish":true' || fail "the mission should be over: $last"
+echo "$last" | grep -q '"life":0' || fail "no life should be left: $last"
+echo "$last" | grep -q '"bat_ekill":10' || fail "ten units got through: $last"
+expect_out "We lost the battle soldiers ! fall back. I repeat FALL BACK !!"
+[ -s "$tmp/lost.png" ] || fail "no screenshot"
