@@ -16,6 +16,7 @@
 #include "shell/PlayerRecord.h"
 #include "units/Enemy.h"
 #include "units/ProBar.h"
+#include "units/Tile.h"
 
 namespace {
 constexpr dl::Color kDimmed{0.2f, 0.2f, 0.2f, 1};
@@ -86,6 +87,32 @@ void MissionController::describe(dl::Fields& f) {
   f.val("done", done);
   f.ref("coinePanel", coinePanel);
   f.ref("menu", menu);
+  f.ref("gpr", gpr);
+  f.ref("g_select", g_select);
+  f.ref("spec_select", spec_select);
+  f.ref("bset", bset);
+  f.ref("b2", b2);
+  f.ref("b3", b3);
+  f.ref("b4", b4);
+  f.ref("w1", w1);
+  f.ref("w2", w2);
+  f.ref("w3", w3);
+  f.ref("w4", w4);
+  f.ref("c", c);
+  f.ref("glist", glist);
+  f.ref("range_circle", range_circle);
+  f.ref("gun_options", gun_options);
+  f.ref("gun_options_animation", gun_options_animation);
+  f.ref("op3", op3);
+  f.ref("gun_click", gun_click);
+  f.ref("gun_btn_click", gun_btn_click);
+  f.ref("gbtn_click", gbtn_click);
+  f.ref("pad_sound", pad_sound);
+  f.ref("sell_sound", sell_sound);
+  f.ref("boost_sound", boost_sound);
+  f.ref("refill_sound", refill_sound);
+  f.ref("low_fuel", low_fuel);
+  f.ref("coin_sound", coin_sound);
 }
 
 // Units and controls reach the battle through g; it must not outlive the scene that holds it.
@@ -106,6 +133,10 @@ void MissionController::start() {
   }
   gp = GlobalData::init_gamepoints;
   at_guns.clear();
+  current_choosed = nullptr;
+  tiles.clear();
+  for (dl::Behaviour* b : scene().behaviours(false))
+    if (auto* t = dynamic_cast<Tile*>(b)) tiles.push_back(t);
   coins = PlayerRecord::coins();
   setUpSharedSounds();
   markSharedSounds();
@@ -199,7 +230,7 @@ void MissionController::reportLeaderboardLoad() {
 }
 
 void MissionController::firstDescription() {
-  // setGunsAndSpecs() of the build panel joins here once the panel exists.
+  setGunsAndSpecs();
   // An empty list (a mission of the other act) shows "PHASE 0/0" rather than a phase it lacks.
   const int shown = ml.empty() ? 0 : level + 1;
   level_display->text = "PHASE " + std::to_string(shown) + "/" + std::to_string(ml.size());

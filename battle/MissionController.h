@@ -15,8 +15,11 @@ class Image;
 class SpriteRenderer;
 class Text;
 }  // namespace dl
+class CoinMove;
 class Enemy;
+class Gun;
 class ProBar;
+class Tile;
 
 // Runs one battle: the phases and their spawn queue, lives and score, the mission end and its
 // result box, the HUD and the toast. Every unit and control of the battle reaches it through `g`.
@@ -93,14 +96,39 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   bool fmenu = false;
   bool done = false;
 
-  // Economy: what the battle itself needs of it.
+  // Economy, the build panel and the option ring.
   int gp = 0;
   int coins = 0;
   dl::Animator* coinePanel = nullptr;
   dl::Animator* menu = nullptr;  // the pause menu, flag "open"
-  std::map<std::string, dl::GameObject*> at_guns;
+  // Built guns by site name, in the order they were built (the support actions visit them so).
+  std::vector<std::pair<std::string, dl::Handle<Gun>>> at_guns;
   bool booster_choose = false;
   bool oilc_choose = false;
+  std::vector<dl::Text*> gpr;
+  std::vector<dl::Animator*> g_select;
+  std::vector<dl::Animator*> spec_select;
+  int pick = -1;
+  bool choosing = false;
+  bool spots_on = false;
+  int sbuilder = 1;
+  bool working = false;
+  dl::Animator* bset = nullptr;
+  dl::Image *b2 = nullptr, *b3 = nullptr, *b4 = nullptr;
+  dl::GameObject *w1 = nullptr, *w2 = nullptr, *w3 = nullptr, *w4 = nullptr;
+  dl::GameObject* c = nullptr;
+  std::vector<dl::GameObject*> glist;
+  std::vector<Tile*> tiles;
+  dl::GameObject* range_circle = nullptr;
+  dl::GameObject* gun_options = nullptr;
+  dl::Animator* gun_options_animation = nullptr;
+  dl::SpriteRenderer* op3 = nullptr;
+  dl::Vec2 rpos{-20, -20};
+  static inline Tile* current_choosed = nullptr;
+  dl::AudioPlayer *gun_click = nullptr, *gun_btn_click = nullptr, *gbtn_click = nullptr;
+  // Effect sounds of our own for what the panel and the pads do.
+  dl::AudioPlayer *pad_sound = nullptr, *sell_sound = nullptr, *boost_sound = nullptr, *refill_sound = nullptr,
+                  *low_fuel = nullptr, *coin_sound = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
@@ -121,6 +149,34 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   void showToast(const std::string& text, int duration);
   void incAmmount(int add);
   void incAmmountShow(int add);
+
+  // The build panel (its buttons) and the coin panel.
+  void setGunsAndSpecs();
+  void chooseGun(const std::string& n);
+  void chooseSpec(int id);
+  void resetPanel();
+  void openCoinpanel();
+  void closeCoine_panel();
+  void addCoin(int cp);
+  void incCoins();
+  void openBuilderPanel();
+  void setBuilder(int bid);
+  void refillAll();
+  void boostAll();
+  static int getGID(const std::string& n);
+  void onoffMusic();
+  void onoffSound();
+
+  // Shared by the pads and the ring.
+  void refuse();
+  void closeRing();
+  void endPadPlacement(bool clearHighlight);
+  void hideOfferedSites();
+  void highlightSpec(int i, bool on);
+  void blinkFreePads(bool on);
+  void addGun(const std::string& site, Gun* g);
+  void removeGun(const std::string& site);
+  Gun* gunAt(const std::string& site) const;
 
   // Live units of the running phase.
   int liveEnemies() const;
@@ -144,6 +200,10 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   dl::Routine showToastCOR(std::string text, int duration);
   void fadeTo(float alpha);
   dl::AudioPlayer* music() const;
+  dl::Routine reload(dl::Image* picture, int seconds);
+  bool panelReady(int item) const;
 
   bool leadIn_ = false;  // a phase was started and its spawn clock has not started yet
+  bool bp_open = false;
+  int incc = 0;
 };

@@ -175,6 +175,22 @@ void MissionController::registerOps() {
   ops.op<MissionController>("enComing", &MissionController::enComing);
   ops.op<MissionController>("finMission", &MissionController::finMission);
   ops.op<MissionController>("typeMsg", &MissionController::typeMsg);
+  ops.op<MissionController>("setGunsAndSpecs", &MissionController::setGunsAndSpecs);
+  ops.op<MissionController>("chooseGun", &MissionController::chooseGun);
+  ops.op<MissionController>("chooseSpec", &MissionController::chooseSpec);
+  ops.op<MissionController>("resetPanel", &MissionController::resetPanel);
+  ops.op<MissionController>("openCoinpanel", &MissionController::openCoinpanel);
+  ops.op<MissionController>("closeCoine_panel", &MissionController::closeCoine_panel);
+  ops.op<MissionController>("addCoin", &MissionController::addCoin);
+  ops.op<MissionController>("incCoins", &MissionController::incCoins);
+  ops.op<MissionController>("incAmmount", &MissionController::incAmmount);
+  ops.op<MissionController>("incAmmountShow", &MissionController::incAmmountShow);
+  ops.op<MissionController>("openBuilderPanel", &MissionController::openBuilderPanel);
+  ops.op<MissionController>("setBuilder", &MissionController::setBuilder);
+  ops.op<MissionController>("refillAll", &MissionController::refillAll);
+  ops.op<MissionController>("boostAll", &MissionController::boostAll);
+  ops.op<MissionController>("onoffMusic", &MissionController::onoffMusic);
+  ops.op<MissionController>("onoffSound", &MissionController::onoffSound);
   ops.add(MissionController::kKind, "showToast", [](dl::Behaviour& b, const dl::Arg& a) {
     static_cast<MissionController&>(b).showToast(a.s, 2);
   });

@@ -374,8 +374,9 @@ bool catchesTaps(const GameObject& o) {
     auto* img = o.get<Image>();
     return img && img->enabled && img->raycast;
   }
+  // A pickable sprite is a collider: it still catches taps while it is not drawn.
   auto* s = o.get<SpriteRenderer>();
-  return s && s->enabled && s->pick;
+  return s && s->pick;
 }
 }  // namespace
 
@@ -452,7 +453,12 @@ void Engine::pointerDown(Vec2 screen) {
     }
     return;
   }
-  for (auto* b : hit->behaviours())
+  // A world tap goes to the behaviours of the picked sprite's object, or of the nearest object
+  // above it that has any (a pad's sprite is a child of its site).
+  GameObject* owner = hit;
+  while (owner && owner->behaviours().empty()) owner = owner->parent();
+  if (!owner) return;
+  for (auto* b : owner->behaviours())
     if (b->enabled) b->onTap();
 }
 

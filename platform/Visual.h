@@ -27,7 +27,7 @@ class Visual : public Component {
 class SpriteRenderer : public Visual {
  public:
   static constexpr const char* kKind = "SpriteRenderer";
-  bool pick = false;  // taps on it reach the object's behaviours
+  bool pick = false;  // taps on it reach the object's behaviours, drawn or not
   std::string kind() const override { return kKind; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<SpriteRenderer>(*this); }
   void load(const nlohmann::json& j) override;

@@ -21,6 +21,13 @@
 #include "units/FreeScript.h"
 #include "units/ProBar.h"
 #include "units/Pts.h"
+#include "units/Bullet.h"
+#include "units/Gun.h"
+#include "units/Jeller.h"
+#include "units/RangeCircle.h"
+#include "units/Spin.h"
+#include "units/SpriteClick.h"
+#include "units/Tile.h"
 
 void registerGame() {
   auto& ops = dl::Ops::get();
@@ -40,6 +47,13 @@ void registerGame() {
   ops.cls<CMove>();
   ops.cls<CPoint>();
   ops.cls<FreeScript>();
+  ops.cls<Gun>();
+  ops.cls<Bullet>();
+  ops.cls<Jeller>();
+  ops.cls<Tile>();
+  ops.cls<SpriteClick>();
+  ops.cls<RangeCircle>();
+  ops.cls<Spin>();
   MissionController::registerOps();
   ActEvents::registerOps();
   registerShellCommands();

@@ -1,6 +1,7 @@
 // Draws sprite definitions into one PNG so art can be judged without starting the game.
 //   dustline_spritesheet SPRITES_DIR OUT.png [NAME ...]     named sprites (all when none) in a grid
 //   dustline_spritesheet SPRITES_DIR OUT.png --battle MAP   MAP with pads, enemies and HUD in place
+// --zoom=K before the names enlarges every cell K times, for a close look at small sprites.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,7 @@ const RgbaImage* need(dl::SpriteLibrary& lib, const std::string& name) {
   return img;
 }
 
-int grid(dl::SpriteLibrary& lib, const std::string& out, std::vector<std::string> names) {
+int grid(dl::SpriteLibrary& lib, const std::string& out, std::vector<std::string> names, int zoom) {
   if (names.empty()) names = lib.names();
   const int gap = 14, labelH = 20, maxRow = 1600;
   struct Cell {
@@ -125,21 +127,26 @@ int grid(dl::SpriteLibrary& lib, const std::string& out, std::vector<std::string
   for (const std::string& n : names) {
     const RgbaImage* img = need(lib, n);
     if (!img) continue;
-    int cw = std::max(img->w, 120);
+    int cw = std::max(img->w * zoom, 120);
     if (x > gap && x + cw > maxRow) x = gap, y += rowH + labelH + gap, rowH = 0;
     cells.push_back({n, img, x, y});
     x += cw + gap;
-    rowH = std::max(rowH, img->h);
+    rowH = std::max(rowH, img->h * zoom);
     width = std::max(width, x);
   }
   Sheet sheet(std::max(width, 200), y + rowH + labelH + gap, 48);
   dl::Fonts fonts;
   TTF_Font* font = fonts.get(dl::Text::Font::Sans, 13);
   for (const Cell& c : cells) {
-    sheet.checker(c.x, c.y, c.img->w, c.img->h);
-    sheet.draw(*c.img, c.x, c.y);
+    const int w = c.img->w * zoom, h = c.img->h * zoom;
+    sheet.checker(c.x, c.y, w, h);
+    if (zoom == 1) {
+      sheet.draw(*c.img, c.x, c.y);
+    } else {
+      sheet.drawTurned(*c.img, c.x + w / 2.0f, c.y + h / 2.0f, 0, 1, float(zoom));
+    }
     std::string text = c.name + "  " + std::to_string(c.img->w) + "x" + std::to_string(c.img->h);
-    sheet.label(font, text, c.x, c.y + c.img->h + 2, {230, 230, 230, 255});
+    sheet.label(font, text, c.x, c.y + h + 2, {230, 230, 230, 255});
   }
   return sheet.save(out) ? 0 : 1;
 }
@@ -264,5 +271,11 @@ int main(int argc, char** argv) {
   }
   dl::SpriteLibrary lib(argv[1]);
   if (argc == 5 && std::string(argv[3]) == "--battle") return battle(lib, argv[2], argv[4]);
-  return grid(lib, argv[2], std::vector<std::string>(argv + 3, argv + argc));
+  std::vector<std::string> names(argv + 3, argv + argc);
+  int zoom = 1;
+  if (!names.empty() && names.front().rfind("--zoom=", 0) == 0) {
+    zoom = std::clamp(std::atoi(names.front().c_str() + 7), 1, 8);
+    names.erase(names.begin());
+  }
+  return grid(lib, argv[2], names, zoom);
 }

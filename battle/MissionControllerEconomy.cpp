@@ -1,0 +1,356 @@
+// The battle's economy: the build panel and its picks, the coin exchange, the builders, the two
+// support actions with their reload, and the in-battle mute toggles.
+#include <algorithm>
+
+#include "battle/MissionController.h"
+#include "online/CloudSave.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "units/CoinMove.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
+#include "units/Tile.h"
+
+namespace {
+constexpr dl::Color kWhite{1, 1, 1, 1};
+constexpr dl::Color kDimmed{0.2f, 0.2f, 0.2f, 1};
+constexpr float kOfferedAlpha = 100.0f / 255.0f;
+
+void play(dl::AudioPlayer* p) {
+  if (p) p->play();
+}
+void flag(dl::Animator* a, const char* f, bool on) {
+  if (a) a->setBool(f, on);
+}
+
+// Panel pictures 0..7 and their item keys.
+const char* const kItems[8] = {GlobalData::TALOS, GlobalData::BORS, GlobalData::SOLO, GlobalData::ZAT,
+                               GlobalData::BLOB, GlobalData::GUNPAD, GlobalData::BOOSTER, GlobalData::OILCOMPONENT};
+const char* const kItemPrices[8] = {"100 GP", "200 GP", "500 GP", "150 GP", "300 GP", "1000 GP", "x2 GP", "x1 GP"};
+
+struct Exchange {
+  int coins, gp, flying;
+  float delay;
+};
+constexpr Exchange kExchanges[4] = {{400, 100, 10, 3}, {1500, 500, 10, 3}, {2500, 1000, 12, 3}, {6000, 2500, 15, 5}};
+
+std::vector<dl::AudioPlayer*> sharedEffects() {
+  std::vector<dl::AudioPlayer*> out{GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter};
+  for (dl::AudioPlayer* r : GlobalData::rps) out.push_back(r);
+  return out;
+}
+}  // namespace
+
+int MissionController::getGID(const std::string& n) { return GunUpdateDetails::idOf(n); }
+
+void MissionController::refuse() {
+  if (clips.size() > 2 && clips[2]) clips[2]->play();
+}
+
+void MissionController::addGun(const std::string& site, Gun* g) {
+  removeGun(site);
+  at_guns.emplace_back(site, g);
+}
+
+void MissionController::removeGun(const std::string& site) {
+  std::erase_if(at_guns, [&](auto& e) { return e.first == site; });
+}
+
+Gun* MissionController::gunAt(const std::string& site) const {
+  for (auto& [name, g] : at_guns)
+    if (name == site) return g.get();
+  return nullptr;
+}
+
+void MissionController::closeRing() {
+  rpos = {-20, -20};
+  if (range_circle) range_circle->setPosition({-20, -20});
+  if (gun_options) gun_options->setPosition({-200, -200});
+}
+
+void MissionController::hideOfferedSites() {
+  for (Tile* t : tiles)
+    if (t && t->offered()) t->pad->enabled = false;
+}
+
+void MissionController::endPadPlacement(bool clearHighlight) {
+  spots_on = false;
+  if (clearHighlight) highlightSpec(0, false);
+  hideOfferedSites();
+}
+
+void MissionController::highlightSpec(int i, bool on) {
+  if (i >= 0 && i < static_cast<int>(spec_select.size())) flag(spec_select[static_cast<size_t>(i)], "f", on);
+}
+
+void MissionController::blinkFreePads(bool on) {
+  for (Tile* t : tiles)
+    if (t && !t->gun && t->pad && t->pad->enabled && !t->offered())
+      flag(t->pad->obj().get<dl::Animator>(), "f", on);
+}
+
+void MissionController::setGunsAndSpecs() {
+  for (size_t i = 0; i < 8; ++i) {
+    if (!GlobalData::idata[kItems[i]]) continue;
+    if (i < items.size() && items[i]) items[i]->color = kWhite;
+    if (i < gpr.size() && gpr[i]) gpr[i]->text = kItemPrices[i];
+  }
+  if (GlobalData::refiller_loading_time != PlayerRecord::kNotBought && items.size() > 8 && items[8]) items[8]->color = kWhite;
+  if (GlobalData::megabooster_loading_time != PlayerRecord::kNotBought && items.size() > 9 && items[9])
+    items[9]->color = kWhite;
+  const int best = std::clamp(GlobalData::current_max, 1, 4);
+  if (items.size() > 10 && items[10]) items[10]->sprite = "builder_" + std::to_string(best);
+  sbuilder = best;
+  if (b4 && best <= 3) b4->sprite = "builder_4_lock";
+  if (b3 && best <= 2) b3->sprite = "builder_3_lock";
+  if (b2 && best <= 1) b2->sprite = "builder_2_lock";
+}
+
+void MissionController::chooseGun(const std::string& n) {
+  const int hadPick = pick;
+  pick = -1;
+  const int id = getGID(n);
+  if (oilc_choose) highlightSpec(2, false);
+  if (booster_choose) highlightSpec(1, false);
+  play(gbtn_click);
+  if (spots_on) endPadPlacement(true);
+  booster_choose = false;
+  oilc_choose = false;
+  for (dl::Animator* a : g_select) flag(a, "f", false);
+  if (id < 0 || id >= static_cast<int>(glist.size()) || !glist[static_cast<size_t>(id)]) return;
+  const Gun* proto = glist[static_cast<size_t>(id)]->get<Gun>();
+  const bool locked = id >= static_cast<int>(gpr.size()) || !gpr[static_cast<size_t>(id)] ||
+                      gpr[static_cast<size_t>(id)]->text == "-";
+  dl::Animator* hl = id < static_cast<int>(g_select.size()) ? g_select[static_cast<size_t>(id)] : nullptr;
+  if (proto && gp >= proto->vlu && !locked) {
+    pick = id;
+    flag(hl, "f", true);
+    if (!clips.empty()) play(clips[0]);
+    blinkFreePads(true);
+    choosing = true;
+    return;
+  }
+  if (!locked && hadPick < 0) showToast("Insufficient coins", 1);
+  flag(hl, "f", false);
+  choosing = false;
+  blinkFreePads(false);
+  refuse();
+}
+
+void MissionController::chooseSpec(int id) {
+  play(gbtn_click);
+  for (int i = 0; i < 3; ++i) highlightSpec(i, false);
+  hideOfferedSites();
+  if (choosing) {
+    choosing = false;
+    blinkFreePads(false);
+  }
+  auto insufficient = [this] {
+    refuse();
+    showToast("Insufficient coins", 1);
+  };
+  if (id == 3 && GlobalData::idata[GlobalData::OILCOMPONENT]) {
+    if (oilc_choose) {
+      oilc_choose = false;
+      return;
+    }
+    if (gp < 150) return insufficient();
+    spots_on = false;
+    booster_choose = false;
+    oilc_choose = true;
+    highlightSpec(2, true);
+  } else if (id == 2 && GlobalData::idata[GlobalData::BOOSTER]) {
+    if (booster_choose) {
+      booster_choose = false;
+      return;
+    }
+    if (gp < 200) return insufficient();
+    spots_on = false;
+    oilc_choose = false;
+    booster_choose = true;
+    highlightSpec(1, true);
+  } else if (id == 1 && GlobalData::idata[GlobalData::GUNPAD]) {
+    if (spots_on) return endPadPlacement(true);
+    if (gp < 1000) return insufficient();
+    spots_on = true;
+    booster_choose = false;
+    oilc_choose = false;
+    for (Tile* t : tiles) {
+      if (!t || !t->pad || t->pad->enabled) continue;
+      t->pad->enabled = true;
+      t->pad->color = {1, 1, 1, kOfferedAlpha};
+    }
+    highlightSpec(0, true);
+  }
+}
+
+void MissionController::resetPanel() {
+  choosing = false;
+  blinkFreePads(false);
+  for (dl::Animator* a : g_select) flag(a, "f", false);
+  for (int i = 0; i < 3; ++i) highlightSpec(i, false);
+  spots_on = false;
+  booster_choose = false;
+  oilc_choose = false;
+  hideOfferedSites();
+}
+
+void MissionController::openCoinpanel() {
+  if (GlobalData::mis <= 2) return;
+  play(GlobalData::bclick);
+  flag(coinePanel, "f", true);
+}
+
+void MissionController::closeCoine_panel() {
+  play(GlobalData::bclick);
+  flag(coinePanel, "f", false);
+}
+
+void MissionController::addCoin(int cp) {
+  if (incc != 0) return showToast("Still Processing", 1);
+  if (cp < 1 || cp > 4 || coins < kExchanges[cp - 1].coins) return showToast("Not enough bank coins", 1);
+  const Exchange& x = kExchanges[cp - 1];
+  dl::GameObject* from = cp == 1 ? w1 : cp == 2 ? w2 : cp == 3 ? w3 : w4;
+  if (c && coinePanel) {
+    dl::Random& r = dl::Engine::get().random();
+    const dl::Vec2 start = from ? from->position() : coinePanel->obj().position();
+    const dl::Vec2 goal = s_gp ? s_gp->obj().position() : start;
+    for (int k = 0; k < x.flying; ++k) {
+      dl::GameObject& coin = scene().instantiate(*c, &coinePanel->obj());
+      coin.setActive(true);
+      coin.setPosition({start.x + r.range(-30.0f, 30.0f), start.y + r.range(-30.0f, 30.0f)});
+      coin.setRotation(0);
+      if (CoinMove* m = coin.get<CoinMove>()) {
+        m->ep = goal;
+        m->move = true;
+        m->st = 10 * k;
+        m->extra = x.gp;
+        m->count = x.flying;
+      }
+    }
+  }
+  coins -= x.coins;
+  PlayerRecord::setCoins(coins);
+  incc = x.gp;
+  invoke("incCoins", x.delay);
+  CloudSave::write({"coins"}, std::to_string(coins));
+  if (s_coins) s_coins->text = std::to_string(coins) + " C ";
+  play(coin_sound);
+}
+
+void MissionController::incCoins() {
+  incAmmount(incc);
+  incc = 0;
+}
+
+void MissionController::openBuilderPanel() {
+  bp_open = !bp_open;
+  flag(bset, "open", bp_open);
+}
+
+void MissionController::setBuilder(int bid) {
+  if (GlobalData::current_max < bid) return showToast("You have to unlock this builder", 2);
+  flag(bset, "open", false);
+  bp_open = false;
+  sbuilder = bid;
+  if (items.size() > 10 && items[10]) items[10]->sprite = "builder_" + std::to_string(bid);
+}
+
+bool MissionController::panelReady(int item) const {
+  return static_cast<int>(items.size()) > item && items[static_cast<size_t>(item)] &&
+         items[static_cast<size_t>(item)]->fillAmount == 1;
+}
+
+void MissionController::refillAll() {
+  if (GlobalData::refiller_loading_time == PlayerRecord::kNotBought)
+    return showToast("You have to purchase this feature first", 2);
+  if (sbuilder <= 1) return showToast("This won't work with Sam", 2);
+  if (!panelReady(8)) return showToast("Mega re-filler is still loading", 2);
+  bool started = false;
+  for (auto& [site, h] : at_guns) {
+    Gun* g = h.get();
+    if (!g || g->oil() >= 1.5f || g->updating || gp < g->vlu / 2) continue;
+    if (!started) {
+      startRoutine(reload(items[8], GlobalData::refiller_loading_time));
+      started = true;
+    }
+    gp -= g->vlu / 2;
+    g->refill();
+  }
+}
+
+void MissionController::boostAll() {
+  if (GlobalData::megabooster_loading_time == PlayerRecord::kNotBought)
+    return showToast("You have to purchase this feature first", 2);
+  if (sbuilder <= 1) return showToast("This won't work with Sam", 2);
+  if (!panelReady(9)) return showToast("Mega booster is still loading", 2);
+  bool started = false;
+  for (auto& [site, h] : at_guns) {
+    Gun* g = h.get();
+    // A gun low on fuel would ignore the boost, so it is neither chosen nor charged.
+    if (!g || !g->b_at || g->boost_time != 0 || g->lowFuel() || gp < g->vlu) continue;
+    if (!started) {
+      startRoutine(reload(items[9], GlobalData::megabooster_loading_time));
+      started = true;
+    }
+    gp -= g->vlu;
+    g->startBoosting();
+  }
+}
+
+// Real time, whatever the speed or the pause: the button fills over T seconds in tenths.
+dl::Routine MissionController::reload(dl::Image* picture, int seconds) {
+  dl::Handle<dl::Image> pic = picture;
+  if (pic) {
+    pic->color = {1, 1, 1, 0};
+    pic->fillAmount = 0;
+  }
+  const int steps = 10 * std::max(seconds, 1);
+  for (int x = 0; x < steps; ++x) {
+    if (dl::Image* p = pic.get()) {
+      if (x == steps - 1) {
+        p->color.a = 1;
+        p->fillAmount = 1;
+      } else {
+        p->color.a = std::min(1.0f, 0.5f + static_cast<float>(x) * 0.01f);
+        p->fillAmount = static_cast<float>(x) / static_cast<float>(steps);
+      }
+    }
+    co_await dl::seconds(0.1);
+  }
+}
+
+void MissionController::onoffMusic() {
+  dl::AudioPlayer* m = music();
+  if (PlayerRecord::ingmm()) {
+    PlayerRecord::setIngmm(false);
+    if (m) m->setVolume(PlayerRecord::mv());
+    if (items.size() > 11 && items[11]) items[11]->color = kWhite;
+  } else {
+    PlayerRecord::setIngmm(true);
+    if (m) m->setVolume(0);
+    if (items.size() > 11 && items[11]) items[11]->color = kDimmed;
+  }
+}
+
+void MissionController::onoffSound() {
+  if (PlayerRecord::ingfxv()) {
+    PlayerRecord::setIngfxv(false);
+    for (dl::AudioPlayer* p : sharedEffects())
+      if (p) p->setVolume(PlayerRecord::fxv());
+    if (items.size() > 12 && items[12]) items[12]->color = kWhite;
+  } else {
+    for (dl::AudioPlayer* p : sharedEffects())
+      if (p) p->setVolume(0);
+    PlayerRecord::setIngfxv(true);
+    if (items.size() > 12 && items[12]) items[12]->color = kDimmed;
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "units/Gun.h"
+
+namespace dl {
+class ParticleEffect;
+class SpriteRenderer;
+}  // namespace dl
+
+// A build site: a pad to build on, or a bare site that shows nothing until a pad is bought for
+// it. What a tap does depends on what the build panel has picked.
+class Tile : public dl::BehaviourOf<Tile> {
+ public:
+  static constexpr const char* kKind = "Tile";
+
+  class BoostAttach : public Gun::Exe {
+   public:
+    void execute(Gun& s) override;
+  };
+  class OilCompAt : public Gun::Exe {
+   public:
+    void execute(Gun& s) override;
+  };
+
+  dl::SpriteRenderer* pad = nullptr;
+  dl::ParticleEffect* drop = nullptr;
+  std::string n;
+  dl::Handle<Gun> gun;
+
+  void describe(dl::Fields& f) override;
+  void start() override;
+  void update() override;
+  void onTap() override;
+
+  // The site is offered for purchase: shown with the translucent "spots" colour.
+  bool offered() const;
+  bool hasPad() const;
+  // Sell, refill and boost from the option ring (1, 2, 3).
+  void option(int bid);
+  // Where the ring opens: +1 (above the site) for sites numbered 104 and up, else -1.
+  int ringSide() const;
+
+ private:
+  void tapEmpty();
+  void buildPicked();
+  void attach(bool booster);
+  void toggleRing();
+  void sell();
+  int sec = 0;
+};
