@@ -46,6 +46,15 @@ int runScript(Engine& e, ScriptHost& host, const std::string& file) {
 
 }  // namespace
 
+namespace {
+std::function<void(Engine&)>& engineReady() {
+  static std::function<void(Engine&)> f;
+  return f;
+}
+}  // namespace
+
+void onEngineReady(std::function<void(Engine&)> f) { engineReady() = std::move(f); }
+
 int runApp(const CliOptions& opts, int startScene) {
   if (SDL_Init(0) != 0) {
     std::cerr << "dustline: cannot start SDL: " << SDL_GetError() << "\n";
@@ -61,6 +70,7 @@ int runApp(const CliOptions& opts, int startScene) {
   int status = 0;
   {
     Engine e(cfg);
+    if (engineReady()) engineReady()(e);
     int first = opts.scene >= 0 ? opts.scene : startScene;
     if (opts.headless) {
       setOpenUrlRecorder([](const std::string& url) { logLine("open address " + url); });

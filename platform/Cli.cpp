@@ -23,6 +23,7 @@ const char* cliUsage() {
          "  --seed N          seed the random source (default 1)\n"
          "  --scene N         start in scene N (0-10) instead of the login scene\n"
          "  --script FILE     run automation commands from FILE ('-' for standard input)\n"
+         "  --bot NAME        let a built-in player play the battles (basic)\n"
          "  --help            show this help\n";
 }
 
@@ -67,6 +68,8 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
       }
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--bot") {
+      if (!value(o.bot)) return false;
     } else {
       error = "dustline: unknown flag '" + a + "' (see --help)";
       return false;

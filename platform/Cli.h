@@ -13,6 +13,7 @@ struct CliOptions {
   bool seedGiven = false;
   int scene = -1;
   bool help = false;
+  std::string bot;  // a built-in player that plays battles; the game checks the name
 };
 
 // Parses the command line. Returns false with a one-line message on an unknown flag or a bad value.

@@ -184,6 +184,7 @@ void Engine::tick(float dt) {
   stepRoutines();
   runInvokes();
   stepComponents(dt);
+  for (auto& hook : hooks_) hook();
   persistent_->collect(time_);
   scene_->collect(time_);
   ++sceneFrames_;

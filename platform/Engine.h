@@ -83,6 +83,8 @@ class Engine {
   float deltaTime() const { return dt_; }
   long frameCount() const { return frame_; }
   void setTargetFrameRate(int fps) { targetFps_ = fps; }
+  // Runs at the end of every frame step, after the behaviours and timers.
+  void addFrameHook(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
   int targetFrameRate() const { return targetFps_; }
 
   // Timers that behaviours start.
@@ -157,6 +159,7 @@ class Engine {
   std::vector<std::unique_ptr<Invoke>> invokes_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   Handle<Slider> dragging_;
+  std::vector<std::function<void()>> hooks_;
 };
 
 }  // namespace dl

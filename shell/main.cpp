@@ -1,3 +1,5 @@
+#include "battle/BattleBot.h"
+#include "platform/Engine.h"
 #include <iostream>
 
 #include "platform/App.h"
@@ -15,6 +17,13 @@ int main(int argc, char** argv) {
   if (opts.help) {
     std::cout << dl::cliUsage();
     return 0;
+  }
+  if (!opts.bot.empty()) {
+    if (!BattleBot::known(opts.bot)) {
+      std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic)\n";
+      return 2;
+    }
+    dl::onEngineReady([name = opts.bot](dl::Engine& e) { e.addFrameHook(BattleBot::make(name, e)); });
   }
   registerGame();
   return dl::runApp(opts, SID::Login);

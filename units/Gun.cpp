@@ -119,8 +119,9 @@ void Gun::stepJob() {
 }
 
 // Furthest along the route first; among equals the later one.
-void Gun::searching() {
+Enemy* Gun::pickTarget() const {
   MissionController* m = MissionController::g;
+  if (!m) return nullptr;
   std::vector<Enemy*> candidates;
   for (auto& h : m->cen)
     if (Enemy* e = h.get()) candidates.push_back(e);
@@ -136,6 +137,12 @@ void Gun::searching() {
       break;
     }
   }
+  return target;
+}
+
+void Gun::searching() {
+  MissionController* m = MissionController::g;
+  Enemy* target = pickTarget();
   if (!target) return;
   aimAt(*target, dl::Engine::get().deltaTime(), m->gspeed);
   int period = 130 - rate * m->gspeed;

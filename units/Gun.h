@@ -77,6 +77,8 @@ class Gun : public dl::BehaviourOf<Gun> {
   void makeUpdate(int time, std::shared_ptr<Exe> e);
   void startBoosting();
   void searching();
+  // The enemy the search would aim at now, or null.
+  Enemy* pickTarget() const;
   void shoot(Enemy& w);
 
   // Whether a new job would be taken now: no job on this gun, and Sam (who works one job at a

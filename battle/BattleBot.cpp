@@ -1,0 +1,151 @@
+#include "battle/BattleBot.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "battle/MissionController.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "shell/GlobalData.h"
+#include "units/Enemy.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
+#include "units/Tile.h"
+
+namespace {
+
+constexpr int kActEvery = 6;  // frames between two taps, as a quick player would manage
+
+class Basic {
+ public:
+  explicit Basic(dl::Engine& e) : e_(e) {}
+
+  void operator()() {
+    if (++frame_ % kActEvery != 0) return;
+    MissionController* m = MissionController::g;
+    if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
+    if (refuel(*m)) return;
+    if (build(*m)) return;
+    if (!m->ongoing && !m->leadIn() && m->level < static_cast<int>(m->ml.size())) press("startMission", nullptr);
+  }
+
+ private:
+  void tapObject(const dl::GameObject& o) { e_.tap(e_.screenCentre(o)); }
+
+  bool press(const std::string& op, const std::string* arg) {
+    dl::GameObject* found = nullptr;
+    e_.scene().each([&](dl::GameObject& o) {
+      if (found || !o.ui) return;
+      if (auto* b = o.get<dl::Button>(); b && b->interactable && b->bound(op, arg)) found = &o;
+    }, true);
+    if (found) tapObject(*found);
+    return found != nullptr;
+  }
+
+  // A gun that runs low gets the ring's refill: one tap opens the ring, the next taps refill.
+  bool refuel(MissionController& m) {
+    for (Tile* t : m.tiles) {
+      Gun* g = t ? t->gun.get() : nullptr;
+      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() || m.gp < g->vlu / 4)
+        continue;
+      const dl::Vec2 at = t->obj().position();
+      if (m.rpos.x == at.x && m.rpos.y == at.y) {
+        if (dl::GameObject* op2 = e_.scene().find("op2", true)) tapObject(*op2);
+      } else {
+        tapObject(t->pad->obj());
+      }
+      return true;
+    }
+    return false;
+  }
+
+  static bool unlocked(const MissionController& m, int gid) {
+    return gid < static_cast<int>(m.gpr.size()) && m.gpr[static_cast<size_t>(gid)] &&
+           m.gpr[static_cast<size_t>(gid)]->text != "-";
+  }
+
+  static bool airComing(const MissionController& m) {
+    for (int l : {m.level - 1, m.level}) {
+      if (l < 0 || l >= static_cast<int>(m.ml.size())) continue;
+      for (dl::GameObject* e : m.ml[static_cast<size_t>(l)].ens)
+        if (e && e->get<Enemy>() && e->get<Enemy>()->air) return true;
+    }
+    return false;
+  }
+
+  // The gun to build next, or -1: anti-air while flyers come and the air guns are few, otherwise
+  // the ground gun with the most damage for its price.
+  int choose(const MissionController& m) const {
+    int ground = 0, antiAir = 0;
+    for (auto& [site, h] : m.at_guns)
+      if (Gun* g = h.get()) (g->air ? antiAir : ground) += 1;
+    auto affordable = [&](int gid) {
+      if (!unlocked(m, gid) || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return false;
+      return m.gp >= m.glist[static_cast<size_t>(gid)]->get<Gun>()->vlu;
+    };
+    if (airComing(m) && antiAir * 2 <= ground) {
+      if (affordable(3)) return 3;
+      if (unlocked(m, 3)) return -1;  // save up for it
+    }
+    for (int gid : {1, 0, 2})
+      if (affordable(gid)) return gid;
+    return -1;
+  }
+
+  // The free pad whose surroundings hold the most of the route the gun can reach.
+  Tile* bestPad(const MissionController& m, int gid) const {
+    const Gun* proto = m.glist[static_cast<size_t>(gid)]->get<Gun>();
+    const auto& route = proto->air && !proto->ground ? m.air_path : m.path;
+    const float reach = static_cast<float>(proto->f_range);
+    Tile* best = nullptr;
+    int bestScore = -1;
+    for (Tile* t : m.tiles) {
+      if (!t || t->gun || !t->pad || !t->pad->enabled || t->offered()) continue;
+      const int score = coverage(route, t->obj().position(), reach);
+      if (score > bestScore) best = t, bestScore = score;
+    }
+    return best;
+  }
+
+  static int coverage(const std::vector<dl::GameObject*>& route, dl::Vec2 at, float reach) {
+    int n = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+      const dl::Vec2 a = route[i - 1]->position(), b = route[i]->position();
+      for (float k = 0; k <= 1; k += 0.05f) {
+        const dl::Vec2 p = a + (b - a) * k;
+        if (std::hypot(p.x - at.x, p.y - at.y) < reach) ++n;
+      }
+    }
+    return n;
+  }
+
+  bool build(MissionController& m) {
+    const int gid = choose(m);
+    if (gid < 0) return false;
+    Tile* pad = bestPad(m, gid);
+    if (!pad) return false;
+    if (!m.choosing || m.pick != gid) {
+      const std::string name = GunUpdateDetails::nameOf(gid);
+      return press("chooseGun", &name);
+    }
+    tapObject(pad->pad->obj());
+    return true;
+  }
+
+  dl::Engine& e_;
+  long frame_ = 0;
+};
+
+}  // namespace
+
+bool BattleBot::known(const std::string& name) { return name == "basic"; }
+
+std::function<void()> BattleBot::make(const std::string& name, dl::Engine& e) {
+  if (name != "basic") return {};
+  auto bot = std::make_shared<Basic>(e);
+  return [bot] { (*bot)(); };
+}
