@@ -1,0 +1,158 @@
+// The build panel's economy, the coin exchange, the support actions and the battle menu.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "battle/ActEvents.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Visual.h"
+#include "shell/PlayerRecord.h"
+#include "units/CoinMove.h"
+#include "units/Gun.h"
+#include "units/Tile.h"
+
+namespace {
+
+class EconomyTest : public BattleFixture {
+ protected:
+  void TearDown() override {
+    GlobalData::idata.clear();
+    GlobalData::refiller_loading_time = 0;
+    GlobalData::current_max = 0;
+    BattleFixture::TearDown();
+  }
+  Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
+  Gun& build(MissionController& m, const std::string& gun, int site) {
+    GlobalData::idata[gun] = true;
+    m.setGunsAndSpecs();
+    m.chooseGun(gun);
+    tile(site).onTap();
+    m.resetPanel();
+    return *tile(site).gun.get();
+  }
+  ActEvents& events() { return *object("ActEvents")->get<ActEvents>(); }
+};
+
+TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
+  PlayerRecord::setCoins(3000);
+  MissionController& m = enter(1, 3, 300);
+  m.addCoin(3);
+  m.addCoin(3);
+  EXPECT_EQ(PlayerRecord::coins(), 500);
+  EXPECT_EQ(text("s_coins"), "500 C ");
+  ticks(1);
+  EXPECT_EQ(text("txt"), "Still Processing");
+  int coinsFlying = 0;
+  for (auto* b : engine->scene().behaviours(false)) coinsFlying += dynamic_cast<CoinMove*>(b) != nullptr;
+  EXPECT_EQ(coinsFlying, 12);
+  ticks(60 * 3 - 10);
+  EXPECT_EQ(m.gp, 300) << "not credited before the delay";
+  EXPECT_EQ(text("s_gp"), "1296 GP") << "twelve coins of 83 each have landed";
+  ticks(20);
+  EXPECT_EQ(m.gp, 1300);
+  EXPECT_EQ(text("s_gp"), "1300 GP");
+  m.addCoin(1);
+  EXPECT_EQ(PlayerRecord::coins(), 100);
+  ticks(200);
+  m.addCoin(1);
+  EXPECT_EQ(PlayerRecord::coins(), 100) << "not enough bank coins";
+}
+
+TEST_F(EconomyTest, TheCoinPanelOpensFromMissionThree) {
+  for (auto [mission, opens] : {std::pair{2, false}, {3, true}}) {
+    MissionController& m = enter(1, mission);
+    m.closeCoine_panel();
+    m.openCoinpanel();
+    EXPECT_EQ(flag("coinePanel", "f"), opens);
+  }
+}
+
+TEST_F(EconomyTest, TheMegaRefillerPaysGunByGunWithTheGpLeft) {
+  GlobalData::refiller_loading_time = 5;
+  GlobalData::current_max = 2;
+  MissionController& m = enter(1, 1, 2000);
+  Gun& blob = build(m, GlobalData::BLOB, 105);
+  Gun& bors = build(m, GlobalData::BORS, 106);
+  blob.setOil(0.5f);
+  bors.setOil(0.5f);
+  m.gp = 120;
+  m.refillAll();
+  EXPECT_FALSE(blob.updating) << "150 GP is more than is left";
+  EXPECT_TRUE(bors.updating);
+  EXPECT_EQ(m.gp, 20);
+  m.gp = 500;
+  ticks(1);
+  m.refillAll();
+  ticks(1);
+  EXPECT_EQ(text("txt"), "Mega re-filler is still loading");
+  ticks(60 * 5);
+  EXPECT_FLOAT_EQ(m.items[8]->fillAmount, 1.0f);
+}
+
+TEST_F(EconomyTest, SupportActionsAndBuildersRefuse) {
+  GlobalData::refiller_loading_time = PlayerRecord::kNotBought;
+  GlobalData::current_max = 1;
+  MissionController& m = enter(1, 1);
+  m.refillAll();
+  ticks(1);
+  EXPECT_EQ(text("txt"), "You have to purchase this feature first");
+  ticks(200);
+  GlobalData::refiller_loading_time = 10;
+  m.refillAll();
+  ticks(1);
+  EXPECT_EQ(text("txt"), "This won't work with Sam");
+  ticks(200);
+  m.setBuilder(3);
+  ticks(1);
+  EXPECT_EQ(text("txt"), "You have to unlock this builder");
+  EXPECT_EQ(m.sbuilder, 1);
+  EXPECT_EQ(object("b2")->get<dl::Image>()->sprite, "builder_2_lock");
+}
+
+TEST_F(EconomyTest, HomeAndRestartWaitForThePauseMenuOrTheEnd) {
+  MissionController& m = enter(1, 1);
+  m.startMission();
+  events().gotoHome();
+  events().restart(false);
+  ticks(2);
+  EXPECT_EQ(engine->sceneId(), SID::Act1);
+  EXPECT_EQ(MissionController::g, &m) << "nothing reloaded";
+  events().menuHandle();
+  EXPECT_TRUE(m.pause);
+  EXPECT_TRUE(flag("pause_menu", "open"));
+  events().menuHandle();
+  EXPECT_FALSE(m.pause);
+  m.life = 0;
+  m.finMission();
+  events().gotoHome();
+  ticks(2);
+  EXPECT_EQ(engine->sceneId(), SID::MissionPick);
+}
+
+TEST_F(EconomyTest, SpeedBoxesTickOnlyTheChosenSpeed) {
+  MissionController& m = enter(1, 1);
+  auto sprite = [&](const char* box) { return object(box)->get<dl::Image>()->sprite; };
+  events().changeSpeed(4);
+  EXPECT_EQ(m.gspeed, 4);
+  EXPECT_EQ(sprite("x4"), "tick");
+  EXPECT_EQ(sprite("x1"), "untick");
+  events().changeSpeed(3);
+  EXPECT_EQ(m.gspeed, 3);
+  for (const char* b : {"x1", "x2", "x4"}) EXPECT_EQ(sprite(b), "untick");
+  events().changeAutoPlay();
+  EXPECT_TRUE(m.autoPlay);
+  EXPECT_EQ(sprite("at"), "tick");
+}
+
+TEST_F(EconomyTest, BattleMuteSurvivesIntoTheNextBattle) {
+  MissionController& m = enter(1, 1);
+  m.onoffMusic();
+  EXPECT_EQ(m.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
+  EXPECT_TRUE(PlayerRecord::ingmm());
+  MissionController& n = enter(1, 2);
+  EXPECT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
+  EXPECT_FLOAT_EQ(n.items[11]->color.r, 0.2f);
+  n.onoffMusic();
+  EXPECT_FLOAT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), PlayerRecord::mv());
+}
+
+}  // namespace
