@@ -341,6 +341,18 @@ void MissionController::incAmmountShow(int add) {
   if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
 }
 
+const std::vector<Enemy*>& MissionController::byProgress() {
+  const long now = dl::Engine::get().frameCount();
+  if (byProgressFrame_ == now && byProgress_.size() <= cen.size()) return byProgress_;
+  byProgressFrame_ = now;
+  byProgress_.clear();
+  for (auto& h : cen)
+    if (Enemy* e = h.get()) byProgress_.push_back(e);
+  std::stable_sort(byProgress_.begin(), byProgress_.end(), [](Enemy* a, Enemy* b) { return a->cpos < b->cpos; });
+  std::reverse(byProgress_.begin(), byProgress_.end());
+  return byProgress_;
+}
+
 int MissionController::liveEnemies() const {
   int n = 0;
   for (auto& e : cen)

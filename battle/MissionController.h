@@ -180,6 +180,9 @@ class MissionController : public dl::BehaviourOf<MissionController> {
 
   // Live units of the running phase.
   int liveEnemies() const;
+  // The running phase's units furthest along first (later ones first among equals), as every
+  // gun searches them; sorted once a frame rather than once per gun.
+  const std::vector<Enemy*>& byProgress();
   bool leadIn() const { return leadIn_; }
 
   static void registerOps();
@@ -205,5 +208,7 @@ class MissionController : public dl::BehaviourOf<MissionController> {
 
   bool leadIn_ = false;  // a phase was started and its spawn clock has not started yet
   bool bp_open = false;
+  std::vector<Enemy*> byProgress_;
+  long byProgressFrame_ = -1;
   int incc = 0;
 };

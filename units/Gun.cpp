@@ -122,15 +122,11 @@ void Gun::stepJob() {
 Enemy* Gun::pickTarget() const {
   MissionController* m = MissionController::g;
   if (!m) return nullptr;
-  std::vector<Enemy*> candidates;
-  for (auto& h : m->cen)
-    if (Enemy* e = h.get()) candidates.push_back(e);
-  std::stable_sort(candidates.begin(), candidates.end(), [](Enemy* a, Enemy* b) { return a->cpos < b->cpos; });
-  std::reverse(candidates.begin(), candidates.end());
+  const std::vector<Enemy*>& candidates = m->byProgress();
   const dl::Vec2 at = obj().position();
   Enemy* target = nullptr;
   for (Enemy* e : candidates) {
-    if (e->health <= 0 || (e->air ? !air : !ground) || (jellgun && e->hitjell)) continue;
+    if (e->obj().destroyed() || e->health <= 0 || (e->air ? !air : !ground) || (jellgun && e->hitjell)) continue;
     const dl::Vec2 d = e->obj().position() - at;
     if (std::sqrt(d.x * d.x + d.y * d.y) < range) {
       target = e;

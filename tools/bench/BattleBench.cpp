@@ -10,6 +10,9 @@
 #include "shell/GameRegistry.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
+#include "platform/Scene.h"
+#include "units/Enemy.h"
+#include "units/Gun.h"
 
 namespace {
 
@@ -38,6 +41,43 @@ void DemoWithAllUnits(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DemoWithAllUnits)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// Thirty guns along the route firing at the demo's 430 units, with their bullets in flight. The
+// units are given a lot of health so that all of them stay on the map while it is measured.
+void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
+  auto engine = boot();
+  Act::currentAct = 1;
+  GlobalData::mis = 0;  // the demo's one phase of 430 units, started at set-up
+  engine->loadSceneNow(SID::Act1);
+  engine->tick(1.0f / 60);
+  MissionController* m = MissionController::g;
+  m->q_sec = 1 << 20;
+  dl::Scene& scene = engine->scene();
+  const char* kinds[] = {"gun_talos", "gun_bors", "gun_solo"};
+  for (int i = 0; i < 30; ++i) {
+    const dl::GameObject* tmpl = scene.findTemplate(kinds[i % 3]);
+    dl::GameObject& g = scene.instantiate(*tmpl);
+    g.setActive(true);
+    const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(), b = m->path[static_cast<size_t>(2 + i % 8)]->position();
+    g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(i / 8) / 3.0f) + dl::Vec2{0.6f, 0.6f});
+    g.get<Gun>()->unlim = true;
+  }
+  while (static_cast<int>(m->cen.size()) < m->phase_e_count) {
+    engine->tick(1.0f / 60);
+    for (auto& e : m->cen)
+      if (Enemy* en = e.get(); en && en->fhealth < 100000) {
+        en->health = en->fhealth = 100000;
+        en->movespeed = 0.02f;  // they stay in the guns' reach while it is measured
+      }
+  }
+  for (auto _ : state) engine->tick(1.0f / 60);
+  int bullets = 0;
+  for (auto* b : scene.behaviours(true)) bullets += b->kind() == "Bullet";
+  state.counters["units"] = static_cast<double>(m->liveEnemies());
+  state.counters["bullets"] = bullets;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ThirtyGunsAgainstTheDemo)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 // A whole act-2 mission at speed 4 with auto play and no guns, from the first phase to the lost end.
 void WholeMissionAtSpeedFour(benchmark::State& state) {
