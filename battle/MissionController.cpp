@@ -342,8 +342,19 @@ void MissionController::incAmmountShow(int add) {
 }
 
 const std::vector<Enemy*>& MissionController::byProgress() {
+  // The last order still holds when no unit came or went and the keys are still in order; a
+  // linear check is far cheaper than the sort every gun would otherwise run.
   const long now = dl::Engine::get().frameCount();
-  if (byProgressFrame_ == now && byProgress_.size() <= cen.size()) return byProgress_;
+  size_t live = 0;
+  for (auto& h : cen) live += h.get() != nullptr;
+  if (byProgressFrame_ == now && byProgress_.size() == live) {
+    bool ordered = true;
+    for (size_t i = 1; i < byProgress_.size() && ordered; ++i) {
+      const Enemy *a = byProgress_[i - 1], *b = byProgress_[i];
+      ordered = a->cpos > b->cpos || (a->cpos == b->cpos && a->eid > b->eid);
+    }
+    if (ordered) return byProgress_;
+  }
   byProgressFrame_ = now;
   byProgress_.clear();
   for (auto& h : cen)
