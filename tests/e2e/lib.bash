@@ -5,11 +5,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 data="$tmp/data"
 
-# play SCRIPT-TEXT: runs the game headless on $data with the script on standard input;
-# standard output goes to $tmp/out, and the exit status is returned.
+# play SCRIPT-TEXT [FLAG...]: runs the game headless on $data with the script on standard input
+# and any further flags; standard output goes to $tmp/out, and the exit status is returned.
 play() {
-  local status=0
-  printf '%s\n' "$1" | "$DUSTLINE" --headless --data-dir "$data" --script - >"$tmp/out" 2>"$tmp/err" || status=$?
+  local status=0 script=$1
+  shift
+  printf '%s\n' "$script" | "$DUSTLINE" --headless --data-dir "$data" "$@" --script - >"$tmp/out" 2>"$tmp/err" || status=$?
   return $status
 }
 

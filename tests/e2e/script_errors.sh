@@ -29,3 +29,8 @@ status=0
 "$DUSTLINE" --headless --seed banana >/dev/null 2>"$tmp/err" || status=$?
 [ "$status" -eq 2 ] || fail "bad seed gave status $status"
 "$DUSTLINE" --help | grep -q -- "--script" || fail "help lists the flags"
+
+status=0
+"$DUSTLINE" --headless --bot nobody >/dev/null 2>"$tmp/err" || status=$?
+[ "$status" -eq 2 ] || fail "unknown bot gave status $status"
+[ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "unknown bot should print one line"
