@@ -1,0 +1,14 @@
+# A battle in the real window: the built-in player builds and fights through mouse taps, and the
+# frame shows the map, the guns and the units.
+source "$E2E_DIR/lib.bash"
+: "${DUSTLINE_PNGSTAT:?}"
+
+printf 'set-pref tc string set\nenter-mission 1 2\nwait-scene 3 900\nseconds 20\nbattle\nshot %s\nquit\n' "$tmp/battle.png" >"$tmp/script"
+status=0
+SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+  "$DUSTLINE" --windowed --bot basic --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+[ "$status" -eq 0 ] || fail "window run exited $status"
+grep -q '"guns":[1-9]' "$tmp/out" || fail "no gun was built through the window's taps"
+grep -q '"bat_ekill":[1-9]' "$tmp/out" || fail "nothing was destroyed"
+read -r size colours < <("$DUSTLINE_PNGSTAT" "$tmp/battle.png")
+[ "$colours" -gt 500 ] || fail "screenshot $size has only $colours colours"
