@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+# Writes the battle scenes (3-act1, 7-act2) and the parts they share with the menus: the map with
+# its routes and pad sites, the enemy and gun templates, the HUD, the build panel, the result box
+# and the pause menu. Edit the tables here and run it again rather than editing the JSON by hand.
+import json, os
+import pathlib
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+OUT = str(ROOT / 'assets/scenes/parts')
+def dump(name, obj):
+    with open(os.path.join(OUT, name), 'w') as f:
+        f.write(json.dumps(obj, indent=1, ensure_ascii=False) + "\n")
+
+PATH = [(-7.0, 1.9), (-4.2, 1.9), (-4.2, -0.6), (-1.6, -0.6), (-1.6, 2.1), (1.4, 2.1), (1.4, -1.4), (4.2, -1.4), (4.2, 1.0), (7.0, 1.0)]
+AIR = [(-7.0, -2.2), (-3.0, 0.6), (0.0, 0.0), (3.0, 2.6), (7.0, 2.4)]
+PADS = {101: (-5.5, 0.8), 102: (-3.0, 0.6), 103: (-2.9, -1.7), 104: (-5.3, -0.9), 105: (-0.1, 1.0), 106: (-0.1, -0.6),
+        107: (-0.6, -1.9), 108: (2.8, -0.2), 109: (2.8, 1.2), 110: (5.5, -0.4), 111: (5.6, 2.2), 112: (-2.9, 2.3),
+        113: (2.8, 2.5), 114: (-6.0, -1.8), 115: (0.9, -2.2), 116: (5.6, -2.0)}
+
+OPEN_PADS = {101, 102, 103, 105, 106, 108, 109, 110}
+
+def site(n, p):
+    shown = n in OPEN_PADS
+    return {"name": f"Tile ({n})", "pos": list(p), "behaviour": "Tile", "children": [
+        {"name": "pad", "sprite": {"sprite": "pad" if shown else "spots", "size": [0.8, 0.8], "order": -10,
+                                   "pick": "${PICK}", "enabled": shown},
+         "animator": {"initial": "still", "states": {
+             "still": {"alpha": 1, "time": 0.1},
+             "dim": {"alpha": 0.55, "time": 0.35, "next": "lit", "after": 0.35},
+             "lit": {"alpha": 1, "time": 0.35, "next": "dim", "after": 0.35}},
+             "transitions": [{"from": "still", "to": "dim", "when": {"f": True}},
+                             {"from": "dim", "to": "still", "when": {"f": False}},
+                             {"from": "lit", "to": "still", "when": {"f": False}}]}},
+        {"name": "drop", "particles": {"sprite": "drop_dust", "burst": 16, "duration": 0.1, "life": [0.4, 0.8],
+                                        "speed": [0.4, 1.2], "size": [0.15, 0.3], "endSize": 0.45,
+                                        "color": "#e8cf9cd0", "endColor": "#e8cf9c00", "order": 9}}]}
+
+# The map, its two routes and the pad sites: shared by the battles and the menu's demo.
+world = [
+    {"name": "map", "sprite": {"sprite": "${MAP}", "size": [12.8, 7.2], "order": -100}},
+    {"name": "Route", "children":
+        [{"name": f"path[{i}]", "pos": list(p), "behaviour": "CPoint"} for i, p in enumerate(PATH)] +
+        [{"name": f"air_path[{i}]", "pos": list(p), "behaviour": "CPoint"} for i, p in enumerate(AIR)]},
+    {"name": "Pads", "children": [site(n, p) for n, p in PADS.items()]},
+]
+dump('world.json', world)
+
+def burst(sprite, n, life, speed, size, end, c0, c1, gravity=None, order=10):
+    p = {"sprite": sprite, "burst": n, "duration": 0.1, "life": life, "speed": speed, "size": size,
+         "endSize": end, "color": c0, "endColor": c1, "order": order}
+    if gravity: p["gravity"] = gravity
+    return p
+
+# kind: name, spawner, sprite px, object scale, speed, health, reward, death sound, air, blast size
+KINDS = [
+    ("SCOUT", "initE1", "en_scout", (52, 52), 0.8, 1.1, 4, 10, "boom_small", False, 1.0),
+    ("RAIDER", "initE2", "en_raider", (58, 62), 0.85, 1.0, 6, 14, "boom_small", False, 1.1),
+    ("JEEP", "initE3", "en_jeep", (60, 72), 0.9, 1.4, 14, 22, "boom_medium", False, 1.2),
+    ("TANK", "initE4", "en_tank", (72, 86), 1.0, 0.85, 30, 40, "boom_medium", False, 1.4),
+    ("HEAVY TANK", "initE5", "en_heavy", (86, 104), 1.1, 0.7, 70, 80, "boom_large", False, 1.6),
+    ("BEHEMOTH", "initE6", "en_behemoth", (130, 150), 1.5, 0.45, 600, 800, "boom_large", False, 2.4),
+    ("DRONE", "initFE1", "en_drone", (56, 56), 0.8, 1.5, 5, 12, "boom_air", True, 1.0),
+    ("GUNSHIP", "initFE2", "en_gunship", (84, 92), 1.0, 1.25, 10, 20, "boom_air", True, 1.3),
+    ("BOMBER", "initFE3", "en_bomber", (112, 92), 1.1, 1.05, 22, 35, "boom_air", True, 1.5),
+    ("SKY FORTRESS", "initFE4", "en_fortress", (170, 140), 1.5, 0.6, 70, 120, "boom_large", True, 2.4),
+]
+
+def enemy(k):
+    name, sname, sprite, px, s, speed, hp, vlu, boom, air, blast = k
+    order = 2 if air else 0
+    children = [
+        {"name": "shield", "particles": {"sprite": "shield_ring", "burst": 1, "rate": 2.5, "loop": True, "duration": 1,
+                                          "local": True, "life": [0.8, 0.8], "speed": [0, 0],
+                                          "size": [round(max(px) / 100 * 1.05, 2)] * 2, "endSize": round(max(px) / 100 * 1.25, 2),
+                                          "color": "#8ff0ffc0", "endColor": "#8ff0ff10", "order": order + 1}},
+        {"name": "shot", "particles": burst("spark", 5, [0.1, 0.25], [0.5, 1.5], [0.06, 0.1], 0.02, "#fff3b0ff", "#ff9a3000", order=12)},
+        {"name": "exp[0]", "particles": burst("fire_puff", int(12 * blast), [0.3, 0.6], [0.3, 1.3 * blast], [0.2 * blast, 0.4 * blast],
+                                              0.05, "#ffd27aff", "#ff5a1a00")},
+        {"name": "exp[1]", "particles": burst("smoke_puff", int(7 * blast), [0.9, 1.5], [0.1, 0.5 * blast], [0.25 * blast, 0.4 * blast],
+                                              0.75 * blast, "#5a5048c0", "#3a343000", gravity=[0, 0.3], order=11)},
+        {"name": "exp[2]", "particles": burst("debris", int(9 * blast), [0.4, 0.8], [1.0, 2.4 * blast], [0.05, 0.1], 0.04,
+                                              "#3a2a20ff", "#3a2a2000")},
+    ]
+    fields = {"movespeed": speed, "vlu": vlu, "sname": sname, "health": hp, "fhealth": hp, "air": air}
+    if air:
+        children.append({"name": "inob[0]", "pos": [0.12, -0.22],
+                         "sprite": {"sprite": "air_shadow", "size": [round(px[0] / 100 / s * 0.9, 3), round(px[1] / 100 / s * 0.6, 3)], "order": 1}})
+    else:
+        fields["inob"] = []
+    fields["exp"] = ["exp[0]", "exp[1]", "exp[2]"]
+    return {"name": name, "pos": [-20, 0], "scale": [s, s],
+            "sprite": {"sprite": sprite, "size": [round(px[0] / 100 / s, 3), round(px[1] / 100 / s, 3)], "order": order},
+            "audio": {"clip": boom, "volume": 0.5},
+            "behaviours": [{"class": "Enemy", "fields": fields}],
+            "children": children}
+
+templates = [enemy(k) for k in KINDS] + [
+    {"name": "pb", "pos": [-20, 0], "behaviours": [{"class": "ProBar", "fields": {"prog": 100}}],
+     "children": [
+         {"name": "back", "sprite": {"sprite": "hb_back", "size": [0.5, 0.14], "pivot": [0, 0.5], "order": 5}},
+         {"name": "bar", "sprite": {"sprite": "hb_fill", "size": [0.5, 0.14], "pivot": [0, 0.5], "order": 6}}]},
+    {"name": "pt", "pos": [-20, 0], "sprite": {"sprite": "air_dot", "size": [0.22, 0.22], "order": -5}, "behaviour": "Pts"},
+]
+dump('enemies.json', templates)
+ELIST = [k[0] for k in KINDS]
+
+def label(name, pos, text, size, color="#fff1d6", font="bold", **kw):
+    t = {"text": text, "size": size, "font": font, "color": color, "shadow": True}
+    t.update(kw)
+    return {"name": name, "pos": pos, "text": t}
+
+def button(name, pos, op, label_text, sprite="btn_sand", size=(170, 58), arg=None, color="#3a2414", fsize=22):
+    b = {"op": op, "sound": "click"}
+    if arg is not None: b.update(arg)
+    return {"name": name, "pos": list(pos), "image": {"sprite": sprite, "size": list(size)}, "button": b,
+            "children": [{"name": name + "_label", "text": {"text": label_text, "size": fsize, "font": "bold", "color": color}}]}
+
+def star(i, pos, big):
+    sz = 118 if big else 100
+    return {"name": f"slot{i}", "pos": pos, "image": {"sprite": "star_empty", "size": [sz, sz], "raycast": False},
+            "children": [{"name": f"s{i}", "image": {"sprite": "star_full", "size": [sz, sz], "raycast": False},
+                          "animator": {"initial": "off", "states": {
+                              "off": {"scale": [0, 0], "time": 0.01},
+                              "pop": {"scale": [1.3, 1.3], "time": 0.12, "next": "on", "after": 0.12},
+                              "on": {"scale": [1, 1], "time": 0.1}},
+                              "transitions": [{"from": "off", "to": "pop", "when": {"fin": True}}]}}]}
+
+ITEMS = [  # picture, op, argument, price label index
+    ("g1", "chooseGun", {"str": "TALOS"}), ("g2", "chooseGun", {"str": "BORS"}), ("g3", "chooseGun", {"str": "SOLO"}),
+    ("ag1", "chooseGun", {"str": "ZAT"}), ("ag2", "chooseGun", {"str": "BLOB"}),
+    ("item_pad", "chooseSpec", {"int": 1}), ("item_booster", "chooseSpec", {"int": 2}), ("item_oil", "chooseSpec", {"int": 3}),
+    ("item_refill", "refillAll", None), ("item_megaboost", "boostAll", None), ("builder_1", "openBuilderPanel", None),
+]
+SLOT_X = [-588, -492, -396, -300, -204, -96, 0, 96, 204, 300, 408]
+LOCKED = "#5a5a5aff"
+
+def item(i):
+    sprite, op, arg = ITEMS[i]
+    b = {"op": op}
+    if arg: b.update(arg)
+    kids = [{"name": f"items[{i}]", "pos": [0, 6], "image": {"sprite": sprite, "size": [66, 66], "color": LOCKED,
+                                                             "raycast": False, "order": 31}}]
+    if i in (8, 9):
+        kids[0]["image"].update({"fillMethod": "radial", "fill": 1})
+    if i < 8:
+        kids.append({"name": f"gpr[{i}]", "pos": [0, -33], "text": {"text": "-", "size": 14, "font": "bold", "color": "#ffe9b8",
+                                                                      "shadow": True, "order": 33}})
+    if i < 5 or 5 <= i < 8:
+        name = f"g_select[{i}]" if i < 5 else f"spec_select[{i - 5}]"
+        kids.append({"name": name, "alpha": 0, "image": {"sprite": "select_ring", "size": [100, 100], "raycast": False, "order": 32},
+                     "animator": {"initial": "off", "states": {"off": {"alpha": 0, "time": 0.1},
+                                                               "on": {"alpha": 1, "time": 0.1, "next": "pulse", "after": 0.4},
+                                                               "pulse": {"alpha": 0.6, "time": 0.4, "next": "on", "after": 0.4}},
+                                  "transitions": [{"from": "off", "to": "on", "when": {"f": True}},
+                                                  {"from": "on", "to": "off", "when": {"f": False}},
+                                                  {"from": "pulse", "to": "off", "when": {"f": False}}]}})
+    return {"name": f"slot{i}", "pos": [SLOT_X[i], -302], "image": {"sprite": "item_slot", "size": [90, 90], "order": 30},
+            "button": b, "children": kids}
+
+def toggle(name, pos, op, icon):
+    return {"name": name + "_btn", "pos": pos, "image": {"sprite": "btn_pause", "size": [50, 50], "color": "#00000000"},
+            "button": {"op": op}, "children": [{"name": name, "image": {"sprite": icon, "size": [44, 44], "raycast": False}}]}
+
+def box(name, pos, op, arg, label_text, ticked=False):
+    b = {"op": op}
+    if arg: b.update(arg)
+    return {"name": name + "_box", "pos": pos, "image": {"sprite": "btn_speed", "size": [78, 40]}, "button": b, "children": [
+        {"name": name, "pos": [-20, 0], "image": {"sprite": "tick" if ticked else "untick", "size": [26, 26], "raycast": False}},
+        {"name": name + "_label", "pos": [14, 0], "text": {"text": label_text, "size": 16, "font": "bold", "color": "#3a2414"}}]}
+
+def exchange(i, coins, gp):
+    return {"name": f"w{i}", "pos": [0, 78 - 52 * (i - 1)], "image": {"sprite": "coin_btn", "size": [176, 46]},
+            "button": {"op": "addCoin", "int": i}, "children": [
+                {"name": f"w{i}_label", "text": {"text": f"{coins} C  >  {gp} GP", "size": 14, "font": "bold", "color": "#3a2414"}}]}
+
+hud = [
+    {"name": "hud", "pos": [0, 328], "image": {"sprite": "hud_bar", "size": [1280, 64], "raycast": False}},
+    {"name": "menu_btn", "pos": [-606, 328], "image": {"sprite": "btn_pause", "size": [52, 52]}, "button": {"op": "menuHandle"}},
+    {"name": "act_chip", "pos": [-450, 328], "image": {"sprite": "hud_chip", "size": [236, 48], "raycast": False}, "children": [
+        label("act", [0, 9], "KALAHARI DAY TIME", 15, "#f3c98b"),
+        label("mission", [0, -11], "Mission #1", 16)]},
+    toggle("items[11]", [-300, 328], "onoffMusic", "icon_music"),
+    toggle("items[12]", [-246, 328], "onoffSound", "icon_sound"),
+    label("level_display", [0, 340], "PHASE 1/10", 28),
+    label("next", [0, 310], "", 16, "#f3d9a8", font="sans"),
+    {"name": "life_chip", "pos": [318, 328], "image": {"sprite": "hud_chip", "size": [196, 48], "raycast": False}, "children": [
+        {"name": "life_icon", "pos": [-74, 0], "image": {"sprite": "life_icon", "size": [28, 28], "raycast": False}},
+        label("left", [14, 0], "10 LIFES LEFT", 18)]},
+    {"name": "gp_chip", "pos": [510, 328], "image": {"sprite": "hud_chip", "size": [170, 48], "raycast": False}, "children": [
+        {"name": "gp_icon", "pos": [-62, 0], "image": {"sprite": "gp_icon", "size": [28, 28], "raycast": False}},
+        label("gpd", [12, 0], "0 GP", 20, "#ffe27a")]},
+    {"name": "coin_open", "pos": [618, 328], "image": {"sprite": "coin", "size": [40, 40]}, "button": {"op": "openCoinpanel"}},
+    {"name": "coinePanel", "pos": [820, 150], "animator": {"initial": "hidden", "states": {
+        "hidden": {"pos": [820, 150], "time": 0.25}, "shown": {"pos": [522, 150], "time": 0.3}},
+        "transitions": [{"from": "hidden", "to": "shown", "when": {"f": True}}, {"from": "shown", "to": "hidden", "when": {"f": False}}]},
+     "image": {"sprite": "coin_panel", "size": [220, 300], "raycast": True, "order": 20}, "children": [
+        {"name": "s_gp", "pos": [0, 122], "text": {"text": "0 GP", "size": 20, "font": "bold", "color": "#ffe27a", "shadow": True, "order": 22},
+         "animator": {"initial": "still", "states": {"still": {"scale": [1, 1], "time": 0.08}, "blink": {"scale": [1.2, 1.2], "time": 0.05}},
+                      "transitions": [{"from": "still", "to": "blink", "when": {"blink": True}}, {"from": "blink", "to": "still", "when": {"blink": False}}]}},
+        label("s_coins", [0, 100], "0 C ", 16, "#f3c98b", order=22),
+        exchange(1, 400, 100), exchange(2, 1500, 500), exchange(3, 2500, 1000), exchange(4, 6000, 2500),
+        {"name": "coin_close", "pos": [0, -126], "image": {"sprite": "btn_sand", "size": [120, 36]}, "button": {"op": "closeCoine_panel"},
+         "children": [{"name": "coin_close_label", "text": {"text": "CLOSE", "size": 16, "font": "bold", "color": "#3a2414"}}]}]},
+    {"name": "panel", "pos": [0, -305], "image": {"sprite": "panel_bar", "size": [1280, 110], "raycast": True, "order": 29}},
+] + [item(i) for i in range(11)] + [
+    {"name": "bset", "pos": [408, -520], "animator": {"initial": "shut", "states": {
+        "shut": {"pos": [408, -520], "time": 0.2}, "open": {"pos": [330, -196], "time": 0.25}},
+        "transitions": [{"from": "shut", "to": "open", "when": {"open": True}}, {"from": "open", "to": "shut", "when": {"open": False}}]},
+     "image": {"sprite": "builder_panel", "size": [380, 120], "order": 34}, "children": [
+        {"name": f"b{k}", "pos": [-135 + 90 * (k - 1), 0], "image": {"sprite": f"builder_{k}", "size": [80, 80], "order": 35},
+         "button": {"op": "setBuilder", "int": k}} for k in range(1, 5)]},
+    box("x1", [390, -226], "changeSpeed", {"int": 1}, "x1", True),
+    box("x2", [474, -226], "changeSpeed", {"int": 2}, "x2"),
+    box("x4", [558, -226], "changeSpeed", {"int": 4}, "x4"),
+    box("at", [470, -180], "changeAutoPlay", None, "AUTO"),
+    dict(button("start_phase", (556, -302), "startMission", "  START", sprite="btn_start", size=(140, 70), color="#10240e", fsize=24)),
+    {"name": "out_back", "pos": [0, 40], "image": {"sprite": "white", "size": [1280, 110], "color": "#000000aa", "raycast": False, "order": 60}},
+    {"name": "txt", "pos": [0, 40], "text": {"text": "", "size": 34, "font": "bold", "color": "#ffffff", "shadow": True, "order": 61, "box": [1100, 100]}},
+]
+
+def lift(o, image_order, text_order):
+    if "image" in o: o["image"]["order"] = image_order
+    if "text" in o: o["text"]["order"] = text_order
+    for ch in o.get("children", []): lift(ch, image_order, text_order)
+
+for o in hud:
+    if o["name"] == "coinePanel":
+        for ch in o["children"]: lift(ch, 21, 22)
+    if o["name"] in ("start_phase",) or o["name"].endswith("_box"):
+        o["image"]["order"] = 31
+        for ch in o["children"]:
+            (ch.get("text") or ch.get("image"))["order"] = 32
+
+pause = {"name": "pause_menu", "alpha": 0, "scale": [0.8, 0.8], "active": True,
+         "animator": {"initial": "closed", "states": {"closed": {"alpha": 0, "scale": [0.8, 0.8], "time": 0.12},
+                                                      "open": {"alpha": 1, "scale": [1, 1], "time": 0.18}},
+                      "transitions": [{"from": "closed", "to": "open", "when": {"open": True}},
+                                      {"from": "open", "to": "closed", "when": {"open": False}}]},
+         "children": [
+             {"name": "pause_dim", "image": {"sprite": "white", "size": [2600, 1500], "color": "#00000080", "order": 50}},
+             {"name": "pause_frame", "image": {"sprite": "pause_panel", "size": [520, 440], "raycast": False, "order": 51}},
+             {"name": "pause_title", "pos": [0, 170], "text": {"text": "PAUSED", "size": 40, "font": "bold", "color": "#fff1d6", "shadow": True, "order": 52}},
+             button("resume", (0, 90), "menuHandle", "RESUME", sprite="btn_green", size=(300, 62), color="#10240e"),
+             button("restart_btn", (0, 15), "restart", "RESTART", size=(300, 62), arg={"bool": True}),
+             button("home_btn", (0, -60), "gotoHome", "MISSION MAP", size=(300, 62)),
+             button("menu_home", (0, -135), "gotoMenu", "MAIN MENU", sprite="btn_red", size=(300, 62), color="#fff1d6"),
+         ]}
+for b in pause["children"][3:]:
+    b["image"]["order"] = 53
+    b["children"][0]["text"]["order"] = 54
+
+result = {"name": "finbox", "alpha": 0, "scale": [0.6, 0.6], "animator": {"initial": "hidden", "states": {
+              "hidden": {"scale": [0.6, 0.6], "alpha": 0, "time": 0.01},
+              "open": {"scale": [1, 1], "alpha": 1, "time": 0.3}},
+              "transitions": [{"from": "hidden", "to": "open", "when": {"fin": True}}]},
+          "children": [
+              {"name": "fin_dim", "image": {"sprite": "white", "size": [2600, 1500], "color": "#0000008c", "order": 40}},
+              {"name": "fin_b_img", "image": {"sprite": "result_frame", "size": [660, 470], "raycast": False, "order": 41}},
+              {"name": "shineContainer", "pos": [0, 96], "scale": [0, 0], "children": [
+                  {"name": "shine", "image": {"sprite": "shine", "size": [300, 300], "raycast": False, "order": 42}, "behaviour": "Pts"}]},
+              {"name": "ribbon", "pos": [0, 214], "image": {"sprite": "ribbon", "size": [520, 90], "raycast": False, "order": 43}, "children": [
+                  {"name": "fin_b_title", "pos": [0, 6], "text": {"text": "MISSION COMPLETE", "size": 32, "font": "bold", "color": "#fff6e0", "shadow": True, "order": 44}}]},
+              {"name": "stars", "pos": [0, 0], "children": [star(1, [-120, 92], False), star(2, [0, 112], True), star(3, [120, 92], False)]},
+              {"name": "soldier", "pos": [-222, -92], "alpha": 0, "animator": {"initial": "away", "states": {
+                  "away": {"pos": [-300, -92], "alpha": 0, "time": 0.01}, "in": {"pos": [-222, -92], "alpha": 1, "time": 0.4}},
+                  "transitions": [{"from": "away", "to": "in", "when": {"fin": True}}]},
+               "children": [{"name": "sld_img", "image": {"sprite": "s_victory", "size": [150, 194], "raycast": False, "order": 45}}]},
+              {"name": "xp", "pos": [70, 8], "text": {"text": "", "size": 30, "font": "bold", "color": "#ffd45c", "shadow": True, "order": 46}},
+              {"name": "msg", "pos": [70, -62], "text": {"text": "", "size": 19, "color": "#fff1d6", "box": [380, 90], "order": 46}},
+              dict(button("fin_home", (-20, -184), "gotoHome", "MISSIONS"), **{}),
+              button("fin_restart", (170, -184), "restart", "RESTART", sprite="btn_green", color="#10240e", arg={"bool": False}),
+          ]}
+for b in result["children"][-2:]:
+    b["image"]["order"] = 47
+    b["children"][0]["text"]["order"] = 48
+
+
+# Guns. Market prices are set against the earnings of act 1 (a three-star run of all twelve
+# missions pays 23100 coins; 3150 after mission 5, 14550 after mission 10): BORS at 2500 is within
+# reach after the first four or five missions, ZAT at 15000, which act 2 needs against flyers,
+# around missions 10 to 12, and SOLO (45000) and BLOB (30000) are goals of act 2, whose missions pay
+# 6000 to 15000 each. Base stats sit just under each gun's first upgrade level.
+GUNS = [
+    # key, gid, GP price, market price, pow, speed, range, rate, boost frames, oil per shot, aim, air, ground, jelly, desc
+    ("talos", 0, 100, 0, 1.3, 2.5, 3, 40, 600, 0.01, 6, False, True, False,
+     "Light machine gun. Cheap and quick to build: the backbone of every defence against ground units."),
+    ("bors", 1, 200, 2500, 4.0, 3.0, 4, 40, 600, 0.012, 4, False, True, False,
+     "Heavy cannon. Slow, hard-hitting shells that crack armoured cars and tanks."),
+    ("solo", 2, 500, 45000, 7.5, 2.6, 4, 46, 480, 0.015, 3, False, True, False,
+     "Rocket launcher. The heaviest ground gun, made for heavy tanks and the BEHEMOTH."),
+    ("zat", 3, 150, 15000, 2.6, 3.8, 5, 50, 600, 0.01, 7, True, False, False,
+     "Twin anti-air gun. Shoots down drones, gunships and bombers, which the ground guns cannot hit."),
+    ("blob", 4, 300, 30000, 0.0, 2.8, 3, 40, 0, 0.01, 5, True, True, True,
+     "Jelly gun. Its sticky shots do no damage but halve an enemy's speed, on the ground and in the air."),
+]
+GLIST = [f"gun_{g[0]}" for g in GUNS]
+BULLET_SIZES = {"talos": (0.1, 0.18), "bors": (0.16, 0.24), "solo": (0.18, 0.34), "zat": (0.1, 0.22), "blob": (0.22, 0.22)}
+
+def bar(name, pos, sprite, size, scale, active=True, order=6):
+    return {"name": name, "pos": pos, "scale": scale, "active": active,
+            "sprite": {"sprite": sprite, "size": size, "pivot": [0, 0.5], "order": order}}
+
+def gun(g):
+    k, gid, vlu, bvlue, pw, sp, rg, rt, boost, oil, aim, air, ground, jelly, desc = g
+    fields = {"gid": gid, "vlu": vlu, "bvlue": bvlue, "f_pow": pw, "f_speed": sp, "f_range": rg, "f_rate": rt,
+              "pow": pw, "speed": sp, "range": rg, "rate": rt, "max_b_time": boost, "oil_cost": oil,
+              "aim_speed": aim, "air": air, "ground": ground, "jellgun": jelly, "desc": desc,
+              "gimg": f"tur_{k}", "boost_attach": f"tur_{k}_b", "boost_on": f"tur_{k}_on", "b": f"b_{k}"}
+    return {"name": f"gun_{k}", "pos": [-20, 5],
+            "sprite": {"sprite": f"base_{k}", "size": [0.72, 0.72], "order": 1},
+            "behaviours": [{"class": "Gun", "fields": fields}],
+            "children": [
+                {"name": "boost_anim", "active": False, "sprite": {"sprite": "boost_glow", "size": [1.1, 1.1], "order": 0},
+                 "behaviour": "Pts"},
+                {"name": "gun", "sprite": {"sprite": f"tur_{k}", "size": [0.56, 0.84], "order": 3},
+                 "audio": {"clip": f"shot_{k}", "volume": 0.3},
+                 "animator": {"initial": "idle", "states": {
+                     "idle": {"scale": [1, 1], "time": 0.08}, "fire": {"scale": [1.08, 0.88], "time": 0.03}},
+                     "transitions": [{"from": "idle", "to": "fire", "when": {"shoot": True}},
+                                     {"from": "fire", "to": "idle", "when": {"shoot": False}}]}},
+                {"name": "oil_tank", "pos": [0.3, -0.18], "active": False,
+                 "sprite": {"sprite": "oil_tank", "size": [0.26, 0.34], "order": 4}},
+                {"name": "bars", "pos": [-0.31, -0.44], "children": [
+                    bar("oil_back", [-0.01, 0], "bar_slot", [0.64, 0.1], [1, 1], order=5),
+                    bar("oil_cap", [0, 0], "bar_oil", [0.2, 0.07], [3, 1])] if True else []},
+                bar("boost", [-0.31, -0.53], "bar_boost", [0.062, 0.06], [10, 1], active=False),
+                bar("up_prog", [-0.31, 0.46], "bar_job", [0.062, 0.07], [0, 1], active=False, order=7),
+                {"name": "mwheel", "pos": [0.34, 0.34], "active": False, "sprite": {"sprite": "mwheel", "size": [0.32, 0.32], "order": 7},
+                 "behaviour": "Spin"},
+                {"name": "br", "pos": [0, 0.1], "particles": {"sprite": "smoke_dark", "burst": 0, "rate": 7, "loop": True, "duration": 1,
+                                                 "life": [0.8, 1.4], "speed": [0.15, 0.45], "angle": [60, 120],
+                                                 "size": [0.2, 0.3], "endSize": 0.6, "color": "#3a302ac0",
+                                                 "endColor": "#3a302a00", "order": 12}},
+            ]}
+
+def bullet(k, jelly):
+    w, h = BULLET_SIZES[k]
+    fields = {"speed": 1, "jell": jelly}
+    if jelly: fields["jeller"] = "jeller"
+    return {"name": f"b_{k}", "pos": [-20, 5], "sprite": {"sprite": f"bul_{k}", "size": [w, h], "order": 8},
+            "behaviours": [{"class": "Bullet", "fields": fields}]}
+
+gun_templates = [gun(g) for g in GUNS] + [bullet(g[0], g[13]) for g in GUNS] + [
+    {"name": "jeller", "pos": [-20, 5], "sprite": {"sprite": "jelly", "size": [0.27, 0.27], "order": 4, "color": "#ffffffd8"},
+     "audio": {"clip": "jelly_hit", "volume": 0.4}, "behaviour": "Jeller"},
+    {"name": "c", "ui": True, "pos": [-2000, 0], "image": {"sprite": "coin", "size": [36, 36], "raycast": False, "order": 70},
+     "behaviour": "CoinMove"},
+]
+dump('guns.json', gun_templates)
+
+objects = [
+    {"name": "Main Camera", "camera": {"size": 3.6, "background": "#1a120c"}},
+    {"include": "parts/world.json", "vars": {"PICK": True}},
+    {"name": "gun_options", "pos": [-200, -200], "children": [
+        {"name": "ring", "scale": [0.6, 0.6], "animator": {"initial": "rest", "states": {
+            "rest": {"scale": [1, 1], "time": 0.12}, "pop": {"scale": [0.6, 0.6], "time": 0.01}},
+            "transitions": [{"from": "rest", "to": "pop", "when": {"f": True}}, {"from": "pop", "to": "rest", "when": {"f": False}}]},
+         "children": [
+            {"name": "op1", "pos": [-0.68, 0], "sprite": {"sprite": "sell", "size": [0.6, 0.6], "order": 21, "pick": True},
+             "behaviours": [{"class": "SpriteClick", "fields": {"bid": 1}}]},
+            {"name": "op2", "pos": [0, 0.08], "sprite": {"sprite": "refill", "size": [0.6, 0.6], "order": 21, "pick": True},
+             "behaviours": [{"class": "SpriteClick", "fields": {"bid": 2}}]},
+            {"name": "op3", "pos": [0.68, 0], "sprite": {"sprite": "boost_na", "size": [0.6, 0.6], "order": 21, "pick": True},
+             "behaviours": [{"class": "SpriteClick", "fields": {"bid": 3}}]}]}]},
+    {"name": "range_circle", "pos": [-20, -20], "sprite": {"sprite": "range_circle", "size": [2, 2], "order": 15},
+     "behaviour": "RangeCircle"},
+    {"name": "MissionController", "audio": {"clip": "${MUSIC}", "loop": True, "volume": 0.5, "playOnAwake": True},
+     "behaviours": [{"class": "MissionController", "fields": {
+         "elist": ELIST, "life": 10, "glist": GLIST, "gun_options_animation": "ring", "menu": "pause_menu"}}]},
+    {"name": "ActEvents", "behaviours": [{"class": "ActEvents", "fields": {"at": "at", "x1": "x1", "x2": "x2", "x4": "x4"}}]},
+    {"name": "Sounds", "children": [
+        {"name": "star", "audio": {"clip": "star", "volume": 0.6}},
+        {"name": "letter", "audio": {"clip": "letter", "volume": 0.35}},
+        {"name": "won", "audio": {"clip": "won", "volume": 0.7}},
+        {"name": "lost", "audio": {"clip": "lost", "volume": 0.7}},
+        {"name": "lost_life", "audio": {"clip": "life_lost", "volume": 0.5}},
+        {"name": "clips[0]", "audio": {"clip": "phase_start", "volume": 0.6}},
+        {"name": "clips[1]", "audio": {"clip": "gun_built", "volume": 0.6}},
+        {"name": "gun_click", "audio": {"clip": "ring_open", "volume": 0.5}},
+        {"name": "gun_btn_click", "audio": {"clip": "click", "volume": 0.5}},
+        {"name": "gbtn_click", "audio": {"clip": "gun_pick", "volume": 0.5}},
+        {"name": "pad_sound", "audio": {"clip": "pad_bought", "volume": 0.6}},
+        {"name": "sell_sound", "audio": {"clip": "gun_sold", "volume": 0.6}},
+        {"name": "boost_sound", "audio": {"clip": "boost_on", "volume": 0.6}},
+        {"name": "refill_sound", "audio": {"clip": "refill_done", "volume": 0.5}},
+        {"name": "low_fuel", "audio": {"clip": "low_fuel", "volume": 0.5}},
+        {"name": "coin_sound", "audio": {"clip": "coin_fly", "volume": 0.5}},
+        {"name": "clips[2]", "audio": {"clip": "wrong", "volume": 0.6}}]},
+]
+dump('battle_objects.json', objects)
+dump('battle_hud.json', [{"name": "Canvas", "children": hud + [result, pause]}])
+SCENES = str(ROOT / 'assets/scenes')
+for num, name, mp, mus in [(3, 'act1', 'map_day', 'battle_day'), (7, 'act2', 'map_night', 'battle_night')]:
+    doc = {"name": name,
+           "objects": [{"include": "parts/battle_objects.json", "vars": {"MAP": mp, "MUSIC": mus}}],
+           "ui": [{"include": "parts/battle_hud.json"}],
+           "templates": [{"include": "parts/enemies.json"}, {"include": "parts/guns.json"}]}
+    with open(f"{SCENES}/{num}-{name}.json", 'w') as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
+print("ok")
