@@ -1,7 +1,7 @@
 // The battle controller, the scheduler and the mission end, run on the real battle scenes.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "BattleFixture.h"
 #include "battle/MissionController.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
@@ -18,34 +18,9 @@
 
 namespace {
 
-class BattleTest : public GameFixture {
+class BattleTest : public BattleFixture {
  protected:
-  MissionController& enter(int act, int mission) {
-    Act::currentAct = act;
-    GlobalData::mis = mission;
-    GlobalData::init_gamepoints = 500;
-    engine->loadSceneNow(act == 2 ? SID::Act2 : SID::Act1);
-    ticks(1);
-    EXPECT_NE(MissionController::g, nullptr);
-    return *MissionController::g;
-  }
-  std::string text(const char* name) {
-    dl::GameObject* o = engine->scene().find(name, false);
-    return o && o->get<dl::Text>() ? o->get<dl::Text>()->text : "<missing " + std::string(name) + ">";
-  }
-  bool flag(const char* name, const char* f) {
-    dl::GameObject* o = engine->scene().find(name, false);
-    return o && o->get<dl::Animator>() && o->get<dl::Animator>()->getBool(f);
-  }
-  // Runs until the condition holds, at most `limit` ticks; false if it never did.
-  template <class F>
-  bool runUntil(F done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      ticks(1);
-    }
-    return done();
-  }
+  MissionController& enter(int act, int mission) { return BattleFixture::enter(act, mission, 500); }
   // Every unit of the running phase dies where it stands.
   void killAll(MissionController& m) {
     for (auto& e : m.cen)
