@@ -116,8 +116,8 @@ def button(name, pos, op, label_text, sprite="btn_sand", size=(170, 58), arg=Non
 
 def star(i, pos, big):
     sz = 118 if big else 100
-    return {"name": f"slot{i}", "pos": pos, "image": {"sprite": "star_empty", "size": [sz, sz], "raycast": False},
-            "children": [{"name": f"s{i}", "image": {"sprite": "star_full", "size": [sz, sz], "raycast": False},
+    return {"name": f"slot{i}", "pos": pos, "image": {"sprite": "star_empty", "size": [sz, sz], "raycast": False, "order": 44},
+            "children": [{"name": f"s{i}", "image": {"sprite": "star_full", "size": [sz, sz], "raycast": False, "order": 45},
                           "animator": {"initial": "off", "states": {
                               "off": {"scale": [0, 0], "time": 0.01},
                               "pop": {"scale": [1.3, 1.3], "time": 0.12, "next": "on", "after": 0.12},
