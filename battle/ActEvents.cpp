@@ -7,6 +7,7 @@
 #include "platform/Ops.h"
 #include "platform/Visual.h"
 #include "screens/Act.h"
+#include "screens/Upgrades.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -18,6 +19,7 @@ void play(dl::AudioPlayer* p) {
 }  // namespace
 
 void ActEvents::describe(dl::Fields& f) {
+  f.ref("up", up);
   f.val("gid", gid);
   f.ref("at", at);
   f.ref("x1", x1);
@@ -79,6 +81,17 @@ void ActEvents::changeAutoPlay() {
   if (at) at->sprite = m->autoPlay ? "tick" : "untick";
 }
 
+void ActEvents::selectGun(int bid) {
+  if (!up) return;
+  up->clearSlots();
+  up->markSlot(bid);
+  if (bid < 0 || bid >= static_cast<int>(up->gs.size()) || !up->gs[bid]) return;
+  ActEvents* slot = up->gs[bid]->get<ActEvents>();
+  if (!slot || slot->gid < 0) return;
+  up->setGunD(slot->gid);
+  up->showCard(bid);
+}
+
 void ActEvents::registerOps() {
   auto& ops = dl::Ops::get();
   ops.cls<ActEvents>();
@@ -88,6 +101,7 @@ void ActEvents::registerOps() {
   ops.op<ActEvents>("gotoMenu", &ActEvents::gotoMenu);
   ops.op<ActEvents>("changeSpeed", &ActEvents::changeSpeed);
   ops.op<ActEvents>("changeAutoPlay", &ActEvents::changeAutoPlay);
+  ops.op<ActEvents>("selectGun", &ActEvents::selectGun);
   ops.add(ActEvents::kKind, "mute", [](dl::Behaviour&, const dl::Arg&) {});
   ops.add(ActEvents::kKind, "unmute", [](dl::Behaviour&, const dl::Arg&) {});
 }

@@ -24,6 +24,8 @@ class ActEvents : public dl::BehaviourOf<ActEvents> {
   void gotoMenu();
   void changeSpeed(int speed);
   void changeAutoPlay();
+  // Upgrade screen: a tap on gun slot `bid`.
+  void selectGun(int bid);
 
   static void registerOps();
 

@@ -25,7 +25,8 @@ class Basic {
   explicit Basic(dl::Engine& e) : e_(e) {}
 
   void operator()() {
-    if (++frame_ % kActEvery != 0) return;
+    // Paced by the battle's own frames, so a run plays the same however long the loading took.
+    if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
     MissionController* m = MissionController::g;
     if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
     if (refuel(*m)) return;
@@ -137,7 +138,6 @@ class Basic {
   }
 
   dl::Engine& e_;
-  long frame_ = 0;
 };
 
 }  // namespace

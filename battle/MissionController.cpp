@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "screens/Act.h"
+#include "screens/Tutorial.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "units/Enemy.h"
@@ -80,6 +81,7 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("msg_letter", msg_letter);
   f.ref("achivement", achivement);
   f.ref("rcs", rcs);
+  f.ref("tut", tut);
   f.ref("txt", txt);
   f.ref("out_back", out_back);
   f.val("menuob", menuob);
@@ -204,6 +206,10 @@ void MissionController::markSharedSounds() {
 
 void MissionController::setUpMission() {
   if (s_gp) s_gp->text = std::to_string(gp) + " GP";
+  if (tut) {
+    tut->tut_id = GlobalData::mis;
+    tut->begin();
+  }
   if ((coins > 399 || GlobalData::mis > 2) && coinePanel) coinePanel->setBool("f", true);
   if (s_coins) s_coins->text = std::to_string(coins) + " C ";
   gspeed = 1;

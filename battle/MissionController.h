@@ -20,6 +20,7 @@ class Enemy;
 class Gun;
 class ProBar;
 class Tile;
+class Tutorial;
 
 // Runs one battle: the phases and their spawn queue, lives and score, the mission end and its
 // result box, the HUD and the toast. Every unit and control of the battle reaches it through `g`.
@@ -90,6 +91,7 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   dl::AudioPlayer *tm = nullptr, *bc = nullptr, *wc = nullptr, *tick = nullptr, *msg_letter = nullptr,
                   *achivement = nullptr;
   std::vector<dl::AudioPlayer*> rcs;
+  Tutorial* tut = nullptr;  // the battle's tutorial dialogue, or none
   dl::Text* txt = nullptr;
   dl::Image* out_back = nullptr;
   bool menuob = false;

@@ -1,7 +1,9 @@
 #include "screens/SceneLink.h"
 
+#include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Ops.h"
+#include "shell/GlobalData.h"
 #include "shell/SID.h"
 #include "shell/SLoader.h"
 
@@ -17,9 +19,17 @@ void SceneLink::load(int sid) {
   if (known(sid)) SLoader::Load(sid);
 }
 
+// The shared click follows the sound-effect volume, which a button's own player would not.
+void SceneLink::back(int sid) {
+  if (!known(sid)) return;
+  if (GlobalData::bclick) GlobalData::bclick->play();
+  dl::Engine::get().loadScene(sid);
+}
+
 void SceneLink::registerOps() {
   auto& ops = dl::Ops::get();
   ops.cls<SceneLink>();
   ops.op<SceneLink>("go", &SceneLink::go);
   ops.op<SceneLink>("load", &SceneLink::load);
+  ops.op<SceneLink>("back", &SceneLink::back);
 }

@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/Behaviour.h"
 
-// Navigation of the screens that are still only a title and a way back: a direct switch, or a
-// switch through the loading scene.
+// Plain navigation for screens whose way back is bound in the scene: a direct switch, a switch
+// through the loading scene, or a direct switch with the shared button click.
 class SceneLink : public dl::BehaviourOf<SceneLink> {
  public:
   static constexpr const char* kKind = "SceneLink";
   void go(int sid);
   void load(int sid);
+  void back(int sid);
   static void registerOps();
 };

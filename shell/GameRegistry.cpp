@@ -6,7 +6,11 @@
 #include "online/PlayGame.h"
 #include "platform/Ops.h"
 #include "screens/Act.h"
+#include "screens/Market.h"
+#include "screens/MenuController.h"
 #include "screens/SceneLink.h"
+#include "screens/Upgrades.h"
+#include "screens/Tutorial.h"
 #include "shell/FontFix.h"
 #include "shell/GlobalProcess.h"
 #include "shell/InitData.h"
@@ -37,9 +41,11 @@ void registerGame() {
   ops.cls<FontFix>();
   ops.cls<GlobalProcess>();
   ops.cls<InitData>();
-  ops.cls<Act>();
+  Act::registerOps();
   PlayGame::registerOps();
   SceneLink::registerOps();
+  registerMenuScreens();
+  Tutorial::registerOps();
   ops.cls<Enemy>();
   ops.cls<ProBar>();
   ops.cls<Pts>();
@@ -56,6 +62,8 @@ void registerGame() {
   ops.cls<Spin>();
   MissionController::registerOps();
   ActEvents::registerOps();
+  Upgrades::registerOps();
+  Market::registerOps();
   registerShellCommands();
   registerBattleCommands();
 }

@@ -10,7 +10,11 @@ void SLoader::Load(int sid) {
     host.startRoutine(LoadSceneAsync(sid));
   };
   SID::cs = sid;
-  dl::Engine::get().loadScene(SID::LoadScreen);
+  // A loading scene that has been switched to but has not run yet picks up the new action itself;
+  // switching to it again would throw away the copy that takes the action.
+  dl::Engine& e = dl::Engine::get();
+  if (e.sceneId() == SID::LoadScreen && e.sceneFrames() == 0) return;
+  e.loadScene(SID::LoadScreen);
 }
 
 dl::Routine SLoader::LoadSceneAsync(int sid) {

@@ -55,6 +55,15 @@ TEST_F(SLoaderTest, TwoLoadsBeforeTheLoadingSceneRunsLoadOnlyTheSecond) {
   EXPECT_EQ(engine->sceneId(), SID::Market);
 }
 
+TEST_F(SLoaderTest, ALoadAskedJustAsTheLoadingSceneArrivesIsTheOneThatRuns) {
+  SLoader::Load(SID::Upgrade);
+  ticks(1);
+  ASSERT_EQ(engine->sceneId(), SID::LoadScreen);
+  SLoader::Load(SID::Market);  // before the loading scene's first frame
+  for (int i = 0; i < 300 && engine->sceneId() != SID::Market; ++i) ticks(1);
+  EXPECT_EQ(engine->sceneId(), SID::Market);
+}
+
 TEST_F(SLoaderTest, TheCallbackRunsOnceAndDirectSwitchesLeaveTheRequestedScene) {
   int runs = 0;
   SLoader::onLoaderCallback = [&] { ++runs; };

@@ -365,7 +365,8 @@ objects = [
      "behaviour": "RangeCircle"},
     {"name": "MissionController", "audio": {"clip": "${MUSIC}", "loop": True, "volume": 0.5, "playOnAwake": True},
      "behaviours": [{"class": "MissionController", "fields": {
-         "elist": ELIST, "life": 10, "glist": GLIST, "gun_options_animation": "ring", "menu": "pause_menu"}}]},
+         "elist": ELIST, "life": 10, "glist": GLIST, "gun_options_animation": "ring", "menu": "pause_menu",
+         "tut": "tutorial"}}]},
     {"name": "ActEvents", "behaviours": [{"class": "ActEvents", "fields": {"at": "at", "x1": "x1", "x2": "x2", "x4": "x4"}}]},
     {"name": "Sounds", "children": [
         {"name": "star", "audio": {"clip": "star", "volume": 0.6}},
@@ -387,7 +388,7 @@ objects = [
         {"name": "clips[2]", "audio": {"clip": "wrong", "volume": 0.6}}]},
 ]
 dump('battle_objects.json', objects)
-dump('battle_hud.json', [{"name": "Canvas", "children": hud + [result, pause]}])
+dump('battle_hud.json', [{"name": "Canvas", "children": hud + [result, pause, {"include": "parts/tutorial.json"}]}])
 SCENES = str(ROOT / 'assets/scenes')
 for num, name, mp, mus in [(3, 'act1', 'map_day', 'battle_day'), (7, 'act2', 'map_night', 'battle_night')]:
     doc = {"name": name,

@@ -1,0 +1,40 @@
+#include "screens/HelpManager.h"
+
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Ops.h"
+#include "platform/Visual.h"
+#include "shell/GlobalData.h"
+#include "shell/SID.h"
+
+namespace {
+constexpr dl::Color kTabIdle{0, 0.44f, 1, 1};
+}
+
+void HelpManager::describe(dl::Fields& f) {
+  f.ref("imgs", imgs);
+  f.ref("panels", panels);
+}
+
+void HelpManager::clickItem(int x) {
+  // A tab without a page is a slip of the scene data; the page shown stays.
+  if (x < 0 || static_cast<size_t>(x) >= panels.size()) return;
+  if (GlobalData::tick) GlobalData::tick->play();
+  for (dl::Image* t : imgs)
+    if (t) t->color = kTabIdle;
+  for (dl::GameObject* p : panels)
+    if (p) p->setActive(false);
+  const size_t i = static_cast<size_t>(x);
+  if (panels[i]) panels[i]->setActive(true);
+  if (i < imgs.size() && imgs[i]) imgs[i]->color = {1, 1, 1, 1};
+}
+
+void HelpManager::goHome() { dl::Engine::get().loadScene(SID::MenuStatic); }
+
+void HelpManager::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<HelpManager>();
+  ops.op<HelpManager>("clickItem", &HelpManager::clickItem);
+  ops.op<HelpManager>("goHome", &HelpManager::goHome);
+}

@@ -1,0 +1,452 @@
+#include "screens/Market.h"
+
+#include "online/CloudSave.h"
+#include "online/GPGSIds.h"
+#include "online/PlayGame.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Ops.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/Tutorial.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
+#include "units/ProBar.h"
+
+namespace {
+
+constexpr const char* kAchReady = "achievement_im_ready";
+constexpr const char* kAchBusiness = "achievement_just_a_good_business";
+constexpr const char* kAchValuable = "achievement_something_valuable";
+constexpr const char* kAchWork = "achievement_we_got_work_to_do";
+
+const dl::Color kWhite{1, 1, 1, 1};
+const dl::Color kYellow{1.0f, 0.86f, 0.25f, 1};
+
+struct Row {
+  const char* name;
+  const char* picture;
+};
+// Rows of the gun and component categories; the feature rows choose their pictures by level.
+const std::vector<std::vector<Row>>& catalogue() {
+  static const std::vector<std::vector<Row>> rows = {
+      {{"TALOS", "g1"}, {"BORS", "g2"}, {"SOLO", "g3"}},
+      {{"ZAT", "ag1"}, {"BLOB", "ag2"}},
+      {{GlobalData::GUNPAD, "pad"}, {GlobalData::BOOSTER, "booster"}, {GlobalData::OILCOMPONENT, "oil_extend"}},
+      {{GlobalData::REFILLALL, ""}, {GlobalData::MEGABOOSTER, ""}, {"INITIAL GP", ""}, {"BUILDER", ""}},
+  };
+  return rows;
+}
+
+const char* const kComponentDescs[] = {
+    "By mounting this device on the ground it is possible to build a new gun on it.",
+    "Mounting this device to guns increases speed, power and bullet rate by over 20%. It also can enable the "
+    "ability to double the overall functionality of guns",
+    "Oil component provides 400% an extra supply of oil to the gun.This increases the uniform working time of the "
+    "gun.",
+};
+
+// Description of each feature at ladder position 0, 1 and 2 (what the next step gives).
+const char* const kFeatureDescs[4][3] = {
+    {"With this option you can refuel all the guns needed for refueling at once. It costs about half the value of "
+     "one gun to refuel and option will be reset within 10 seconds.",
+     "With this option you can refuel all the guns needed for refueling at once. It costs about half the value of "
+     "one gun to refuel and option will be reset within 5 seconds.",
+     "With this option you can refuel all the guns needed for refueling at once. It costs about half the value of "
+     "one gun to refuel and option will be reset within 1 second."},
+    {"This can be used to boost every guns with booster attached at the same time. it costs double GP than the "
+     "normal rate and option will be reset within 10 seconds.",
+     "This can be used to boost every guns with booster attached at the same time. it costs double GP than the "
+     "normal rate and option will be reset within 5 seconds.",
+     "This can be used to boost every guns with booster attached at the same time. it costs double GP than the "
+     "normal rate and option will be reset within 1 second."},
+    {"By enabling this option will give you 800 game points (GP) before you start the battle.",
+     "By enabling this option will give you 2500 game points (GP) before you start the battle.",
+     "By enabling this option will give you 6000 game points (GP) before you start the battle."},
+    {"With John's help you can repair several guns at once. Mega booster and Mega re filler are working with John.",
+     "This is Kelly. She can do anything that John can do. and she is 5 times as fast as John",
+     "Mord is the best builder we have.He can build anything as fast as Kelly and do it even during a battle."},
+};
+
+const char* const kBuilderNames[] = {"John", "Kelly", "Mord"};
+
+// Position of `v` among the first three values of a ladder: the step it can buy next; -1 when the
+// ladder is complete or the value is not on it.
+int ladderStep(const Market::Ladder& l, int v) {
+  for (int i = 0; i < 3; ++i)
+    if (l.values[static_cast<size_t>(i)] == v) return i;
+  return -1;
+}
+
+std::string priceText(int p) { return std::to_string(p) + " C"; }
+
+void setText(dl::Text* t, const std::string& s) {
+  if (t) t->text = s;
+}
+void setActive(dl::Component* c, bool on) {
+  if (c) c->obj().setActive(on);
+}
+void setSprite(dl::Image* i, const std::string& s) {
+  if (i) i->sprite = s;
+}
+void play(dl::AudioPlayer* a) {
+  if (a) a->play();
+}
+
+}  // namespace
+
+const std::array<Market::Ladder, 4>& Market::ladders() {
+  static const std::array<Ladder, 4> l = {{
+      {GlobalData::REFILLALL, {PlayerRecord::kNotBought, 10, 5, 1}, {1000, 5000, 15000}},
+      {GlobalData::MEGABOOSTER, {PlayerRecord::kNotBought, 10, 5, 1}, {5000, 12000, 25000}},
+      {"INITIAL GP", {300, 800, 2500, 6000}, {15000, 35000, 75000}},
+      {"BUILDER", {1, 2, 3, 4}, {4000, 25000, 75000}},
+  }};
+  return l;
+}
+
+void Market::describe(dl::Fields& f) {
+  f.ref("damage", damage);
+  f.ref("speed", speed);
+  f.ref("range", range);
+  f.ref("rate", rate);
+  f.ref("desc", desc);
+  f.ref("vlu", vlu);
+  f.ref("coins_value", coins_value);
+  f.ref("msg", msg);
+  f.ref("a_msg", a_msg);
+  f.ref("tut", tut);
+  f.ref("guns", guns);
+  f.ref("cats", cats);
+  f.ref("shines", shines);
+  f.ref("imgs", imgs);
+  f.ref("txts", txts);
+  f.ref("stats", stats);
+  f.ref("litems", litems);
+  f.ref("i1s", i1s);
+  f.ref("i2s", i2s);
+  f.ref("i3s", i3s);
+  f.ref("i4s", i4s);
+  f.ref("buy_fx", buy_fx);
+  f.val("coins", coins);
+  f.val("catid", catid);
+  f.val("iid", iid);
+}
+
+void Market::start() {
+  g = this;
+  // A scene started on its own (development) has not been through the login's shared-state load.
+  if (GlobalData::idata.empty()) GlobalData::loadShared();
+  if (buy_fx) buy_fx->setVolume(PlayerRecord::fxv());
+  coins = PlayerRecord::coins();
+  setText(coins_value, std::to_string(coins) + " C");
+  if (tut) {
+    tut->tut_id = -2;
+    tut->begin();
+  }
+  setCategory(1);
+  selGun(0);
+}
+
+void Market::onDestroy() {
+  if (g == this) g = nullptr;
+}
+
+std::string Market::getGName(int n) {
+  switch (n) {
+    case 0: return GlobalData::TALOS;
+    case 1: return GlobalData::BORS;
+    case 2: return GlobalData::SOLO;
+    case 3: return GlobalData::ZAT;
+    case 4: return GlobalData::BLOB;
+    default: return "";
+  }
+}
+
+int Market::featureValue(int row) {
+  switch (row) {
+    case 0: return GlobalData::refiller_loading_time;
+    case 1: return GlobalData::megabooster_loading_time;
+    case 2: return GlobalData::init_gamepoints;
+    case 3: return GlobalData::current_max;
+    default: return 0;
+  }
+}
+
+std::string Market::featurePicture(int row, int value) {
+  switch (row) {
+    case 0: return "refill_all";
+    case 1: return "boost_red";
+    case 2: return value == 6000 ? "st3_gp" : value == 2500 ? "st2_gp" : "st1_gp";
+    case 3: return value == 2 ? "builder_3" : (value == 3 || value == 4) ? "builder_4" : "builder_2";
+    default: return "";
+  }
+}
+
+int Market::gunOfRow(int row) const {
+  if (catid == 1 && row >= 0 && row <= 2) return row;
+  if (catid == 2 && row >= 0 && row <= 1) return row + 3;
+  return -1;
+}
+
+void Market::setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
+  int filled = v == cv[0] ? 1 : v == cv[1] ? 2 : v == cv[2] ? 3 : 0;
+  for (size_t i = 0; i < strs.size() && i < 3; ++i) setSprite(strs[i], static_cast<int>(i) < filled ? "star_fill" : "star_empty");
+}
+
+void Market::setCategory(int cid) {
+  if (cid < 1 || cid > 4) return;
+  catid = cid;
+  for (size_t i = 0; i < cats.size(); ++i)
+    if (cats[i]) cats[i]->color = {0, 0, 0, (static_cast<int>(i) == cid - 1 ? 200 : 100) / 255.0f};
+
+  for (auto* r : litems)
+    if (r) r->setActive(true);
+  for (auto* s : shines)
+    if (s) s->setActive(false);
+  const std::vector<dl::Image*>* starRows[] = {&i1s, &i2s, &i3s, &i4s};
+  for (auto* row : starRows)
+    for (auto* s : *row) setActive(s, false);
+  if (static_cast<size_t>(cid - 1) < shines.size() && shines[cid - 1]) shines[cid - 1]->setActive(true);
+  for (auto* i : imgs) setActive(i, true);
+  for (auto* s : stats) {
+    setActive(s, true);
+    setSprite(s, "lock");
+  }
+
+  const auto& rows = catalogue()[static_cast<size_t>(cid - 1)];
+  for (size_t r = 0; r < 4; ++r) {
+    dl::Image* img = r < imgs.size() ? imgs[r] : nullptr;
+    dl::Text* txt = r < txts.size() ? txts[r] : nullptr;
+    dl::Image* lock = r < stats.size() ? stats[r] : nullptr;
+    if (r >= rows.size()) {
+      if (r < litems.size() && litems[r]) litems[r]->setActive(false);
+      setActive(img, false);
+      setActive(lock, false);
+      setText(txt, "");
+      continue;
+    }
+    setText(txt, rows[r].name);
+    // Feature names sit above their star row; the other names are centred on the row.
+    if (txt) txt->obj().localPos.y = cid == 4 ? 13.0f : 0.0f;
+    bool owned = false;
+    if (cid == 4) {
+      int v = featureValue(static_cast<int>(r));
+      setSprite(img, featurePicture(static_cast<int>(r), v));
+      owned = r == 2 ? v > 300 : r == 3 ? v > 1 : v != PlayerRecord::kNotBought;
+    } else {
+      setSprite(img, rows[r].picture);
+      owned = GlobalData::idata[rows[r].name];
+    }
+    if (owned) setSprite(lock, "unlock");
+  }
+
+  if (cid == 4) {
+    for (size_t r = 0; r < 4; ++r) {
+      const auto& l = ladders()[r];
+      for (auto* s : *starRows[r]) setActive(s, true);
+      setStarts(*starRows[r], featureValue(static_cast<int>(r)), {l.values[1], l.values[2], l.values[3]});
+    }
+  }
+}
+
+void Market::selGun(int gid) {
+  iid = gid;
+  for (size_t i = 0; i < txts.size(); ++i)
+    if (txts[i]) txts[i]->color = static_cast<int>(i) == gid ? kYellow : kWhite;
+
+  auto bars = [&](float d, float s, float r, float t) {
+    if (damage) damage->prog = d;
+    if (speed) speed->prog = s;
+    if (range) range->prog = r;
+    if (rate) rate->prog = t;
+  };
+
+  int gun_id = gunOfRow(gid);
+  if (catid <= 2 && gun_id < 0) {
+    bars(0, 0, 0, 0);
+    setText(vlu, "");
+    setText(desc, "");
+    return;
+  }
+  if (gun_id >= 0) {
+    Gun* gun = guns.size() > static_cast<size_t>(gun_id) ? guns[static_cast<size_t>(gun_id)] : nullptr;
+    if (!gun) {
+      bars(0, 0, 0, 0);
+      setText(vlu, "");
+      setText(desc, "");
+      return;
+    }
+    bars(static_cast<float>(static_cast<int>(gun->f_pow / GunUpdateDetails::m_strength * 100)),
+         static_cast<float>(static_cast<int>(gun->f_speed / GunUpdateDetails::m_speed * 100)),
+         static_cast<float>(static_cast<int>(static_cast<float>(gun->f_range) / GunUpdateDetails::m_range * 100)),
+         static_cast<float>(gun->f_rate * 100 / GunUpdateDetails::m_rate));
+    setText(vlu, priceText(gun->bvlue));
+    setText(desc, gun->desc);
+    if (gun->bvlue == 0 || GlobalData::idata[getGName(gun_id)]) setText(vlu, "ALREADY UNLOCKED");
+    return;
+  }
+
+  bars(0, 0, 0, 0);
+  if (catid == 3) {
+    if (gid < 0 || gid > 2) {
+      setText(vlu, "");
+      setText(desc, "");
+      return;
+    }
+    setText(vlu, GlobalData::idata[catalogue()[2][static_cast<size_t>(gid)].name]
+                     ? "ALREADY UNLOCKED"
+                     : priceText(kComponentPrices[static_cast<size_t>(gid)]));
+    setText(desc, kComponentDescs[gid]);
+    return;
+  }
+  if (catid != 4 || gid < 0 || gid > 3) {
+    setText(vlu, "");
+    setText(desc, "");
+    return;
+  }
+  const Ladder& l = ladders()[static_cast<size_t>(gid)];
+  const int v = featureValue(gid);
+  int step = ladderStep(l, v);
+  if (step >= 0) {
+    setText(vlu, priceText(l.prices[static_cast<size_t>(step)]));
+    setText(desc, kFeatureDescs[gid][step]);
+  } else if (gid >= 2 && v != l.values[3]) {
+    // Starting GP and builders off their ladder read as not bought yet.
+    setText(vlu, priceText(l.prices[0]));
+    setText(desc, kFeatureDescs[gid][0]);
+  } else {
+    setText(vlu, "ALL UNLOCKED");
+    setText(desc, kFeatureDescs[gid][2]);
+  }
+}
+
+void Market::paid(int price) {
+  coins -= price;
+  PlayerRecord::setCoins(coins);
+  CloudSave::write({PlayerRecord::COINS}, std::to_string(coins));
+  setText(coins_value, std::to_string(coins) + " C");
+  // Battles started later in this process read the mirrors and the map.
+  GlobalData::loadShared();
+  play(buy_fx);
+}
+
+void Market::refused(const std::string& m) {
+  showmsg(m);
+  play(GlobalData::wclick);
+}
+
+void Market::buyGun(int gun_id) {
+  const std::string key = getGName(gun_id);
+  Gun* gun = guns.size() > static_cast<size_t>(gun_id) ? guns[static_cast<size_t>(gun_id)] : nullptr;
+  if (!gun || key.empty()) return;
+  if (GlobalData::idata[key]) return refused("You have already purchased this item");
+  if (coins < gun->bvlue) return refused("Not enough coins to buy the item");
+  PlayGame::unlockAchivement(kAchReady);
+  showmsg("Item successfully purchased");
+  PlayerRecord::setItem(key);
+  CloudSave::write({"items", key}, "1");
+  GlobalData::idata[key] = true;
+  paid(gun->bvlue);
+}
+
+void Market::buyComponent(int row) {
+  if (row < 0 || row > 2) return;
+  const std::string key = catalogue()[2][static_cast<size_t>(row)].name;
+  const int price = kComponentPrices[static_cast<size_t>(row)];
+  if (GlobalData::idata[key]) return refused("You have already purchased this item");
+  if (coins < price) return refused("Not enough coins to buy this item");
+  if (key == GlobalData::GUNPAD || key == GlobalData::OILCOMPONENT) PlayGame::unlockAchivement(kAchBusiness);
+  PlayGame::unlockAchivement(kAchValuable);
+  showmsg("You have successfully purchased this item");
+  PlayerRecord::setItem(key);
+  CloudSave::write({"items", key}, "1");
+  GlobalData::idata[key] = true;
+  paid(price);
+}
+
+void Market::buyFeature(int row) {
+  if (row < 0 || row > 3) return;
+  const Ladder& l = ladders()[static_cast<size_t>(row)];
+  const bool builder = row == 3;
+  const int step = ladderStep(l, featureValue(row));
+  if (step < 0)
+    return refused(builder ? "You have already purchased all the builders" : "You have already purchased the full package");
+  const int price = l.prices[static_cast<size_t>(step)];
+  if (coins < price) return refused(builder ? "Not enough coins to unlock this builder" : "Not enough coins to buy this feature");
+
+  const int next = l.values[static_cast<size_t>(step) + 1];
+  showmsg(builder ? std::string("You have successfully unlock builder ") + kBuilderNames[step]
+                  : std::string("You have successfully purchased this feature"));
+  const char* key = nullptr;
+  switch (row) {
+    case 0:
+      PlayerRecord::setRrt(next);
+      GlobalData::refiller_loading_time = next;
+      key = PlayerRecord::RRT;
+      break;
+    case 1:
+      PlayerRecord::setBrt(next);
+      GlobalData::megabooster_loading_time = next;
+      key = PlayerRecord::BRT;
+      break;
+    case 2:
+      PlayerRecord::setIntgp(next);
+      GlobalData::init_gamepoints = next;
+      key = PlayerRecord::INTGP;
+      break;
+    default:
+      PlayerRecord::setBid(next);
+      GlobalData::current_max = next;
+      key = PlayerRecord::BID;
+      break;
+  }
+  CloudSave::write({key}, std::to_string(next));
+  if (step == 0 && (row == 0 || builder)) PlayGame::unlockAchivement(kAchBusiness);
+  if (step == 0 && builder) PlayGame::unlockAchivement(kAchWork);
+  paid(price);
+}
+
+void Market::unlockItem() {
+  coins = PlayerRecord::coins();
+  if (catid == 1 || catid == 2) {
+    if (int gun_id = gunOfRow(iid); gun_id >= 0) buyGun(gun_id);
+  } else if (catid == 3) {
+    buyComponent(iid);
+  } else if (catid == 4) {
+    buyFeature(iid);
+  }
+  setCategory(catid);
+  selGun(iid);
+}
+
+void Market::showmsg(const std::string& m) {
+  setText(msg, m);
+  if (a_msg) a_msg->setBool("bool", true);
+  cancelInvoke("resetAnim");
+  invoke("resetAnim", 1.0f);
+}
+
+void Market::resetAnim() {
+  if (a_msg) a_msg->setBool("bool", false);
+}
+
+void Market::gotoHome() {
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::MenuStatic);
+}
+
+void Market::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<Market>();
+  ops.op<Market>("setCategory", &Market::setCategory);
+  ops.op<Market>("selGun", &Market::selGun);
+  ops.op<Market>("unlockItem", &Market::unlockItem);
+  ops.op<Market>("resetAnim", &Market::resetAnim);
+  ops.op<Market>("gotoHome", &Market::gotoHome);
+  ops.op<Market>("showmsg", &Market::showmsg);
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace dl {
+class Animator;
+class AudioPlayer;
+class Image;
+class Text;
+}  // namespace dl
+class Gun;
+class ProBar;
+class Tutorial;
+
+// The market: bank coins buy guns, gun components and the three-step support features. Four
+// categories share four rows; the selected row shows its price, description and, for guns, stats.
+class Market : public dl::BehaviourOf<Market> {
+ public:
+  static constexpr const char* kKind = "Market";
+  static inline Market* g = nullptr;  // the live screen, while one is shown
+
+  // Coin prices of the components, rows 0..2 of category 3.
+  static constexpr std::array<int, 3> kComponentPrices = {4000, 6000, 3500};
+
+  // One support feature: the values its key climbs through and the price of each step.
+  struct Ladder {
+    const char* name;
+    std::array<int, 4> values;  // the start value, then the value after steps 1, 2 and 3
+    std::array<int, 3> prices;
+  };
+  static const std::array<Ladder, 4>& ladders();  // MEGA REFILLER, MEGA BOOSTER, INITIAL GP, BUILDER
+
+  ProBar* damage = nullptr;
+  ProBar* speed = nullptr;
+  ProBar* range = nullptr;
+  ProBar* rate = nullptr;
+  dl::Text* desc = nullptr;
+  dl::Text* vlu = nullptr;
+  dl::Text* coins_value = nullptr;
+  dl::Text* msg = nullptr;
+  dl::Animator* a_msg = nullptr;
+  Tutorial* tut = nullptr;
+  std::vector<Gun*> guns;
+  std::vector<dl::Image*> cats;
+  std::vector<dl::GameObject*> shines;
+  std::vector<dl::Image*> imgs;
+  std::vector<dl::Text*> txts;
+  std::vector<dl::Image*> stats;
+  std::vector<dl::GameObject*> litems;
+  std::vector<dl::Image*> i1s, i2s, i3s, i4s;
+  // Played on a purchase; the shared refusal click plays on a refusal.
+  dl::AudioPlayer* buy_fx = nullptr;
+  int coins = 0;
+  int catid = 1;
+  int iid = 0;
+
+  void describe(dl::Fields& f) override;
+  void start() override;
+  void onDestroy() override;
+
+  void setCategory(int cid);
+  void selGun(int gid);
+  void unlockItem();
+  static void setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv);
+  static std::string getGName(int n);
+  void showmsg(const std::string& m);
+  void resetAnim();
+  void gotoHome();
+
+  // The picture of a feature row for the feature's current value.
+  static std::string featurePicture(int row, int value);
+  // The feature's current value, from its mirror in the shared state.
+  static int featureValue(int row);
+
+  static void registerOps();
+
+ private:
+  // The gun id of row `row` in the shown category, -1 outside the gun categories.
+  int gunOfRow(int row) const;
+  void buyGun(int gun_id);
+  void buyComponent(int row);
+  void buyFeature(int row);
+  void paid(int price);
+  void refused(const std::string& m);
+};

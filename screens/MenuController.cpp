@@ -1,0 +1,141 @@
+#include "screens/MenuController.h"
+
+#include "battle/MissionController.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Browser.h"
+#include "platform/Engine.h"
+#include "platform/Ops.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/HelpManager.h"
+#include "screens/SettingsManager.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "shell/SLoader.h"
+
+namespace {
+constexpr const char* kClosed = "You must finish the first battle";
+constexpr const char* kSignUp = "You have to sign up first";
+
+void play(dl::AudioPlayer* p) {
+  if (p) p->play();
+}
+
+// The announcement's text form: a string as it is, anything else as the cloud wrote it.
+std::string textOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+}  // namespace
+
+void MenuController::describe(dl::Fields& f) {
+  f.ref("upgrade", upgrade);
+  f.ref("market", market);
+  f.ref("mc", mc);
+  f.ref("onmsg", onmsg);
+  f.val("prog", prog);
+  f.ref("jeller", jeller);
+  f.ref("locks", locks);
+}
+
+void MenuController::start() {
+  g = this;
+  prog = PlayerRecord::prog();
+  if (GlobalData::tmsc && !GlobalData::tmsc->isPlaying()) GlobalData::tmsc->play();
+  if (open()) {
+    for (dl::Image* b : {upgrade, market})
+      if (b) b->color = {1, 1, 1, 1};
+    for (dl::GameObject* l : locks)
+      if (l) l->setActive(false);
+  }
+  if (onmsg) readAnnouncement();
+}
+
+void MenuController::readAnnouncement() {
+  std::optional<dl::CloudRef> root = GlobalData::db;
+  if (!root)
+    if (auto& cloud = dl::Services::get().cloud) root = cloud->root();
+  if (!root) return;
+  // The answer comes back through the main-thread queue; the menu may be gone by then.
+  dl::ObjHandle self = obj().handle();
+  root->child("server_1").child("on_msg").getOnce([this, self](bool ok, const dl::CloudSnapshot& snap) {
+    if (!self || !ok || !snap.exists || snap.value.is_null() || !onmsg) return;
+    onmsg->text = textOf(snap.value);
+  });
+}
+
+void MenuController::gotoMission() {
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::MissionPick);
+}
+
+void MenuController::gotoUpgrades() {
+  if (!open()) {
+    play(GlobalData::wclick);
+    if (MissionController::g) MissionController::g->showToast(kClosed, 2);
+    return;
+  }
+  play(GlobalData::bclick);
+  SLoader::Load(SID::Upgrade);
+}
+
+void MenuController::gotoMarket() {
+  if (!open()) {
+    play(GlobalData::wclick);
+    if (MissionController::g) MissionController::g->showToast(kClosed, 2);
+    return;
+  }
+  play(GlobalData::bclick);
+  SLoader::Load(SID::Market);
+}
+
+void MenuController::gotoHelp() {
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::HelpPanel);
+}
+
+void MenuController::gotoSettings() {
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::Settings);
+}
+
+void MenuController::openScoreBoard() {
+  play(GlobalData::bclick);
+  if (!GlobalData::authentic()) {
+    if (mc) mc->showToast(kSignUp, 2);
+    return;
+  }
+  if (auto& games = dl::Services::get().games) games->showLeaderboard();
+}
+
+void MenuController::openAchivements() {
+  play(GlobalData::bclick);
+  if (!GlobalData::authentic()) {
+    if (mc) mc->showToast(kSignUp, 2);
+    return;
+  }
+  if (auto& games = dl::Services::get().games) games->showAchievements();
+}
+
+void MenuController::gotoTC() {
+  dl::openUrl(dl::Engine::get().settings().str("privacy_policy_url", "https://dustline.example/privacy"));
+}
+
+void MenuController::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<MenuController>();
+  ops.op<MenuController>("gotoMission", &MenuController::gotoMission);
+  ops.op<MenuController>("gotoUpgrades", &MenuController::gotoUpgrades);
+  ops.op<MenuController>("gotoMarket", &MenuController::gotoMarket);
+  ops.op<MenuController>("gotoHelp", &MenuController::gotoHelp);
+  ops.op<MenuController>("gotoSettings", &MenuController::gotoSettings);
+  ops.op<MenuController>("openScoreBoard", &MenuController::openScoreBoard);
+  ops.op<MenuController>("openAchivements", &MenuController::openAchivements);
+  ops.op<MenuController>("gotoTC", &MenuController::gotoTC);
+}
+
+void registerMenuScreens() {
+  MenuController::registerOps();
+  SettingsManager::registerOps();
+  HelpManager::registerOps();
+}

@@ -1,0 +1,126 @@
+#include "screens/MissionData.h"
+
+#include <string>
+
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Button.h"
+#include "platform/Ops.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/Act.h"
+#include "screens/MissionPanel.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "shell/SLoader.h"
+
+namespace {
+void show(dl::Image* img, bool on) {
+  if (img) img->enabled = on;
+}
+}  // namespace
+
+void MissionData::describe(dl::Fields& f) {
+  f.ref("a", a);
+  f.ref("back", back);
+  f.ref("st1", st1);
+  f.ref("st2", st2);
+  f.ref("st3", st3);
+  f.ref("lvl", lvl);
+  f.val("currentMiss", currentMiss);
+  f.val("soff", soff);
+}
+
+dl::Image* MissionData::face() const { return a ? a->obj().get<dl::Image>() : obj().get<dl::Image>(); }
+
+// A hidden face takes no taps: the button goes with it.
+void MissionData::showFace(bool on) {
+  dl::Image* img = face();
+  show(img, on);
+  if (img)
+    if (auto* b = img->obj().get<dl::Button>()) b->interactable = on;
+}
+
+void MissionData::hideAll() {
+  show(back, false);
+  for (dl::Image* s : {st1, st2, st3}) show(s, false);
+  if (lvl) lvl->obj().setActive(false);
+  showFace(false);
+}
+
+void MissionData::start() {
+  hideAll();
+  stime = soff * 3;
+}
+
+void MissionData::reset() {
+  hideAll();
+  if (a) a->setBool("trans", false);
+  if (currentMiss) {
+    show(back, true);
+    if (dl::Image* img = face()) img->sprite = Act::missSprite(Act::currentAct);
+  }
+  fr = 0;
+}
+
+void MissionData::update() {
+  ++fr;
+  // Nothing to show before an act is chosen.
+  if (fr == stime && Act::currentAct > 0) reveal();
+}
+
+void MissionData::reveal() {
+  if (a) a->setBool("trans", true);
+  show(back, false);
+  for (dl::Image* s : {st1, st2, st3})
+    if (s) {
+      s->sprite = "star_empty";
+      s->enabled = true;
+    }
+  if (lvl) lvl->obj().setActive(true);
+  showFace(true);
+  unlocked = false;
+
+  const int n = missionNumber(soff, Act::currentAct);
+  if (lvl) lvl->text = std::to_string(n);
+  const int prog = PlayerRecord::prog();
+  dl::Image* img = face();
+  if (prog < n) {
+    if (img) img->sprite = Act::kLockSprite;
+    return;
+  }
+  if (prog == n) show(back, true);
+  if (img) img->sprite = Act::missSprite(Act::currentAct);
+  unlocked = true;
+  const int stars = PlayerRecord::missionStars(n);
+  if (stars < 1 || stars > 3) return;
+  dl::Image* filled[] = {st1, st2, st3};
+  for (int i = 0; i < stars; ++i)
+    if (filled[i]) filled[i]->sprite = "star_fill";
+}
+
+void MissionData::gotoMission(int mid) {
+  if (!unlocked) return;
+  if (GlobalData::bclick) GlobalData::bclick->play();
+  MissionPanel* panel = MissionPanel::st;
+  if (Act::currentAct == 1) {
+    if (panel && panel->loading) panel->loading->setActive(true);
+    SLoader::Load(SID::Act1);
+  } else if (Act::currentAct == 2) {
+    auto zat = GlobalData::idata.find(GlobalData::ZAT);
+    if (zat != GlobalData::idata.end() && zat->second) {
+      if (panel && panel->loading) panel->loading->setActive(true);
+      SLoader::Load(SID::Act2);
+    } else if (panel) {
+      panel->showToast("You must have air support before start the second war", 2);
+    }
+  }
+  GlobalData::mis = missionNumber(mid, Act::currentAct);
+}
+
+void MissionData::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<MissionData>();
+  ops.op<MissionData>("gotoMission", &MissionData::gotoMission);
+}

@@ -1,0 +1,66 @@
+#include "screens/SettingsManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/AudioPlayer.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Ops.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+
+namespace {
+std::string percent(const dl::Slider* s) { return std::to_string(static_cast<int>(std::lround(s->value * 100))) + "%"; }
+}  // namespace
+
+void SettingsManager::describe(dl::Fields& f) {
+  f.ref("mv", mv);
+  f.ref("fxv", fxv);
+  f.ref("mvl", mvl);
+  f.ref("fxvl", fxvl);
+}
+
+void SettingsManager::start() {
+  const std::string self = obj().name;
+  if (mv) mv->onChange.push_back({"mvValueChangeCheck", {}, self});
+  if (fxv) fxv->onChange.push_back({"fxvValueChangeCheck", {}, self});
+  // The live players are the truth; without them (the screen opened on its own) the save is.
+  auto& e = dl::Engine::get();
+  if (mv) e.setSliderValue(*mv, GlobalData::tmsc ? GlobalData::tmsc->volume() : PlayerRecord::mv());
+  if (fxv) e.setSliderValue(*fxv, GlobalData::bclick ? GlobalData::bclick->volume() : PlayerRecord::fxv());
+  showPercents();
+}
+
+void SettingsManager::mvValueChangeCheck() {
+  if (!mv) return;
+  PlayerRecord::setMv(mv->value);
+  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(mv->value);
+  showPercents();
+}
+
+void SettingsManager::fxvValueChangeCheck() {
+  if (!fxv) return;
+  PlayerRecord::setFxv(fxv->value);
+  // The achievement sound keeps its own volume.
+  for (dl::AudioPlayer* p : {GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter,
+                             GlobalData::r11, GlobalData::r12, GlobalData::r13, GlobalData::r21, GlobalData::r22,
+                             GlobalData::r23, GlobalData::r51, GlobalData::r52, GlobalData::r53})
+    if (p) p->setVolume(fxv->value);
+  showPercents();
+}
+
+void SettingsManager::showPercents() {
+  if (mv && mvl) mvl->text = percent(mv);
+  if (fxv && fxvl) fxvl->text = percent(fxv);
+}
+
+void SettingsManager::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<SettingsManager>();
+  ops.op<SettingsManager>("mvValueChangeCheck", &SettingsManager::mvValueChangeCheck);
+  ops.op<SettingsManager>("fxvValueChangeCheck", &SettingsManager::fxvValueChangeCheck);
+}

@@ -1,0 +1,299 @@
+#include "screens/Upgrades.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/ActEvents.h"
+#include "online/CloudSave.h"
+#include "online/PlayGame.h"
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Ops.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/CustomBar.h"
+#include "screens/Tutorial.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
+
+namespace {
+
+constexpr const char* kEvolving = "achievement_evolving";
+constexpr const char* kItemKeys[GunUpdateDetails::kGuns] = {GlobalData::TALOS, GlobalData::BORS, GlobalData::SOLO,
+                                                             GlobalData::ZAT, GlobalData::BLOB};
+const dl::Color kHidden{0, 0, 0, 0.01f};
+const dl::Color kSelected{0.5f, 0.5f, 0.5f, 0.6f};
+
+void play(dl::AudioPlayer* p) {
+  if (p) p->play();
+}
+
+// One stat of one gun's tables, with the rates widened to the float stats' shape.
+struct Ladder {
+  std::vector<double> values;
+  std::vector<int> prices;
+};
+
+Ladder ladderOf(const GunUpdateDetails& d, int aid) {
+  Ladder l;
+  auto take = [&l](const auto& values, const std::vector<int>& prices) {
+    l.values.assign(values.begin(), values.end());
+    l.prices = prices;
+  };
+  switch (aid) {
+    case Upgrades::Damage: take(d.strengths, d.strength_prices); break;
+    case Upgrades::Speed: take(d.speeds, d.speed_prices); break;
+    case Upgrades::Range: take(d.ranges, d.range_prices); break;
+    case Upgrades::Rate: take(d.rates, d.rate_prices); break;
+    default: break;
+  }
+  return l;
+}
+
+double baseOf(const Gun& gun, int aid) {
+  switch (aid) {
+    case Upgrades::Damage: return gun.pow;
+    case Upgrades::Speed: return gun.speed;
+    case Upgrades::Range: return gun.range;
+    default: return gun.rate;
+  }
+}
+
+// A stored level outside the table (a hand-edited or foreign save) reads as its nearest end.
+int storedLevel(int gid, int aid, size_t length) {
+  int l = PlayerRecord::gunLevel(gid, Upgrades::statName(aid));
+  return std::clamp(l, -1, static_cast<int>(length) - 1);
+}
+
+std::string gainText(int aid, double current, double next) {
+  return "+" + std::to_string(Upgrades::whole(Upgrades::percent(aid, next - current))) + "%";
+}
+
+}  // namespace
+
+void Upgrades::describe(dl::Fields& f) {
+  f.ref("cons", cons);
+  f.ref("coins_value", coins_value);
+  f.val("cur", cur);
+  f.ref("guns", guns);
+  for (int a = 0; a < kStats; ++a) {
+    const std::string s = statName(a);
+    f.ref(("c_" + s).c_str(), c_bar[a]);
+    f.ref(("n_" + s).c_str(), n_bar[a]);
+    f.ref(("c_" + s + "_text").c_str(), c_text[a]);
+    f.ref(("plus_" + s).c_str(), plus[a]);
+    f.ref(("price_" + s).c_str(), price[a]);
+  }
+  f.ref("tut", tut);
+  f.ref("msg", msg);
+  f.ref("a_msg", a_msg);
+  f.ref("gs", gs);
+  f.ref("gimgs", gimgs);
+  f.ref("shines", shines);
+  f.ref("sg_img", sg_img);
+  f.ref("sg_name", sg_name);
+  f.ref("sg_desc", sg_desc);
+  f.ref("up_sound", up_sound);
+}
+
+void Upgrades::start() {
+  g = this;
+  cur = 0;
+  coins = PlayerRecord::coins();
+  if (coins_value) coins_value->text = std::to_string(coins) + " C ";
+  // Started straight into this scene (development, tests) the login never filled the map.
+  if (GlobalData::idata.empty()) GlobalData::fillItems();
+  if (tut) {
+    tut->tut_id = -1;
+    tut->begin();
+  }
+  setGList();
+  setGunD(0);
+  showCard(0);
+  if (GlobalData::email.empty() || !GlobalData::authentic()) showmsg("Sign up to save progress in cloud");
+}
+
+void Upgrades::onDestroy() {
+  if (g == this) g = nullptr;
+}
+
+const char* Upgrades::statName(int aid) {
+  static const char* names[kStats] = {"damage", "speed", "range", "rate"};
+  return aid >= 0 && aid < kStats ? names[aid] : "";
+}
+
+double Upgrades::percent(int aid, double v) {
+  if (aid == Rate) return static_cast<double>(static_cast<int>(std::lround(v)) * 100 / GunUpdateDetails::m_rate);
+  double full = aid == Damage ? GunUpdateDetails::m_strength
+                : aid == Speed ? GunUpdateDetails::m_speed
+                               : GunUpdateDetails::m_range;
+  return v * 100.0 / full;
+}
+
+int Upgrades::whole(double p) {
+  // The tables hold binary floats: 3.3 is stored a hair below, and 3.3 of 6 must still read 55.
+  constexpr double slack = 1e-3;
+  return static_cast<int>(p >= 0 ? p + slack : p - slack);
+}
+
+std::string Upgrades::priceFormat(int p) {
+  if (p < 1000) return std::to_string(p);
+  // Thousands with the fraction's trailing zeros dropped: 1000 "1K", 1500 "1.5K", 1250 "1.25K".
+  std::string s = std::to_string(p / 1000);
+  if (int rest = p % 1000) {
+    std::string frac = std::to_string(1000 + rest).substr(1);
+    while (frac.back() == '0') frac.pop_back();
+    s += "." + frac;
+  }
+  return s + "K";
+}
+
+void Upgrades::clearSlots() {
+  for (dl::Image* s : shines)
+    if (s) s->obj().setActive(false);
+  for (dl::GameObject* slot : gs) {
+    if (!slot) continue;
+    ActEvents* ev = slot->get<ActEvents>();
+    if (!ev || ev->gid == -1) slot->setActive(false);
+    else if (auto* img = slot->get<dl::Image>()) img->color = kHidden;
+  }
+}
+
+void Upgrades::markSlot(int i) {
+  if (i < 0 || i >= static_cast<int>(gs.size()) || !gs[i]) return;
+  if (auto* img = gs[i]->get<dl::Image>()) img->color = kSelected;
+  if (i < static_cast<int>(shines.size()) && shines[i]) shines[i]->obj().setActive(true);
+}
+
+void Upgrades::showCard(int gid) {
+  // The picture and the name are the catalogue's: the templates' own picture is the battle turret
+  // and their object names are scene names.
+  if (sg_img) sg_img->sprite = GunUpdateDetails::spriteOf(gid);
+  if (sg_name) sg_name->text = GunUpdateDetails::nameOf(gid);
+  if (sg_desc && gid >= 0 && gid < static_cast<int>(guns.size()) && guns[gid]) sg_desc->text = guns[gid]->desc;
+}
+
+void Upgrades::setGList() {
+  for (int i = 0; i < GunUpdateDetails::kGuns && i < static_cast<int>(gs.size()); ++i) {
+    auto owned = GlobalData::idata.find(kItemKeys[i]);
+    if (owned == GlobalData::idata.end() || !owned->second || !gs[i]) continue;
+    if (auto* img = gs[i]->get<dl::Image>()) img->color = kHidden;
+    if (auto* ev = gs[i]->get<ActEvents>()) ev->gid = i;
+    if (i < static_cast<int>(gimgs.size()) && gimgs[i]) gimgs[i]->sprite = GunUpdateDetails::spriteOf(i);
+  }
+  clearSlots();
+  markSlot(0);
+  setGunD(0);
+}
+
+void Upgrades::showStat(int aid, double current, double next, int cost, bool exactBar) {
+  const double pc = percent(aid, current), pn = percent(aid, next);
+  if (c_bar[aid]) c_bar[aid]->fillPresentage(static_cast<float>(exactBar ? pc : whole(pc)));
+  if (n_bar[aid]) n_bar[aid]->fillPresentage(static_cast<float>(exactBar ? pn : whole(pn)));
+  if (c_text[aid]) c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
+  const bool more = next != current;
+  if (plus[aid]) plus[aid]->text = more ? gainText(aid, current, next) : "\u2714";
+  if (price[aid]) price[aid]->text = more ? priceFormat(cost) : "FULL";
+}
+
+void Upgrades::setGunD(int c) {
+  cur = c;
+  if (c < 0 || c >= static_cast<int>(guns.size()) || !guns[c]) return;
+  const GunUpdateDetails d(c);
+  for (int aid = 0; aid < kStats; ++aid) {
+    const Ladder l = ladderOf(d, aid);
+    if (l.values.empty()) continue;
+    const int level = storedLevel(c, aid, l.values.size());
+    double current, next;
+    int cost;
+    if (level == -1) {
+      current = baseOf(*guns[c], aid);
+      next = l.values[0];
+      cost = l.prices[0];
+    } else {
+      current = l.values[level];
+      const bool last = level + 1 >= static_cast<int>(l.values.size());
+      next = last ? current : l.values[level + 1];
+      cost = last ? 0 : l.prices[level + 1];
+    }
+    // Damage and range bars take the exact share here; speed and rate show whole per cents.
+    showStat(aid, current, next, cost, aid == Damage || aid == Range);
+  }
+}
+
+void Upgrades::up(int aid) {
+  play(GlobalData::tick);
+  coins = PlayerRecord::coins();
+  if (aid < 0 || aid >= kStats) return;
+  const GunUpdateDetails d(cur);
+  const Ladder l = ladderOf(d, aid);
+  const int n = storedLevel(cur, aid, l.values.size()) + 1;
+  if (n >= static_cast<int>(l.prices.size())) {
+    showmsg("Fully upgraded");
+    return;
+  }
+  if (coins < l.prices[n]) {
+    showmsg("Not enough coins to purchase this item");
+    return;
+  }
+  coins -= l.prices[n];
+  PlayerRecord::setCoins(coins);
+  CloudSave::write({"coins"}, std::to_string(coins));
+  if (coins_value) coins_value->text = std::to_string(coins) + " C ";
+
+  PlayerRecord::setGunLevel(cur, statName(aid), n);
+  CloudSave::write({"upgrades", PlayerRecord::gunKey(cur, statName(aid))}, std::to_string(n));
+
+  play(up_sound);
+  const double now = l.values[n];
+  // After a purchase every bar, damage's aside, takes the whole per cent.
+  const double pc = percent(aid, now);
+  if (c_text[aid]) c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
+  if (c_bar[aid]) c_bar[aid]->fillPresentage(static_cast<float>(aid == Damage ? pc : whole(pc)));
+  showmsg("Ability is upgraded");
+  PlayGame::unlockAchivement(kEvolving);
+
+  if (n + 1 < static_cast<int>(l.values.size())) {
+    const double next = l.values[n + 1];
+    const double pn = percent(aid, next);
+    if (n_bar[aid]) n_bar[aid]->fillPresentage(static_cast<float>(aid == Damage ? pn : whole(pn)));
+    if (plus[aid]) plus[aid]->text = gainText(aid, now, next);
+    if (price[aid]) price[aid]->text = priceFormat(l.prices[n + 1]);
+  } else {
+    if (plus[aid]) plus[aid]->text = "\u2714";
+    if (price[aid]) price[aid]->text = "FULL";
+  }
+}
+
+void Upgrades::showmsg(const std::string& m) {
+  if (msg) msg->text = m;
+  if (a_msg) a_msg->setBool("bool", true);
+  // A newer message gets its own full second on the strip.
+  cancelInvoke("resetAnim");
+  invoke("resetAnim", 1.0f);
+}
+
+void Upgrades::resetAnim() {
+  if (a_msg) a_msg->setBool("bool", false);
+}
+
+void Upgrades::gotoHome() {
+  play(GlobalData::bclick);
+  dl::Engine::get().loadScene(SID::MenuStatic);
+}
+
+void Upgrades::registerOps() {
+  auto& ops = dl::Ops::get();
+  ops.cls<Upgrades>();
+  ops.cls<CustomBar>();
+  ops.op<Upgrades>("setGList", &Upgrades::setGList);
+  ops.op<Upgrades>("setGunD", &Upgrades::setGunD);
+  ops.op<Upgrades>("up", &Upgrades::up);
+  ops.op<Upgrades>("showmsg", &Upgrades::showmsg);
+  ops.op<Upgrades>("resetAnim", &Upgrades::resetAnim);
+  ops.op<Upgrades>("gotoHome", &Upgrades::gotoHome);
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace dl {
+class Animator;
+class AudioPlayer;
+class Image;
+class Text;
+}  // namespace dl
+class CustomBar;
+class Gun;
+class Tutorial;
+
+// The upgrade screen: the owned guns as slots, and for the selected one the four stats with their
+// current and next level, the gain, the price and a buy button each.
+class Upgrades : public dl::BehaviourOf<Upgrades> {
+ public:
+  static constexpr const char* kKind = "Upgrades";
+  // Stats in the order of the buy buttons' argument.
+  enum Stat { Damage = 0, Speed = 1, Range = 2, Rate = 3 };
+  static constexpr int kStats = 4;
+
+  // The live screen, for the coin panel; null while no upgrade scene runs.
+  static inline Upgrades* g = nullptr;
+  // Bank coins as last read; re-read at every start and every buy tap.
+  static inline int coins = 0;
+
+  dl::Text* cons = nullptr;
+  dl::Text* coins_value = nullptr;
+  int cur = 0;
+  std::vector<Gun*> guns;
+  // Per stat, indexed by Stat: the current and next bars, the current, gain and price texts.
+  std::array<CustomBar*, kStats> c_bar{};
+  std::array<CustomBar*, kStats> n_bar{};
+  std::array<dl::Text*, kStats> c_text{};
+  std::array<dl::Text*, kStats> plus{};
+  std::array<dl::Text*, kStats> price{};
+  Tutorial* tut = nullptr;
+  dl::Text* msg = nullptr;
+  dl::Animator* a_msg = nullptr;
+  std::vector<dl::GameObject*> gs;
+  std::vector<dl::Image*> gimgs;
+  std::vector<dl::Image*> shines;
+  dl::Image* sg_img = nullptr;
+  dl::Text* sg_name = nullptr;
+  dl::Text* sg_desc = nullptr;
+  dl::AudioPlayer* up_sound = nullptr;
+
+  void describe(dl::Fields& f) override;
+  void start() override;
+  void onDestroy() override;
+
+  void setGList();
+  void setGunD(int c);
+  void up(int aid);
+  void showmsg(const std::string& m);
+  void resetAnim();
+  void gotoHome();
+
+  static std::string priceFormat(int p);
+  // The stat's save key suffix ("damage", "speed", "range", "rate").
+  static const char* statName(int aid);
+  // A value of the stat as a percentage of its full bar: real for the float stats, integer
+  // arithmetic for the rate.
+  static double percent(int aid, double v);
+  // A percentage cut toward zero, as the texts show it.
+  static int whole(double p);
+
+  // Slot looks shared with the slots' tap handler.
+  void clearSlots();
+  void markSlot(int i);
+  // The selected gun's picture, name and description.
+  void showCard(int gid);
+
+  static void registerOps();
+
+ private:
+  void showStat(int aid, double current, double next, int cost, bool exactBar);
+};

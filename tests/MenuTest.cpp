@@ -1,0 +1,305 @@
+// The main menu, the settings screen and the help screen on the real scenes: what a player taps,
+// and what is stored and heard afterwards.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "battle/MissionController.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Browser.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/PrefsStore.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/MenuController.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Signed in or not as the test says; counts the built-in screens it was asked to open.
+class FakeGames : public dl::GamesService {
+ public:
+  bool signedIn = false;
+  int leaderboards = 0, achievementScreens = 0;
+  void configure(const dl::GamesConfig&) override {}
+  void activate() override {}
+  void authenticate(bool, std::function<void(bool)>) override {}
+  void authenticateLocalUser(std::function<void(bool)>) override {}
+  bool isAuthenticated() const override { return signedIn; }
+  std::string email() const override { return ""; }
+  std::string serverAuthCode() override { return ""; }
+  void signOut() override {}
+  void unlockAchievement(const std::string&, std::function<void(bool)>) override {}
+  void incrementAchievement(const std::string&, int, std::function<void(bool)>) override {}
+  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
+  void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
+  void showAchievements() override { ++achievementScreens; }
+  void showLeaderboard() override { ++leaderboards; }
+};
+
+// Answers every read with one fixed result, through the main-thread queue as a real client would.
+class FixedCloud : public dl::CloudDatabase {
+ public:
+  FixedCloud(dl::MainThreadQueue& q, bool ok, dl::CloudSnapshot answer)
+      : CloudDatabase(q), queue_(q), ok_(ok), answer_(std::move(answer)) {}
+  std::vector<std::string> reads;
+
+ protected:
+  void getAt(const std::string& path, dl::CloudReadDone done) override {
+    reads.push_back(path);
+    queue_.post([done, ok = ok_, a = answer_] { done(ok, a); });
+  }
+  void setAt(const std::string&, const nlohmann::json&, dl::CloudWriteDone) override {}
+  void updateAt(const std::string&, const nlohmann::json&, dl::CloudWriteDone) override {}
+  void removeAt(const std::string&, dl::CloudWriteDone) override {}
+
+ private:
+  dl::MainThreadQueue& queue_;
+  bool ok_;
+  dl::CloudSnapshot answer_;
+};
+
+}  // namespace
+
+class MenuTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    forgetSharedState();
+    GameFixture::SetUp();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    forgetSharedState();
+    dl::Services::get() = dl::Services::offline(dl::MainThreadQueue::main());
+    dl::setOpenUrlRecorder(nullptr);
+  }
+  // The shared players belong to the engine that made them; a new engine starts without them.
+  static void forgetSharedState() {
+    GlobalData::tmsc = GlobalData::bclick = GlobalData::tick = GlobalData::wclick = GlobalData::msg_letter = nullptr;
+    GlobalData::r11 = GlobalData::r12 = GlobalData::r13 = GlobalData::r21 = GlobalData::r22 = GlobalData::r23 = nullptr;
+    GlobalData::r51 = GlobalData::r52 = GlobalData::r53 = GlobalData::achivement = nullptr;
+    GlobalData::rps = {};
+    GlobalData::db.reset();
+    GlobalData::mis = 0;
+  }
+  void reboot(const std::string& dir) {
+    engine.reset();
+    forgetSharedState();
+    boot(dir);
+  }
+  // Loads a scene and lets its entrance animations settle.
+  void enter(int sid) {
+    engine->loadSceneNow(sid);
+    ticks(40);
+    ASSERT_EQ(engine->sceneId(), sid);
+  }
+  dl::GameObject* object(const std::string& name) { return engine->scene().find(name, false); }
+  void tap(const std::string& name) {
+    dl::GameObject* o = object(name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_EQ(engine->tapTarget(engine->screenCentre(*o)), o) << name << " cannot be tapped";
+    engine->tap(engine->screenCentre(*o));
+  }
+  std::string toast() {
+    dl::GameObject* t = object("txt");
+    return t && t->activeSelf() ? t->get<dl::Text>()->text : "";
+  }
+  static bool white(const dl::Color& c) { return c == dl::Color{1, 1, 1, 1}; }
+};
+
+TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
+  struct Case {
+    int prog;
+    const char* button;
+    int target;
+  };
+  for (const Case& c : {Case{1, "upgrade", SID::Upgrade}, Case{1, "market", SID::Market},
+                        Case{2, "upgrade", SID::Upgrade}, Case{2, "market", SID::Market},
+                        Case{7, "market", SID::Market}}) {
+    SCOPED_TRACE(std::string(c.button) + " with prog " + std::to_string(c.prog));
+    reboot("");
+    engine->prefs().setInt(PlayerRecord::PROG, c.prog);
+    SID::cs = -1;
+    enter(SID::Menu);
+    const bool open = c.prog > 1;
+    for (const char* b : {"upgrade", "market"}) {
+      EXPECT_EQ(white(object(b)->get<dl::Image>()->color), open) << b;
+      EXPECT_EQ(object(std::string(b) + "_lock")->activeSelf(), !open) << b;
+    }
+    ASSERT_NE(GlobalData::wclick, nullptr);
+    tap(c.button);
+    if (open) {
+      EXPECT_EQ(SID::cs, c.target);
+      EXPECT_TRUE(GlobalData::bclick->isPlaying());
+      ticks(1);
+      EXPECT_EQ(engine->sceneId(), SID::LoadScreen);
+    } else {
+      EXPECT_TRUE(GlobalData::wclick->isPlaying());
+      EXPECT_FALSE(GlobalData::bclick->isPlaying());
+      ticks(30);
+      EXPECT_EQ(toast(), "You must finish the first battle");
+      EXPECT_EQ(engine->sceneId(), SID::Menu);
+      EXPECT_EQ(SID::cs, -1);
+    }
+  }
+}
+
+TEST_F(MenuTest, TheReturnedMenuOpensOnTheSameRule) {
+  engine->prefs().setInt(PlayerRecord::PROG, 3);
+  enter(SID::MenuStatic);
+  EXPECT_TRUE(white(object("upgrade")->get<dl::Image>()->color));
+  EXPECT_EQ(MenuController::g->prog, 3);
+  tap("missions");
+  ticks(1);
+  EXPECT_EQ(engine->sceneId(), SID::MissionPick);
+}
+
+TEST_F(MenuTest, GamesServiceScreensNeedASignedInPlayer) {
+  auto games = std::make_unique<FakeGames>();
+  FakeGames* fake = games.get();
+  dl::Services::get().install(std::move(games));
+  for (bool signedIn : {false, true}) {
+    SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+    fake->signedIn = signedIn;
+    fake->leaderboards = fake->achievementScreens = 0;
+    enter(SID::MenuStatic);
+    tap("leaderboard");
+    ticks(30);
+    EXPECT_EQ(toast(), signedIn ? "" : "You have to sign up first");
+    ticks(300);  // the toast has gone
+    tap("achievements");
+    ticks(30);
+    EXPECT_EQ(toast(), signedIn ? "" : "You have to sign up first");
+    EXPECT_EQ(fake->leaderboards, signedIn ? 1 : 0);
+    EXPECT_EQ(fake->achievementScreens, signedIn ? 1 : 0);
+  }
+}
+
+TEST_F(MenuTest, TheAnnouncementComesFromTheCloudWhenThereIsOne) {
+  const std::string fromScene = "Welcome back, commander. Hold the dust line!";
+  struct Case {
+    const char* what;
+    bool ok;
+    bool exists;
+    const char* value;  // as the cloud holds it, in JSON
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a text", true, true, "\"Double coins this weekend\"", "Double coins this weekend"},
+      {"a number", true, true, "42", "42"},
+      {"no value", true, false, "null", fromScene},
+      {"a failed read", false, true, "\"never shown\"", fromScene},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dl::CloudSnapshot answer;
+    answer.exists = c.exists;
+    answer.value = nlohmann::json::parse(c.value);
+    auto cloud = std::make_unique<FixedCloud>(dl::MainThreadQueue::main(), c.ok, answer);
+    FixedCloud* fake = cloud.get();
+    dl::Services::get().install(std::move(cloud));
+    GlobalData::db = fake->root();
+    enter(SID::MenuStatic);
+    EXPECT_EQ(fake->reads, std::vector<std::string>{"server_1/on_msg"});
+    EXPECT_EQ(object("onmsg")->get<dl::Text>()->text, c.shown);
+  }
+}
+
+TEST_F(MenuTest, PrivacyPolicyOpensTheSetAddress) {
+  std::vector<std::string> opened;
+  dl::setOpenUrlRecorder([&](const std::string& url) { opened.push_back(url); });
+  enter(SID::MenuStatic);
+  tap("privacy");
+  EXPECT_EQ(opened, std::vector<std::string>{engine->settings().str("privacy_policy_url")});
+  EXPECT_FALSE(opened.front().empty());
+}
+
+TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
+  const fs::path dir = fs::temp_directory_path() / ("dustline-menu-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  reboot(dir.string());
+  enter(SID::Menu);
+  ASSERT_NE(GlobalData::tmsc, nullptr);
+  const float achievementWas = GlobalData::achivement->volume();
+  enter(SID::Settings);
+  auto* mv = object("mv")->get<dl::Slider>();
+  auto* fxv = object("fxv")->get<dl::Slider>();
+  EXPECT_FLOAT_EQ(mv->value, GlobalData::tmsc->volume());
+  EXPECT_FLOAT_EQ(fxv->value, GlobalData::bclick->volume());
+
+  engine->setSliderValue(*mv, 0);
+  engine->setSliderValue(*fxv, 0.3f);
+  EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), 0);
+  std::vector<dl::AudioPlayer*> effects = {GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter};
+  effects.insert(effects.end(), GlobalData::rps.begin(), GlobalData::rps.end());
+  ASSERT_EQ(effects.size(), 13u);
+  for (dl::AudioPlayer* p : effects) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->volume(), 0.3f) << p->clip;
+  }
+  EXPECT_FLOAT_EQ(GlobalData::achivement->volume(), achievementWas);
+  EXPECT_EQ(object("mv_value")->get<dl::Text>()->text, "0%");
+  EXPECT_EQ(object("fxv_value")->get<dl::Text>()->text, "30%");
+
+  // A new process on the same save: the first menu makes the players at the stored volumes.
+  reboot(dir.string());
+  EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0);
+  EXPECT_FLOAT_EQ(PlayerRecord::fxv(), 0.3f);
+  enter(SID::Menu);
+  ASSERT_NE(GlobalData::tmsc, nullptr);
+  EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), 0);
+  EXPECT_FLOAT_EQ(GlobalData::r53->volume(), 0.3f);
+  enter(SID::Settings);
+  EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, 0);
+  EXPECT_FLOAT_EQ(object("fxv")->get<dl::Slider>()->value, 0.3f);
+  engine.reset();
+  forgetSharedState();
+  fs::remove_all(dir);
+}
+
+TEST_F(MenuTest, SettingsOpenedAloneFollowTheSave) {
+  engine->prefs().setFloat(PlayerRecord::MV, 0.2f);
+  engine->prefs().setFloat(PlayerRecord::FXV, 0.9f);
+  enter(SID::Settings);
+  EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, 0.2f);
+  EXPECT_FLOAT_EQ(object("fxv")->get<dl::Slider>()->value, 0.9f);
+  tap("back");
+  ticks(1);
+  EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
+}
+
+TEST_F(MenuTest, HelpTabsShowOnePageEach) {
+  enter(SID::HelpPanel);
+  const std::vector<std::string> pages = {"page_guns", "page_enemies", "page_builders", "page_items", "page_controls"};
+  auto shown = [&] {
+    std::vector<int> out;
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (object(pages[i])->activeSelf()) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  EXPECT_EQ(shown(), std::vector<int>{0});
+  for (int pick : {3, 1, 4, 0, 2, 2}) {
+    SCOPED_TRACE("tab " + std::to_string(pick));
+    tap("tab" + std::to_string(pick));
+    EXPECT_EQ(shown(), std::vector<int>{pick});
+    for (int t = 0; t < 5; ++t) {
+      const dl::Color c = object("tab" + std::to_string(t))->get<dl::Image>()->color;
+      const dl::Color want = t == pick ? dl::Color{1, 1, 1, 1} : dl::Color{0, 0.44f, 1, 1};
+      EXPECT_TRUE(c == want) << "tab" << t << " has " << c.r << " " << c.g << " " << c.b << " " << c.a;
+    }
+  }
+  tap("home");
+  ticks(1);
+  EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
+}

@@ -1,0 +1,349 @@
+#include "screens/Upgrades.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "battle/ActEvents.h"
+#include "platform/Animator.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "screens/CustomBar.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "units/Gun.h"
+
+namespace {
+
+// Keeps every write that reaches the cloud, as "path value".
+class RecordingCloud : public dl::CloudDatabase {
+ public:
+  explicit RecordingCloud(dl::MainThreadQueue& q) : CloudDatabase(q) {}
+  std::vector<std::string> writes;
+
+ protected:
+  void getAt(const std::string&, dl::CloudReadDone) override {}
+  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone) override {
+    writes.push_back(path + " " + value.dump());
+  }
+  void updateAt(const std::string& path, const nlohmann::json&, dl::CloudWriteDone) override {
+    writes.push_back("update " + path);
+  }
+  void removeAt(const std::string& path, dl::CloudWriteDone) override { writes.push_back("remove " + path); }
+};
+
+// A signed-in games service that only records the achievements it is told about.
+class RecordingGames : public dl::GamesService {
+ public:
+  std::vector<std::string> unlocked;
+  void configure(const dl::GamesConfig&) override {}
+  void activate() override {}
+  void authenticate(bool, std::function<void(bool)>) override {}
+  void authenticateLocalUser(std::function<void(bool)>) override {}
+  bool isAuthenticated() const override { return true; }
+  std::string email() const override { return "ana@dustline.example"; }
+  std::string serverAuthCode() override { return ""; }
+  void signOut() override {}
+  void unlockAchievement(const std::string& id, std::function<void(bool)>) override { unlocked.push_back(id); }
+  void incrementAchievement(const std::string&, int, std::function<void(bool)>) override {}
+  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
+  void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
+  void showAchievements() override {}
+  void showLeaderboard() override {}
+};
+
+class UpgradesTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    GlobalData::email.clear();
+    GlobalData::db.reset();
+    GlobalData::idata.clear();
+    PlayerRecord::setTutDone(-1);  // the dialogue would only slide over the lines under test
+  }
+  void TearDown() override {
+    GlobalData::email.clear();
+    GlobalData::db.reset();
+    GlobalData::idata.clear();
+    GameFixture::TearDown();
+  }
+
+  // The screen as a player reaches it: the login has filled the unlocked-items map.
+  Upgrades& open() {
+    GlobalData::fillItems();
+    engine->loadSceneNow(SID::Upgrade);
+    ticks(1);
+    EXPECT_NE(Upgrades::g, nullptr);
+    return *Upgrades::g;
+  }
+  dl::GameObject* object(const std::string& name) { return engine->scene().find(name, false); }
+  std::string text(const std::string& name) {
+    dl::GameObject* o = object(name);
+    return o && o->get<dl::Text>() ? o->get<dl::Text>()->text : "<missing " + name + ">";
+  }
+  float width(const std::string& bar) {
+    dl::GameObject* o = object(bar);
+    return o && o->get<CustomBar>() ? o->get<CustomBar>()->width() : -1;
+  }
+  bool strip() { return object("a_msg")->get<dl::Animator>()->getBool("bool"); }
+  void select(int slot) { object("gs[" + std::to_string(slot) + "]")->get<ActEvents>()->selectGun(slot); }
+
+  // What one stat line shows: current text, gain and price.
+  struct Line {
+    std::string current, gain, price;
+  };
+  Line line(const std::string& stat) {
+    return {text("c_" + stat + "_text"), text("plus_" + stat), text("price_" + stat)};
+  }
+  void expectLine(const std::string& stat, const Line& want) {
+    const Line got = line(stat);
+    EXPECT_EQ(got.current, want.current) << stat;
+    EXPECT_EQ(got.gain, want.gain) << stat;
+    EXPECT_EQ(got.price, want.price) << stat;
+  }
+};
+
+TEST(UpgradesFormatTest, PricesBelowAThousandArePlainAndAboveInShortestThousands) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, "0"},      {600, "600"},      {950, "950"},     {999, "999"},     {1000, "1K"},
+      {1001, "1.001K"}, {1250, "1.25K"}, {1500, "1.5K"},  {2300, "2.3K"},   {2500, "2.5K"},
+      {12000, "12K"}, {14000, "14K"},   {75000, "75K"},   {250000, "250K"}, {1000000, "1000K"}};
+  for (const auto& [price, shown] : cases) EXPECT_EQ(Upgrades::priceFormat(price), shown) << price;
+}
+
+TEST(UpgradesFormatTest, WholePercentagesFollowRealArithmeticNotFloatNoise) {
+  // 3.3 of 6 is 55 % and 0.3 of 6 is 5 %, although the floats sit a hair below.
+  EXPECT_EQ(Upgrades::whole(Upgrades::percent(Upgrades::Speed, 3.3f)), 55);
+  EXPECT_EQ(Upgrades::whole(Upgrades::percent(Upgrades::Speed, 6.0f - 5.7f)), 5);
+  EXPECT_EQ(Upgrades::whole(Upgrades::percent(Upgrades::Damage, 1.3f)), 8);
+  EXPECT_EQ(Upgrades::whole(Upgrades::percent(Upgrades::Range, 8.0f)), 100);
+  EXPECT_EQ(Upgrades::whole(Upgrades::percent(Upgrades::Rate, 90)), 90);
+}
+
+TEST_F(UpgradesTest, ANewPlayerSeesOnlyTalosAtItsBaseValuesWithTheFirstPrices) {
+  Upgrades& u = open();
+  EXPECT_TRUE(object("gs[0]")->activeSelf());
+  for (int i = 1; i < 5; ++i) EXPECT_FALSE(object("gs[" + std::to_string(i) + "]")->activeSelf()) << i;
+  EXPECT_TRUE(object("shines[0]")->activeSelf());
+  EXPECT_EQ(object("gimgs[0]")->get<dl::Image>()->sprite, "g1");
+  EXPECT_EQ(u.cur, 0);
+  EXPECT_EQ(text("coins_value"), "0 C ");
+  EXPECT_EQ(text("sg_name"), "TALOS");
+  EXPECT_EQ(text("sg_desc"), u.guns[0]->desc);
+
+  // Base values from the template (pow 1.3, speed 2.5, range 3, rate 40), next from level 0.
+  expectLine("damage", {"CURRENT  8%", "+1%", "600"});
+  expectLine("speed", {"CURRENT  41%", "+1%", "600"});
+  expectLine("range", {"CURRENT  37%", "+6%", "600"});
+  expectLine("rate", {"CURRENT  40%", "+2%", "600"});
+  // Damage and range bars take the exact share, speed and rate the whole one.
+  EXPECT_NEAR(width("c_damage"), 376 * (1.3 * 100 / 15) / 100, 0.01);
+  EXPECT_NEAR(width("n_damage"), 376 * 10.0 / 100, 0.01);
+  EXPECT_NEAR(width("c_speed"), 376 * 41.0 / 100, 0.01);
+  EXPECT_NEAR(width("n_range"), 376 * 43.75 / 100, 0.01);
+  EXPECT_NEAR(width("n_rate"), 376 * 42.0 / 100, 0.01);
+
+  // Nobody signed in: the strip says so for a second.
+  EXPECT_EQ(text("msg"), "Sign up to save progress in cloud");
+  EXPECT_TRUE(strip());
+  ticks(61);
+  EXPECT_FALSE(strip());
+}
+
+TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
+  PlayerRecord::setCoins(600);
+  Upgrades& u = open();
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(Upgrades::coins, 0);
+  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 0);
+  EXPECT_EQ(text("coins_value"), "0 C ");
+  EXPECT_EQ(text("msg"), "Ability is upgraded");
+  EXPECT_TRUE(strip());
+  // Now at 1.5 of 15, the next level 1.7 for 1200.
+  expectLine("damage", {"CURRENT  10%", "+1%", "1.2K"});
+  EXPECT_NEAR(width("c_damage"), 376 * 10.0 / 100, 0.01);
+  EXPECT_NEAR(width("n_damage"), 376 * (1.7 * 100 / 15) / 100, 0.01);
+  // The other lines are untouched.
+  expectLine("speed", {"CURRENT  41%", "+1%", "600"});
+
+  // Nothing left for the next one: refused, nothing changes.
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
+  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 0);
+  expectLine("damage", {"CURRENT  10%", "+1%", "1.2K"});
+}
+
+TEST_F(UpgradesTest, OneCoinShortIsRefusedAndNothingIsStored) {
+  PlayerRecord::setCoins(599);
+  Upgrades& u = open();
+  u.up(Upgrades::Rate);
+  EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
+  EXPECT_EQ(PlayerRecord::coins(), 599);
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::gunKey(0, "rate")));
+  EXPECT_EQ(text("coins_value"), "599 C ");
+  // An argument outside the four stats does nothing at all.
+  u.up(4);
+  u.up(-1);
+  EXPECT_EQ(PlayerRecord::coins(), 599);
+  EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
+}
+
+TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging) {
+  PlayerRecord::setCoins(20000);
+  PlayerRecord::setGunLevel(0, "damage", 5);  // 3.0; level 6 (3.5) costs 12000
+  Upgrades& u = open();
+  expectLine("damage", {"CURRENT  20%", "+3%", "12K"});
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::coins(), 8000);
+  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 6);
+  expectLine("damage", {"CURRENT  23%", "\u2714", "FULL"});
+  const float next = width("n_damage");
+
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(text("msg"), "Fully upgraded");
+  EXPECT_EQ(PlayerRecord::coins(), 8000);
+  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 6);
+  EXPECT_EQ(width("n_damage"), next);
+
+  // Coming back later shows the same full line.
+  engine->loadSceneNow(SID::Upgrade);
+  ticks(1);
+  expectLine("damage", {"CURRENT  23%", "\u2714", "FULL"});
+}
+
+TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndItsEqualFirstRange) {
+  PlayerRecord::setItem(GlobalData::ZAT);
+  PlayerRecord::setGunLevel(3, "damage", 4);  // level 4 cost 110000, level 5 costs 14000
+  PlayerRecord::setCoins(29000);
+  Upgrades& u = open();
+  EXPECT_TRUE(object("gs[3]")->activeSelf());
+  EXPECT_FALSE(object("gs[1]")->activeSelf());
+  select(3);
+  EXPECT_EQ(u.cur, 3);
+  EXPECT_EQ(text("sg_name"), "ZAT");
+  EXPECT_EQ(object("sg_img")->get<dl::Image>()->sprite, "ag1");
+  EXPECT_TRUE(object("shines[3]")->activeSelf());
+  EXPECT_FALSE(object("shines[0]")->activeSelf());
+
+  expectLine("damage", {"CURRENT  66%", "+6%", "14K"});
+  expectLine("speed", {"CURRENT  63%", "+3%", "15K"});
+  // The template's range 5 equals level 0's 5.0: the line reads full, yet the level can be bought.
+  expectLine("range", {"CURRENT  62%", "\u2714", "FULL"});
+
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::coins(), 15000);
+  EXPECT_EQ(PlayerRecord::gunLevel(3, "damage"), 5);
+  expectLine("damage", {"CURRENT  73%", "+6%", "175K"});
+
+  u.up(Upgrades::Range);
+  EXPECT_EQ(text("msg"), "Ability is upgraded");
+  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::gunLevel(3, "range"), 0);
+  expectLine("range", {"CURRENT  62%", "+6%", "35K"});
+}
+
+TEST_F(UpgradesTest, BlobsFreeDamageLevelIsAlwaysAffordableAndThenFull) {
+  PlayerRecord::setItem(GlobalData::BLOB);
+  Upgrades& u = open();
+  select(4);
+  expectLine("damage", {"CURRENT  0%", "\u2714", "FULL"});
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(text("msg"), "Ability is upgraded");
+  EXPECT_EQ(PlayerRecord::gunLevel(4, "damage"), 0);
+  EXPECT_EQ(PlayerRecord::coins(), 0);
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(text("msg"), "Fully upgraded");
+}
+
+TEST_F(UpgradesTest, SelectingASlotMarksItAloneAndShowsItsGun) {
+  PlayerRecord::setItem(GlobalData::BORS);
+  PlayerRecord::setItem(GlobalData::SOLO);
+  Upgrades& u = open();
+  select(2);
+  select(1);
+  EXPECT_EQ(u.cur, 1);
+  EXPECT_EQ(text("sg_name"), "BORS");
+  EXPECT_EQ(text("sg_desc"), u.guns[1]->desc);
+  EXPECT_EQ(object("sg_img")->get<dl::Image>()->sprite, "g2");
+  for (int i = 0; i < 5; ++i) {
+    dl::GameObject* slot = object("gs[" + std::to_string(i) + "]");
+    EXPECT_EQ(slot->activeSelf(), i <= 2) << i;
+    EXPECT_EQ(object("shines[" + std::to_string(i) + "]")->activeSelf(), i == 1) << i;
+    if (i > 2) continue;
+    const dl::Color c = slot->get<dl::Image>()->color;
+    EXPECT_FLOAT_EQ(c.a, i == 1 ? 0.6f : 0.01f) << i;
+    EXPECT_FLOAT_EQ(c.r, i == 1 ? 0.5f : 0.0f) << i;
+  }
+  // BORS from its template (pow 4, speed 3, range 4, rate 40) toward level 0.
+  expectLine("damage", {"CURRENT  26%", "+3%", "5K"});
+  expectLine("range", {"CURRENT  50%", "+6%", "2.5K"});
+  expectLine("rate", {"CURRENT  40%", "+4%", "3K"});
+}
+
+TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
+  dl::MainThreadQueue queue;
+  RecordingCloud cloud(queue);
+  auto& services = dl::Services::get();
+  std::unique_ptr<dl::GamesService> before = std::move(services.games);
+  auto games = std::make_unique<RecordingGames>();
+  RecordingGames& seen = *games;
+  services.games = std::move(games);
+
+  GlobalData::email = "ana@dustline.example";
+  GlobalData::db = cloud.root();
+  PlayerRecord::setCoins(5000);
+  Upgrades& u = open();
+  EXPECT_EQ(text("msg"), "");  // signed in: no sign-up message
+  u.up(Upgrades::Speed);
+  u.up(Upgrades::Speed);
+  EXPECT_EQ(cloud.writes, (std::vector<std::string>{
+                              "server_1/users/ana@dustline_example/coins \"4400\"",
+                              "server_1/users/ana@dustline_example/upgrades/g0speed \"0\"",
+                              "server_1/users/ana@dustline_example/coins \"3200\"",
+                              "server_1/users/ana@dustline_example/upgrades/g0speed \"1\""}));
+  EXPECT_EQ(seen.unlocked, (std::vector<std::string>{"achievement_evolving", "achievement_evolving"}));
+
+  // A refusal writes and reports nothing.
+  cloud.writes.clear();
+  PlayerRecord::setCoins(0);
+  u.up(Upgrades::Speed);
+  EXPECT_TRUE(cloud.writes.empty());
+  EXPECT_EQ(seen.unlocked.size(), 2u);
+  services.games = std::move(before);
+}
+
+TEST_F(UpgradesTest, NotSignedInStoresLocallyAndWritesNothingToTheCloud) {
+  dl::MainThreadQueue queue;
+  RecordingCloud cloud(queue);
+  GlobalData::db = cloud.root();  // reachable, but nobody signed in
+  PlayerRecord::setCoins(600);
+  Upgrades& u = open();
+  u.up(Upgrades::Range);
+  EXPECT_EQ(PlayerRecord::gunLevel(0, "range"), 0);
+  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_TRUE(cloud.writes.empty());
+}
+
+TEST_F(UpgradesTest, CoinsAddedElsewhereAreHonouredAtTheNextTap) {
+  Upgrades& u = open();
+  PlayerRecord::setCoins(600);  // as the coin panel would after a video
+  u.up(Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 0);
+  EXPECT_EQ(PlayerRecord::coins(), 0);
+}
+
+TEST_F(UpgradesTest, HomeGoesStraightToTheMainMenu) {
+  Upgrades& u = open();
+  u.gotoHome();
+  ticks(2);
+  EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
+}
+
+}  // namespace
