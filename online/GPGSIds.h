@@ -14,6 +14,12 @@ inline constexpr const char* achievement_2k_confirmed = "achievement_2k_confirme
 inline constexpr const char* achievement_5k_confirmed = "achievement_5k_confirmed";
 inline constexpr const char* achievement_10k_confirmed = "achievement_10k_confirmed";
 inline constexpr const char* achievement_10_confirmed = "achievement_10_confirmed";
+inline constexpr const char* achievement_fair_collection = "achievement_fair_collection";
+inline constexpr const char* achievement_just_a_good_business = "achievement_just_a_good_business";
+inline constexpr const char* achievement_we_got_work_to_do = "achievement_we_got_work_to_do";
+inline constexpr const char* achievement_something_valuable = "achievement_something_valuable";
+inline constexpr const char* achievement_im_ready = "achievement_im_ready";
+inline constexpr const char* achievement_evolving = "achievement_evolving";
 
 // Advanced by the battle score at every win, in this order.
 inline constexpr const char* kRanks[] = {

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr const char* kAchReady = "achievement_im_ready";
-constexpr const char* kAchBusiness = "achievement_just_a_good_business";
-constexpr const char* kAchValuable = "achievement_something_valuable";
-constexpr const char* kAchWork = "achievement_we_got_work_to_do";
+constexpr const char* kAchReady = GPGSIds::achievement_im_ready;
+constexpr const char* kAchBusiness = GPGSIds::achievement_just_a_good_business;
+constexpr const char* kAchValuable = GPGSIds::achievement_something_valuable;
+constexpr const char* kAchWork = GPGSIds::achievement_we_got_work_to_do;
 
 const dl::Color kWhite{1, 1, 1, 1};
 const dl::Color kYellow{1.0f, 0.86f, 0.25f, 1};

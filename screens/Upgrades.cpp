@@ -1,5 +1,7 @@
 #include "screens/Upgrades.h"
 
+#include "online/GPGSIds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kEvolving = "achievement_evolving";
+constexpr const char* kEvolving = GPGSIds::achievement_evolving;
 constexpr const char* kItemKeys[GunUpdateDetails::kGuns] = {GlobalData::TALOS, GlobalData::BORS, GlobalData::SOLO,
                                                              GlobalData::ZAT, GlobalData::BLOB};
 const dl::Color kHidden{0, 0, 0, 0.01f};

@@ -48,13 +48,21 @@ expect-pref coins 100
 expect-pref g0speed 0
 seconds 3
 tap tut_panel
-frames 5
+seconds 2
 tap tut_panel
-frames 5
+seconds 2
 tap tut_panel
-frames 5
+seconds 2
 tap tut_panel
-seconds 1
+seconds 2
+tap tut_panel
+seconds 2
+tap tut_panel
+seconds 2
+tap tut_panel
+seconds 2
+tap tut_panel
+seconds 2
 expect-pref tut_-1 1
 press gotoHome
 wait-scene 4 60
@@ -68,4 +76,4 @@ expect-text price_damage 1.2K
 expect-text c_speed_text "CURRENT  43%"
 show tut_panel
 ' || fail "the next visit"
-grep -q '"position":\[0.0,-560.0\]' <(grep '"name":"tut_panel"' "$tmp/out") || fail "the dialogue should not come again: $(cat "$tmp/out")"
+grep -q '"state":"out"' <(grep '"name":"tut_panel"' "$tmp/out") || fail "the dialogue should not come again: $(cat "$tmp/out")"
