@@ -62,6 +62,8 @@ void ActEvents::gotoHome() {
 void ActEvents::gotoMenu() {
   play(GlobalData::bclick);
   dl::Engine::get().loadScene(SID::MenuStatic);
+  // The battle silenced the title music; the menu would otherwise stay silent.
+  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(PlayerRecord::mv());
 }
 
 void ActEvents::changeSpeed(int speed) {

@@ -156,3 +156,21 @@ TEST_F(EconomyTest, BattleMuteSurvivesIntoTheNextBattle) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(EconomyTest, LeavingForTheMenuOrTheMapBringsTheTitleMusicBack) {
+  PlayerRecord::setMv(0.7f);
+  for (bool home : {false, true}) {
+    SCOPED_TRACE(home ? "mission map" : "main menu");
+    enter(1, 1).finish = true;
+    dl::AudioPlayer& title = engine->scene().create("title").add<dl::AudioPlayer>();
+    GlobalData::tmsc = &title;
+    title.setVolume(0);
+    if (home) events().gotoHome();
+    else events().gotoMenu();
+    EXPECT_FLOAT_EQ(title.volume(), 0.7f);
+    GlobalData::tmsc = nullptr;
+    ticks(2);  // let the switch happen before the next battle is entered
+  }
+}
+}  // namespace

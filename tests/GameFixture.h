@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "shell/GameRegistry.h"
+#include "shell/GlobalData.h"
 
 // A headless engine over the game's real assets, with the save in a directory the test picks
 // (empty: in memory).
@@ -19,6 +20,7 @@ class GameFixture : public ::testing::Test {
       registered = true;
     }
     engine.reset();
+    forgetSharedSounds();
     dl::EngineConfig cfg;
     cfg.assetsDir = DUSTLINE_TEST_ASSETS;
     cfg.dataDir = dataDir;
@@ -28,8 +30,17 @@ class GameFixture : public ::testing::Test {
     dl::setLogSink([](const std::string&) {});
     boot();
   }
+  // The shared players live in the engine that made them; a new engine must not reach them.
+  static void forgetSharedSounds() {
+    GlobalData::tmsc = GlobalData::bclick = GlobalData::tick = GlobalData::wclick = nullptr;
+    GlobalData::msg_letter = GlobalData::achivement = nullptr;
+    GlobalData::r11 = GlobalData::r12 = GlobalData::r13 = GlobalData::r21 = GlobalData::r22 = nullptr;
+    GlobalData::r23 = GlobalData::r51 = GlobalData::r52 = GlobalData::r53 = nullptr;
+    GlobalData::rps = {};
+  }
   void TearDown() override {
     engine.reset();
+    forgetSharedSounds();
     dl::setLogSink(nullptr);
   }
   void ticks(int n) {
