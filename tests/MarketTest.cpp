@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeServices.h"
 #include "GameFixture.h"
 #include "platform/Animator.h"
 #include "platform/MainThreadQueue.h"
@@ -24,39 +25,7 @@
 namespace {
 
 // A signed-in games service that remembers every achievement it was told about.
-class RecordingGames : public dl::GamesService {
- public:
-  std::vector<std::string> unlocked;
-  void configure(const dl::GamesConfig&) override {}
-  void activate() override {}
-  void authenticate(bool, std::function<void(bool)>) override {}
-  void authenticateLocalUser(std::function<void(bool)>) override {}
-  bool isAuthenticated() const override { return true; }
-  std::string email() const override { return "ana.b@example.com"; }
-  std::string serverAuthCode() override { return ""; }
-  void signOut() override {}
-  void unlockAchievement(const std::string& id, std::function<void(bool)>) override { unlocked.push_back(id); }
-  void incrementAchievement(const std::string&, int, std::function<void(bool)>) override {}
-  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
-  void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
-  void showAchievements() override {}
-  void showLeaderboard() override {}
-};
 
-// Keeps the values written, path by path, so the last write of each key can be checked.
-class RecordingCloud : public dl::CloudDatabase {
- public:
-  explicit RecordingCloud(dl::MainThreadQueue& q) : CloudDatabase(q) {}
-  std::vector<std::pair<std::string, std::string>> sets;
-
- protected:
-  void getAt(const std::string&, dl::CloudReadDone) override {}
-  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone) override {
-    sets.emplace_back(path, value.is_string() ? value.get<std::string>() : value.dump());
-  }
-  void updateAt(const std::string&, const nlohmann::json&, dl::CloudWriteDone) override {}
-  void removeAt(const std::string&, dl::CloudWriteDone) override {}
-};
 
 const std::string kUser = "server_1/users/ana_b@example_com/";
 
@@ -69,10 +38,10 @@ class MarketTest : public GameFixture {
     auto& s = dl::Services::get();
     oldGames = std::move(s.games);
     oldCloud = std::move(s.cloud);
-    auto g = std::make_unique<RecordingGames>();
+    auto g = std::make_unique<FakeGames>();
     games = g.get();
     s.games = std::move(g);
-    auto c = std::make_unique<RecordingCloud>(dl::MainThreadQueue::main());
+    auto c = std::make_unique<FakeCloud>(dl::MainThreadQueue::main());
     cloud = c.get();
     s.cloud = std::move(c);
     GlobalData::db = cloud->root();
@@ -126,8 +95,8 @@ class MarketTest : public GameFixture {
     return v;
   }
 
-  RecordingGames* games = nullptr;
-  RecordingCloud* cloud = nullptr;
+  FakeGames* games = nullptr;
+  FakeCloud* cloud = nullptr;
   std::unique_ptr<dl::GamesService> oldGames;
   std::unique_ptr<dl::CloudDatabase> oldCloud;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeServices.h"
 #include "GameFixture.h"
 #include "battle/MissionController.h"
 #include "platform/AudioPlayer.h"
@@ -27,48 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Signed in or not as the test says; counts the built-in screens it was asked to open.
-class FakeGames : public dl::GamesService {
- public:
-  bool signedIn = false;
-  int leaderboards = 0, achievementScreens = 0;
-  void configure(const dl::GamesConfig&) override {}
-  void activate() override {}
-  void authenticate(bool, std::function<void(bool)>) override {}
-  void authenticateLocalUser(std::function<void(bool)>) override {}
-  bool isAuthenticated() const override { return signedIn; }
-  std::string email() const override { return ""; }
-  std::string serverAuthCode() override { return ""; }
-  void signOut() override {}
-  void unlockAchievement(const std::string&, std::function<void(bool)>) override {}
-  void incrementAchievement(const std::string&, int, std::function<void(bool)>) override {}
-  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
-  void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
-  void showAchievements() override { ++achievementScreens; }
-  void showLeaderboard() override { ++leaderboards; }
-};
 
-// Answers every read with one fixed result, through the main-thread queue as a real client would.
-class FixedCloud : public dl::CloudDatabase {
- public:
-  FixedCloud(dl::MainThreadQueue& q, bool ok, dl::CloudSnapshot answer)
-      : CloudDatabase(q), queue_(q), ok_(ok), answer_(std::move(answer)) {}
-  std::vector<std::string> reads;
-
- protected:
-  void getAt(const std::string& path, dl::CloudReadDone done) override {
-    reads.push_back(path);
-    queue_.post([done, ok = ok_, a = answer_] { done(ok, a); });
-  }
-  void setAt(const std::string&, const nlohmann::json&, dl::CloudWriteDone) override {}
-  void updateAt(const std::string&, const nlohmann::json&, dl::CloudWriteDone) override {}
-  void removeAt(const std::string&, dl::CloudWriteDone) override {}
-
- private:
-  dl::MainThreadQueue& queue_;
-  bool ok_;
-  dl::CloudSnapshot answer_;
-};
 
 }  // namespace
 
@@ -206,8 +166,8 @@ TEST_F(MenuTest, TheAnnouncementComesFromTheCloudWhenThereIsOne) {
     dl::CloudSnapshot answer;
     answer.exists = c.exists;
     answer.value = nlohmann::json::parse(c.value);
-    auto cloud = std::make_unique<FixedCloud>(dl::MainThreadQueue::main(), c.ok, answer);
-    FixedCloud* fake = cloud.get();
+    auto cloud = std::make_unique<FakeCloud>(dl::MainThreadQueue::main(), c.ok, answer);
+    FakeCloud* fake = cloud.get();
     dl::Services::get().install(std::move(cloud));
     GlobalData::db = fake->root();
     enter(SID::MenuStatic);

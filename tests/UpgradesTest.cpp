@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeServices.h"
 #include "GameFixture.h"
 #include "battle/ActEvents.h"
 #include "platform/Animator.h"
@@ -20,42 +21,7 @@
 
 namespace {
 
-// Keeps every write that reaches the cloud, as "path value".
-class RecordingCloud : public dl::CloudDatabase {
- public:
-  explicit RecordingCloud(dl::MainThreadQueue& q) : CloudDatabase(q) {}
-  std::vector<std::string> writes;
 
- protected:
-  void getAt(const std::string&, dl::CloudReadDone) override {}
-  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone) override {
-    writes.push_back(path + " " + value.dump());
-  }
-  void updateAt(const std::string& path, const nlohmann::json&, dl::CloudWriteDone) override {
-    writes.push_back("update " + path);
-  }
-  void removeAt(const std::string& path, dl::CloudWriteDone) override { writes.push_back("remove " + path); }
-};
-
-// A signed-in games service that only records the achievements it is told about.
-class RecordingGames : public dl::GamesService {
- public:
-  std::vector<std::string> unlocked;
-  void configure(const dl::GamesConfig&) override {}
-  void activate() override {}
-  void authenticate(bool, std::function<void(bool)>) override {}
-  void authenticateLocalUser(std::function<void(bool)>) override {}
-  bool isAuthenticated() const override { return true; }
-  std::string email() const override { return "ana@dustline.example"; }
-  std::string serverAuthCode() override { return ""; }
-  void signOut() override {}
-  void unlockAchievement(const std::string& id, std::function<void(bool)>) override { unlocked.push_back(id); }
-  void incrementAchievement(const std::string&, int, std::function<void(bool)>) override {}
-  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
-  void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
-  void showAchievements() override {}
-  void showLeaderboard() override {}
-};
 
 class UpgradesTest : public GameFixture {
  protected:
@@ -289,11 +255,11 @@ TEST_F(UpgradesTest, SelectingASlotMarksItAloneAndShowsItsGun) {
 
 TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
   dl::MainThreadQueue queue;
-  RecordingCloud cloud(queue);
+  FakeCloud cloud(queue);
   auto& services = dl::Services::get();
   std::unique_ptr<dl::GamesService> before = std::move(services.games);
-  auto games = std::make_unique<RecordingGames>();
-  RecordingGames& seen = *games;
+  auto games = std::make_unique<FakeGames>();
+  FakeGames& seen = *games;
   services.games = std::move(games);
 
   GlobalData::email = "ana@dustline.example";
@@ -321,7 +287,7 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
 
 TEST_F(UpgradesTest, NotSignedInStoresLocallyAndWritesNothingToTheCloud) {
   dl::MainThreadQueue queue;
-  RecordingCloud cloud(queue);
+  FakeCloud cloud(queue);
   GlobalData::db = cloud.root();  // reachable, but nobody signed in
   PlayerRecord::setCoins(600);
   Upgrades& u = open();

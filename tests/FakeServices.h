@@ -1,0 +1,63 @@
+#pragma once
+// Stand-ins for the outside services that record what the game asks of them.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/MainThreadQueue.h"
+#include "platform/Services.h"
+
+// Signed in or not as the test says; keeps the reports and counts the built-in screens opened.
+class FakeGames : public dl::GamesService {
+ public:
+  bool signedIn = true;
+  std::vector<std::string> unlocked;
+  std::vector<std::pair<std::string, int>> increments;
+  int leaderboards = 0, achievementScreens = 0;
+
+  void configure(const dl::GamesConfig&) override {}
+  void activate() override {}
+  void authenticate(bool, std::function<void(bool)>) override {}
+  void authenticateLocalUser(std::function<void(bool)>) override {}
+  bool isAuthenticated() const override { return signedIn; }
+  std::string email() const override { return ""; }
+  std::string serverAuthCode() override { return ""; }
+  void signOut() override {}
+  void unlockAchievement(const std::string& id, std::function<void(bool)>) override { unlocked.push_back(id); }
+  void incrementAchievement(const std::string& id, int steps, std::function<void(bool)>) override {
+    increments.emplace_back(id, steps);
+  }
+  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
+  void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
+  void showAchievements() override { ++achievementScreens; }
+  void showLeaderboard() override { ++leaderboards; }
+};
+
+// Keeps every write ("path value", and each set as a path/value pair) and answers every read with
+// one fixed result, through the main-thread queue as a real client would.
+class FakeCloud : public dl::CloudDatabase {
+ public:
+  explicit FakeCloud(dl::MainThreadQueue& q, bool ok = false, dl::CloudSnapshot answer = {})
+      : CloudDatabase(q), queue_(q), ok_(ok), answer_(std::move(answer)) {}
+  std::vector<std::string> writes, reads;
+  std::vector<std::pair<std::string, std::string>> sets;
+
+ protected:
+  void getAt(const std::string& path, dl::CloudReadDone done) override {
+    reads.push_back(path);
+    queue_.post([done, ok = ok_, a = answer_] { done(ok, a); });
+  }
+  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone) override {
+    writes.push_back(path + " " + value.dump());
+    sets.emplace_back(path, value.is_string() ? value.get<std::string>() : value.dump());
+  }
+  void updateAt(const std::string& path, const nlohmann::json&, dl::CloudWriteDone) override {
+    writes.push_back("update " + path);
+  }
+  void removeAt(const std::string& path, dl::CloudWriteDone) override { writes.push_back("remove " + path); }
+
+ private:
+  dl::MainThreadQueue& queue_;
+  bool ok_;
+  dl::CloudSnapshot answer_;
+};
