@@ -22,13 +22,6 @@
 namespace {
 constexpr dl::Color kDimmed{0.2f, 0.2f, 0.2f, 1};
 
-std::vector<dl::AudioPlayer*> sharedEffects() {
-  std::vector<dl::AudioPlayer*> out{GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter};
-  for (dl::AudioPlayer* r : {GlobalData::r11, GlobalData::r12, GlobalData::r13, GlobalData::r21, GlobalData::r22,
-                             GlobalData::r23, GlobalData::r51, GlobalData::r52, GlobalData::r53})
-    out.push_back(r);
-  return out;
-}
 
 void keepAcrossScenes(dl::AudioPlayer* p) {
   if (!p) return;
@@ -187,7 +180,7 @@ void MissionController::setUpSharedSounds() {
   dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13, &GlobalData::r21, &GlobalData::r22,
                                  &GlobalData::r23, &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
   for (size_t i = 0; i < 9; ++i) *replies[i] = i < rcs.size() ? rcs[i] : nullptr;
-  for (dl::AudioPlayer* p : sharedEffects())
+  for (dl::AudioPlayer* p : GlobalData::effectPlayers())
     if (p) p->setVolume(fx);
   for (dl::AudioPlayer* c : clips)
     if (c) c->setVolume(fx);
@@ -198,10 +191,9 @@ void MissionController::setUpSharedSounds() {
 void MissionController::markSharedSounds() {
   if (!GlobalData::tmsc || done) return;
   keepAcrossScenes(GlobalData::tmsc);
-  for (dl::AudioPlayer* p : sharedEffects()) keepAcrossScenes(p);
+  for (dl::AudioPlayer* p : GlobalData::effectPlayers()) keepAcrossScenes(p);
   keepAcrossScenes(GlobalData::achivement);
-  GlobalData::rps = {GlobalData::r11, GlobalData::r12, GlobalData::r13, GlobalData::r21, GlobalData::r22,
-                     GlobalData::r23, GlobalData::r51, GlobalData::r52, GlobalData::r53};
+  GlobalData::rps = GlobalData::replies();
 }
 
 void MissionController::setUpMission() {
@@ -220,7 +212,7 @@ void MissionController::setUpMission() {
     if (items.size() > 11 && items[11]) items[11]->color = kDimmed;
   }
   if (PlayerRecord::ingfxv()) {
-    for (dl::AudioPlayer* p : sharedEffects())
+    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
       if (p) p->setVolume(0);
     if (items.size() > 12 && items[12]) items[12]->color = kDimmed;
   }

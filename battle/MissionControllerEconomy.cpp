@@ -42,11 +42,6 @@ struct Exchange {
 };
 constexpr Exchange kExchanges[4] = {{400, 100, 10, 3}, {1500, 500, 10, 3}, {2500, 1000, 12, 3}, {6000, 2500, 15, 5}};
 
-std::vector<dl::AudioPlayer*> sharedEffects() {
-  std::vector<dl::AudioPlayer*> out{GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter};
-  for (dl::AudioPlayer* r : GlobalData::rps) out.push_back(r);
-  return out;
-}
 }  // namespace
 
 int MissionController::getGID(const std::string& n) { return GunUpdateDetails::idOf(n); }
@@ -344,11 +339,11 @@ void MissionController::onoffMusic() {
 void MissionController::onoffSound() {
   if (PlayerRecord::ingfxv()) {
     PlayerRecord::setIngfxv(false);
-    for (dl::AudioPlayer* p : sharedEffects())
+    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
       if (p) p->setVolume(PlayerRecord::fxv());
     if (items.size() > 12 && items[12]) items[12]->color = kWhite;
   } else {
-    for (dl::AudioPlayer* p : sharedEffects())
+    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
       if (p) p->setVolume(0);
     PlayerRecord::setIngfxv(true);
     if (items.size() > 12 && items[12]) items[12]->color = kDimmed;

@@ -46,9 +46,7 @@ void SettingsManager::fxvValueChangeCheck() {
   if (!fxv) return;
   PlayerRecord::setFxv(fxv->value);
   // The achievement sound keeps its own volume.
-  for (dl::AudioPlayer* p : {GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter,
-                             GlobalData::r11, GlobalData::r12, GlobalData::r13, GlobalData::r21, GlobalData::r22,
-                             GlobalData::r23, GlobalData::r51, GlobalData::r52, GlobalData::r53})
+  for (dl::AudioPlayer* p : GlobalData::effectPlayers())
     if (p) p->setVolume(fxv->value);
   showPercents();
 }

@@ -1,5 +1,7 @@
 #include "shell/GlobalData.h"
 
+#include <algorithm>
+
 #include "shell/PlayerRecord.h"
 
 bool GlobalData::authentic() {
@@ -23,4 +25,13 @@ void GlobalData::loadShared() {
   current_max = PlayerRecord::bid();
   init_gamepoints = PlayerRecord::intgp();
   fillItems();
+}
+
+std::array<dl::AudioPlayer*, 9> GlobalData::replies() { return {r11, r12, r13, r21, r22, r23, r51, r52, r53}; }
+
+std::array<dl::AudioPlayer*, 13> GlobalData::effectPlayers() {
+  std::array<dl::AudioPlayer*, 13> out{bclick, tick, wclick, msg_letter};
+  const auto r = replies();
+  std::copy(r.begin(), r.end(), out.begin() + 4);
+  return out;
 }

@@ -54,6 +54,11 @@ class GlobalData {
   static void fillItems();
   // The item keys that are saved as purchase flags, in the order the map is filled.
   static const std::array<const char*, 8>& itemKeys();
+  // The nine builder replies in the order r11, r12, r13, r21, r22, r23, r51, r52, r53.
+  static std::array<dl::AudioPlayer*, 9> replies();
+  // The players the effects volume governs: click, tick, refused click, letter and the replies
+  // (the achievement sound keeps its own volume). Entries may be null.
+  static std::array<dl::AudioPlayer*, 13> effectPlayers();
 };
 
 // A plain class of the save with no fields and no operations.
