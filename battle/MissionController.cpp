@@ -282,6 +282,8 @@ void MissionController::stepEndSequence() {
 
 void MissionController::stepHud() {
   gpd->text = std::to_string(gp) + " GP";
+  // The coin panel's label follows too, except while an exchange's coins are counting it up.
+  if (s_gp && incc == 0) s_gp->text = gpd->text;
   ++fr;
   stepAirPreview();
 }

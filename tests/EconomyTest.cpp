@@ -174,3 +174,18 @@ TEST_F(EconomyTest, LeavingForTheMenuOrTheMapBringsTheTitleMusicBack) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(EconomyTest, TheCoinPanelLabelFollowsTheGpOutsideAnExchange) {
+  PlayerRecord::setCoins(500);
+  MissionController& m = enter(1, 3, 300);
+  m.gp = 777;
+  ticks(1);
+  EXPECT_EQ(text("s_gp"), "777 GP");
+  m.addCoin(1);
+  ticks(60);
+  EXPECT_NE(text("s_gp"), "777 GP") << "the flying coins count the label up";
+  ticks(180);
+  EXPECT_EQ(text("s_gp"), "877 GP");
+}
+}  // namespace
