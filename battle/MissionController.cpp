@@ -113,6 +113,7 @@ void MissionController::describe(dl::Fields& f) {
 // Units and controls reach the battle through g; it must not outlive the scene that holds it.
 void MissionController::onDestroy() {
   if (g == this) g = nullptr;
+  current_choosed = nullptr;  // its site goes with this scene
 }
 
 dl::AudioPlayer* MissionController::music() const { return obj().get<dl::AudioPlayer>(); }

@@ -51,6 +51,10 @@ void MenuController::start() {
   if (onmsg) readAnnouncement();
 }
 
+void MenuController::onDestroy() {
+  if (g == this) g = nullptr;
+}
+
 void MenuController::readAnnouncement() {
   std::optional<dl::CloudRef> root = GlobalData::db;
   if (!root)

@@ -27,6 +27,7 @@ class MenuController : public dl::BehaviourOf<MenuController> {
 
   void describe(dl::Fields& f) override;
   void start() override;
+  void onDestroy() override;
 
   // Closed until the first win; the scene's colour of the two buttons is the closed look.
   bool open() const { return prog > 1; }
