@@ -16,6 +16,7 @@
 #include "shell/InitData.h"
 #include "shell/LoaderCallBack.h"
 #include "shell/LoadingProgress.h"
+#include "shell/LoadingTip.h"
 #include "shell/SLoader.h"
 #include "shell/ShellCommands.h"
 #include "units/CMove.h"
@@ -38,6 +39,7 @@ void registerGame() {
   ops.cls<SLoader::LoadingMono>();
   ops.cls<LoaderCallBack>();
   ops.cls<LoadingProgress>();
+  ops.cls<LoadingTip>();
   ops.cls<FontFix>();
   ops.cls<GlobalProcess>();
   ops.cls<InitData>();
