@@ -28,14 +28,19 @@ std::unique_ptr<dl::Engine> boot() {
   return std::make_unique<dl::Engine>(cfg);
 }
 
-// The menu's demo with all 430 units spawned and walking the map.
+// The menu's demo with all 430 units spawned and walking the map under the fire of its guns.
 void DemoWithAllUnits(benchmark::State& state) {
   auto engine = boot();
   engine->loadSceneNow(SID::MenuStatic);
   engine->tick(1.0f / 60);
   MissionController* m = MissionController::g;
   m->q_sec = 1 << 20;  // every entry due: one spawn a tick
-  while (static_cast<int>(m->cen.size()) < m->phase_e_count) engine->tick(1.0f / 60);
+  // The menu's own guns fire at them; a lot of health keeps all 430 on the map while it is measured.
+  while (static_cast<int>(m->cen.size()) < m->phase_e_count) {
+    engine->tick(1.0f / 60);
+    for (auto& e : m->cen)
+      if (Enemy* en = e.get(); en && en->fhealth < 100000) en->health = en->fhealth = 100000;
+  }
   for (auto _ : state) engine->tick(1.0f / 60);
   state.counters["units"] = static_cast<double>(m->liveEnemies());
   state.SetItemsProcessed(state.iterations());

@@ -347,6 +347,23 @@ gun_templates = [gun(g) for g in GUNS] + [bullet(g[0], g[13]) for g in GUNS] + [
 ]
 dump('guns.json', gun_templates)
 
+# The menu's demo battle has a few guns of its own on the pads, so its units meet fire. They never
+# run dry and reach a little further, as the demo's map is drawn larger.
+DEMO_GUNS = [("talos", 105), ("bors", 102), ("talos", 108), ("solo", 106), ("talos", 110), ("bors", 103)]
+
+def demo_gun(k, site):
+    g = gun(next(x for x in GUNS if x[0] == k))
+    g["name"] = f"demo_gun_{site}"
+    g["pos"] = list(PADS[site])
+    fields = g["behaviours"][0]["fields"]
+    fields.update({"unlim": True, "f_range": fields["f_range"] + 1, "range": fields["range"] + 1})
+    for ch in g["children"]:
+        if ch["name"] == "bars":
+            ch["active"] = False  # no oil to show
+    return g
+
+dump('menu_guns.json', [demo_gun(k, site) for k, site in DEMO_GUNS])
+
 objects = [
     {"name": "Main Camera", "camera": {"size": 3.6, "background": "#1a120c"}},
     {"include": "parts/world.json", "vars": {"PICK": True}},
