@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "FakeServices.h"
 #include "battle/MissionController.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
@@ -311,6 +312,11 @@ TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
 }
 
 TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
+  auto& services = dl::Services::get();
+  auto before = std::move(services.games);
+  auto fake = std::make_unique<FakeGames>();
+  FakeGames& games = *fake;
+  services.install(std::move(fake));
   GlobalData::init_gamepoints = 500;
   engine->loadSceneNow(SID::MenuStatic);
   ticks(1);
@@ -328,6 +334,7 @@ TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
   EXPECT_EQ(m->bat_ekill, 0);
   EXPECT_EQ(m->dcount, 3);
   EXPECT_EQ(m->cen[0]->obj().get<dl::AudioPlayer>()->volume(), 0.0f) << "the demo dies silently";
+  EXPECT_TRUE(games.increments.empty()) << "demo kills report nothing";
 
   // Drain it: the demo begins again rather than leaving an empty menu.
   m->phase_e_count = 4;
@@ -339,6 +346,7 @@ TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
   EXPECT_EQ(m->dcount, 0);
   EXPECT_EQ(m->phase_e_count, 430);
   EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
+  services.install(std::move(before));
 }
 
 }  // namespace
