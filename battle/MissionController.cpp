@@ -15,6 +15,7 @@
 #include "screens/Tutorial.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
+#include "shell/Toast.h"
 #include "units/Enemy.h"
 #include "units/ProBar.h"
 #include "units/Tile.h"
@@ -379,34 +380,6 @@ void MissionController::showToast(const std::string& text, int duration) {
   startRoutine(showToastCOR(text, duration));
 }
 
-void MissionController::fadeTo(float alpha) {
-  txt->color = {1, 1, 1, alpha};
-  if (out_back) out_back->color = {0, 0, 0, alpha / 1.2f};
-}
-
 dl::Routine MissionController::showToastCOR(std::string text, int duration) {
-  const dl::Color textWas = txt->color;
-  const dl::Color backWas = out_back ? out_back->color : dl::Color{};
-  txt->text = text;
-  txt->obj().setActive(true);
-  if (out_back) out_back->obj().setActive(true);
-  for (bool fadeIn : {true, false}) {
-    float t = 0;
-    while (t < 0.5f) {
-      t += dl::Engine::get().deltaTime();
-      const float k = std::clamp(t / 0.5f, 0.0f, 1.0f);
-      fadeTo(fadeIn ? k : 1 - k);
-      co_await dl::frames(1);
-    }
-    if (!fadeIn) break;
-    float held = 0;
-    while (held < static_cast<float>(duration)) {
-      held += dl::Engine::get().deltaTime();
-      co_await dl::frames(1);
-    }
-  }
-  txt->obj().setActive(false);
-  if (out_back) out_back->obj().setActive(false);
-  txt->color = textWas;
-  if (out_back) out_back->color = backWas;
+  return Toast::play(txt, out_back, std::move(text), duration);
 }

@@ -203,7 +203,6 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   void showLoss(int n);
   void reportLeaderboardLoad();
   dl::Routine showToastCOR(std::string text, int duration);
-  void fadeTo(float alpha);
   dl::AudioPlayer* music() const;
   dl::Routine reload(dl::Image* picture, int seconds);
   bool panelReady(int item) const;
