@@ -3,6 +3,9 @@
 # and the levels still there at the next visit.
 source "$E2E_DIR/lib.bash"
 
+taps=''
+for i in $(seq 1 8); do taps+=$'tap tut_panel\nseconds 2\n'; done
+
 play '
 set-pref tc string set
 set-pref coins int 1300
@@ -47,22 +50,7 @@ press up 1
 expect-pref coins 100
 expect-pref g0speed 0
 seconds 3
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
-tap tut_panel
-seconds 2
+'"$taps"'
 expect-pref tut_-1 1
 press gotoHome
 wait-scene 4 60
