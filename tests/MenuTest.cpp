@@ -147,7 +147,7 @@ TEST_F(MenuTest, GamesServiceScreensNeedASignedInPlayer) {
 }
 
 TEST_F(MenuTest, TheAnnouncementComesFromTheCloudWhenThereIsOne) {
-  const std::string fromScene = "Welcome back, commander. Hold the dust line!";
+  const std::string fromScene = "Hold the dust line, commander: not one raider gets through!";
   struct Case {
     const char* what;
     bool ok;

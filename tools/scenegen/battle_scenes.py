@@ -124,6 +124,11 @@ def star(i, pos, big):
                               "on": {"scale": [1, 1], "time": 0.1}},
                               "transitions": [{"from": "off", "to": "pop", "when": {"fin": True}}]}}]}
 
+def start_button():
+    b = button("start_phase", (556, -302), "startMission", "START", sprite="btn_start", size=(140, 70), color="#10240e", fsize=24)
+    b["children"][0]["pos"] = [16, 3]  # clear of the play disc on the left
+    return b
+
 ITEMS = [  # picture, op, argument, price label index
     ("g1", "chooseGun", {"str": "TALOS"}), ("g2", "chooseGun", {"str": "BORS"}), ("g3", "chooseGun", {"str": "SOLO"}),
     ("ag1", "chooseGun", {"str": "ZAT"}), ("ag2", "chooseGun", {"str": "BLOB"}),
@@ -142,8 +147,8 @@ def item(i):
     if i in (8, 9):
         kids[0]["image"].update({"fillMethod": "radial", "fill": 1})
     if i < 8:
-        kids.append({"name": f"gpr[{i}]", "pos": [0, -33], "text": {"text": "-", "size": 14, "font": "bold", "color": "#ffe9b8",
-                                                                      "shadow": True, "order": 33}})
+        kids.append({"name": f"gpr[{i}]", "pos": [0, -33], "text": {"text": "-", "size": 14, "font": "bold", "color": "#3a2414",
+                                                                      "order": 33}})
     if i < 5 or 5 <= i < 8:
         name = f"g_select[{i}]" if i < 5 else f"spec_select[{i - 5}]"
         kids.append({"name": name, "alpha": 0, "image": {"sprite": "select_ring", "size": [100, 100], "raycast": False, "order": 32},
@@ -160,15 +165,16 @@ def toggle(name, pos, op, icon):
     return {"name": name + "_btn", "pos": pos, "image": {"sprite": "btn_pause", "size": [50, 50], "color": "#00000000"},
             "button": {"op": op}, "children": [{"name": name, "image": {"sprite": icon, "size": [44, 44], "raycast": False}}]}
 
-def box(name, pos, op, arg, label_text, ticked=False):
+def box(name, pos, op, arg, label_text, ticked=False, width=78):
     b = {"op": op}
     if arg: b.update(arg)
-    return {"name": name + "_box", "pos": pos, "image": {"sprite": "btn_speed", "size": [78, 40]}, "button": b, "children": [
-        {"name": name, "pos": [-20, 0], "image": {"sprite": "tick" if ticked else "untick", "size": [26, 26], "raycast": False}},
-        {"name": name + "_label", "pos": [14, 0], "text": {"text": label_text, "size": 16, "font": "bold", "color": "#3a2414"}}]}
+    half = width / 2
+    return {"name": name + "_box", "pos": pos, "image": {"sprite": "btn_speed", "size": [width, 40]}, "button": b, "children": [
+        {"name": name, "pos": [-half + 19, 2], "image": {"sprite": "tick" if ticked else "untick", "size": [26, 26], "raycast": False}},
+        {"name": name + "_label", "pos": [15, 2], "text": {"text": label_text, "size": 16, "font": "bold", "color": "#3a2414"}}]}
 
 def exchange(i, coins, gp):
-    return {"name": f"w{i}", "pos": [0, 78 - 52 * (i - 1)], "image": {"sprite": "coin_btn", "size": [176, 46]},
+    return {"name": f"w{i}", "pos": [0, 60 - 50 * (i - 1)], "image": {"sprite": "coin_btn", "size": [176, 46]},
             "button": {"op": "addCoin", "int": i}, "children": [
                 {"name": f"w{i}_label", "text": {"text": f"{coins} C  >  {gp} GP", "size": 14, "font": "bold", "color": "#3a2414"}}]}
 
@@ -198,7 +204,7 @@ hud = [
                       "transitions": [{"from": "still", "to": "blink", "when": {"blink": True}}, {"from": "blink", "to": "still", "when": {"blink": False}}]}},
         label("s_coins", [0, 100], "0 C ", 16, "#f3c98b", order=22),
         exchange(1, 400, 100), exchange(2, 1500, 500), exchange(3, 2500, 1000), exchange(4, 6000, 2500),
-        {"name": "coin_close", "pos": [0, -126], "image": {"sprite": "btn_sand", "size": [120, 36]}, "button": {"op": "closeCoine_panel"},
+        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [120, 36]}, "button": {"op": "closeCoine_panel"},
          "children": [{"name": "coin_close_label", "text": {"text": "CLOSE", "size": 16, "font": "bold", "color": "#3a2414"}}]}]},
     {"name": "panel", "pos": [0, -305], "image": {"sprite": "panel_bar", "size": [1280, 110], "raycast": True, "order": 29}},
 ] + [item(i) for i in range(11)] + [
@@ -211,8 +217,8 @@ hud = [
     box("x1", [390, -226], "changeSpeed", {"int": 1}, "x1", True),
     box("x2", [474, -226], "changeSpeed", {"int": 2}, "x2"),
     box("x4", [558, -226], "changeSpeed", {"int": 4}, "x4"),
-    box("at", [470, -180], "changeAutoPlay", None, "AUTO"),
-    dict(button("start_phase", (556, -302), "startMission", "  START", sprite="btn_start", size=(140, 70), color="#10240e", fsize=24)),
+    box("at", [474, -180], "changeAutoPlay", None, "AUTO", width=104),
+    start_button(),
     {"name": "out_back", "pos": [0, 40], "image": {"sprite": "white", "size": [1280, 110], "color": "#000000aa", "raycast": False, "order": 60}},
     {"name": "txt", "pos": [0, 40], "text": {"text": "", "size": 34, "font": "bold", "color": "#ffffff", "shadow": True, "order": 61, "box": [1100, 100]}},
 ]
