@@ -132,6 +132,7 @@ void Market::describe(dl::Fields& f) {
   f.ref("i3s", i3s);
   f.ref("i4s", i4s);
   f.ref("buy_fx", buy_fx);
+  f.ref("buy", buy);
   f.val("coins", coins);
   f.val("catid", catid);
   f.val("iid", iid);
@@ -438,6 +439,12 @@ void Market::resetAnim() {
 void Market::gotoHome() {
   play(GlobalData::bclick);
   dl::Engine::get().loadScene(SID::MenuStatic);
+}
+
+void Market::update() {
+  if (!buy) return;
+  const bool nothingToBuy = vlu && (vlu->text == "ALREADY UNLOCKED" || vlu->text.empty());
+  buy->color = nothingToBuy ? dl::Color{0.55f, 0.55f, 0.55f, 1} : kWhite;
 }
 
 void Market::registerOps() {

@@ -53,12 +53,14 @@ class Market : public dl::BehaviourOf<Market> {
   std::vector<dl::Image*> i1s, i2s, i3s, i4s;
   // Played on a purchase; the shared refusal click plays on a refusal.
   dl::AudioPlayer* buy_fx = nullptr;
+  dl::Image* buy = nullptr;  // the buy button, dimmed while there is nothing left to buy
   int coins = 0;
   int catid = 1;
   int iid = 0;
 
   void describe(dl::Fields& f) override;
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   void setCategory(int cid);
