@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "battle/MissionController.h"
-#include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -38,11 +37,7 @@ class Basic {
   void tapObject(const dl::GameObject& o) { e_.tap(e_.screenCentre(o)); }
 
   bool press(const std::string& op, const std::string* arg) {
-    dl::GameObject* found = nullptr;
-    e_.scene().each([&](dl::GameObject& o) {
-      if (found || !o.ui) return;
-      if (auto* b = o.get<dl::Button>(); b && b->interactable && b->bound(op, arg)) found = &o;
-    }, true);
+    dl::GameObject* found = e_.boundControl(op, arg);
     if (found) tapObject(*found);
     return found != nullptr;
   }

@@ -150,7 +150,6 @@ void MissionController::start() {
   reportLeaderboardLoad();
   buildPhaseList();
   points.clear();
-  pointsMade = true;
   if (GlobalData::mis == 0) {
     startMission();
     return;
@@ -300,10 +299,6 @@ void MissionController::stepAirPreview() {
       points.push_back(dot.get<dl::SpriteRenderer>());
       ++atp;
     }
-    return;
-  }
-  if (!pointsMade) {
-    scene().destroy(&obj());
     return;
   }
   if (atp >= static_cast<int>(points.size())) {

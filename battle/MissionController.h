@@ -77,7 +77,6 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   std::vector<dl::GameObject*> air_path;
   dl::GameObject* pt = nullptr;
   std::vector<dl::Handle<dl::SpriteRenderer>> points;
-  bool pointsMade = false;
   int atp = 0;
   bool drawAT = false;
   int fr = 0;

@@ -428,6 +428,19 @@ void Engine::setSliderValue(Slider& s, float value) {
   for (auto& b : s.onChange) dispatch(b);
 }
 
+GameObject* Engine::boundControl(const std::string& op, const std::string* arg, bool* anyBound) {
+  GameObject* target = nullptr;
+  bool bound = false;
+  scene_->each([&](GameObject& o) {
+    auto* b = o.get<Button>();
+    if (target || !b || !b->bound(op, arg)) return;
+    bound = true;
+    if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
+  }, false);
+  if (anyBound) *anyBound = bound;
+  return target;
+}
+
 GameObject* Engine::tapTarget(Vec2 screen) {
   GameObject* hit = pickAt(screen);
   if (!hit || !hit->ui) return hit;

@@ -104,6 +104,9 @@ class Engine {
   // The object whose control a tap at the point reaches: a canvas hit passes up to the nearest
   // button or slider above it, as a tap on a button's label presses the button.
   GameObject* tapTarget(Vec2 screen);
+  // The first visible, enabled control of the current scene bound to `op` (and `arg` when given);
+  // `anyBound` tells whether some control is bound at all, hidden or not.
+  GameObject* boundControl(const std::string& op, const std::string* arg, bool* anyBound = nullptr);
   bool dispatch(const Binding& b);
   void setSliderValue(Slider& s, float value);
   Vec2 toScreen(const GameObject& o, Vec2 worldOrUi) const;

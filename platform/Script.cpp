@@ -270,14 +270,8 @@ std::string Script::waitScene(const Args& a) {
 std::string Script::press(const Args& a) {
   const std::string& op = a[1];
   const std::string* arg = a.size() > 2 ? &a[2] : nullptr;
-  GameObject* target = nullptr;
   bool anyBound = false;
-  e_.scene().each([&](GameObject& o) {
-    auto* b = o.get<Button>();
-    if (target || !b || !b->bound(op, arg)) return;
-    anyBound = true;
-    if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
-  }, false);
+  GameObject* target = e_.boundControl(op, arg, &anyBound);
   std::string what = "control bound to " + op + (arg ? " " + *arg : "");
   if (!target) return anyBound ? "no visible, enabled " + what : "no " + what + " in scene " + std::to_string(e_.sceneId());
   Vec2 p = e_.screenCentre(*target);

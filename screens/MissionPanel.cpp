@@ -53,10 +53,6 @@ dl::Routine MissionPanel::showToastCOR(std::string text, int duration) {
   return Toast::play(txt, out_back, std::move(text), duration);
 }
 
-dl::Routine MissionPanel::fadeInAndOut(dl::Text* targetText, dl::Image* back, bool fadeIn, float duration) {
-  return Toast::fade(targetText, back, fadeIn, duration);
-}
-
 void MissionPanel::registerOps() {
   auto& ops = dl::Ops::get();
   ops.cls<MissionPanel>();

@@ -31,7 +31,6 @@ class MissionPanel : public dl::BehaviourOf<MissionPanel> {
   void gotoHome();
   void showToast(const std::string& text, int duration);
   dl::Routine showToastCOR(std::string text, int duration);
-  dl::Routine fadeInAndOut(dl::Text* targetText, dl::Image* back, bool fadeIn, float duration);
   void MissionSelect();
   // Whether a toast is on screen (its text is enabled).
   bool toastShowing() const;

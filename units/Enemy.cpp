@@ -121,8 +121,8 @@ void Enemy::die() {
                              GPGSIds::achievement_10_confirmed, GPGSIds::achievement_2k_confirmed})
         PlayGame::incrementalAchivements(id, 1);
     }
+    countDeath();
   }
-  if (!counted) countDeath();
 
   dl::AudioPlayer* sound = obj().get<dl::AudioPlayer>();
   const bool sounding = sound && sound->isPlaying();
@@ -147,7 +147,6 @@ void Enemy::die() {
 }
 
 void Enemy::countDeath() {
-  counted = true;
   MissionController* m = MissionController::g;
   if (!m) return;
   if (eid >= 0 && eid < static_cast<int>(m->hbar.size()))

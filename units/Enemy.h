@@ -49,6 +49,5 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   std::vector<dl::GameObject*> cpoints;
   int cpi = 0;
   bool ck = false;
-  bool counted = false;
   bool destroyAsked = false;
 };
