@@ -5,6 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 DUSTLINE_CMAKE_ARGS="-DDUSTLINE_WERROR=ON ${DUSTLINE_CMAKE_ARGS:-}" "$root/tools/setup.sh"
 build="${DUSTLINE_BUILD_DIR:-$root/build}"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${DUSTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

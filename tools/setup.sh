@@ -24,6 +24,6 @@ fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${DUSTLINE_BUILD_DIR:-$root/build}"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${DUSTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${DUSTLINE_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
