@@ -160,6 +160,12 @@ void MissionController::spawn(int kind, bool shielded) {
 
 void MissionController::phaseDrained() {
   ongoing = false;
+  // The unit that took the last life may also close its phase: the lost mission stays over, with
+  // no next phase under auto play and no second ending.
+  if (finish) {
+    continuing = false;
+    return;
+  }
   if (level == static_cast<int>(ml.size())) {
     finMission();
     return;

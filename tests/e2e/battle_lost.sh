@@ -39,3 +39,29 @@ echo "$last" | grep -q '"life":0' || fail "no life should be left: $last"
 echo "$last" | grep -q '"bat_ekill":10' || fail "ten units got through: $last"
 expect_out "We lost the battle soldiers ! fall back. I repeat FALL BACK !!"
 [ -s "$tmp/lost.png" ] || fail "no screenshot"
+
+# With AUTO on, the tenth unit takes the last life and also closes its phase: the mission stays
+# lost, and no next phase begins behind the result box.
+play '
+set-pref tc string set
+enter-mission 1 1
+wait-scene 3 900
+press changeAutoPlay
+press startMission
+seconds 100
+expect-text left 0 LIFES LEFT
+expect-text level_display GAME OVER
+expect-text fin_b_title MISSION FAIL
+expect-text next NEXT : 7 SCOUT UNITS
+battle
+seconds 10
+expect-text level_display GAME OVER
+battle
+shot '"$tmp"'/lost_auto.png
+' || fail "lost mission under auto play"
+last=$(grep '^{"auto"' "$tmp/out" | tail -1)
+echo "$last" | grep -q '"auto":true' || fail "auto play should be on: $last"
+echo "$last" | grep -q '"level":3' || fail "no phase after the third should start: $last"
+echo "$last" | grep -q '"ongoing":false' || fail "no phase should run: $last"
+echo "$last" | grep -q '"continuing":false' || fail "no phase should run: $last"
+echo "$last" | grep -q '"enemies":0' || fail "no new units should stand at the entrance: $last"
