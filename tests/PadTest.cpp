@@ -85,6 +85,7 @@ TEST_F(PadTest, RingPricesForABors) {
   EXPECT_FLOAT_EQ(g.oil_cost, 0.0075f);
   m->resetPanel();
 
+  g.setOil(1.0f);
   tile(105).onTap();  // opens the ring
   ring(2);
   EXPECT_EQ(m->gp, 1150) << "a refill costs a quarter";
@@ -101,6 +102,33 @@ TEST_F(PadTest, RingPricesForABors) {
   ticks(1);
   EXPECT_FALSE(tile(105).gun);
   EXPECT_TRUE(m->at_guns.empty());
+}
+
+TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
+  struct Case {
+    float oil;
+    int charged;
+    const char* toast;
+  } cases[] = {{Gun::kFullTank, 0, "The tank is already full"}, {2.99f, 50, ""}, {0.5f, 50, ""}};
+  m->sbuilder = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oil);
+    engine->loadSceneNow(SID::Act1);
+    ticks(1);
+    m = MissionController::g;
+    m->gp = 1000;
+    pickGun("BORS");
+    tile(105).onTap();
+    m->resetPanel();
+    Gun& g = *tile(105).gun.get();
+    g.setOil(c.oil);
+    tile(105).onTap();
+    ring(2);
+    EXPECT_EQ(m->gp, 800 - c.charged);
+    EXPECT_EQ(g.updating, c.charged > 0) << "only a tank that takes oil gets a refill job";
+    ticks(1);
+    EXPECT_EQ(text("txt"), c.toast);
+  }
 }
 
 TEST_F(PadTest, ComponentRefusals) {
@@ -131,6 +159,8 @@ TEST_F(PadTest, SamTakesOneJobAndIsFreedWhenItsGunIsSold) {
   tile(105).onTap();
   tile(106).onTap();
   m->resetPanel();
+  tile(105).gun->setOil(1.0f);
+  tile(106).gun->setOil(1.0f);
   tile(105).onTap();
   ring(2);
   const int gp = m->gp;

@@ -276,7 +276,7 @@ void Gun::onDestroy() {
 }
 
 void Gun::ReFill::execute(Gun& s) {
-  if (s.oil_cap) s.oil_cap->localScale = {3.0f, 1};
+  if (s.oil_cap) s.oil_cap->localScale = {kFullTank, 1};
   s.low_fuel = false;
   s.pow = s.o_pow;
   s.speed = s.o_speed;

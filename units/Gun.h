@@ -84,8 +84,10 @@ class Gun : public dl::BehaviourOf<Gun> {
   // Whether a new job would be taken now: no job on this gun, and Sam (who works one job at a
   // time) is free. Callers check it before they charge for the job.
   bool canTakeJob() const;
+  static constexpr float kFullTank = 3.0f;  // the oil level a refill sets
   float oil() const;
   void setOil(float level);
+  bool fullTank() const { return oil() >= kFullTank; }
   bool lowFuel() const { return low_fuel; }
   bool dry() const;
   int shotsFired() const { return shots_; }

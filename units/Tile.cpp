@@ -155,6 +155,8 @@ void Tile::option(int bid) {
   if (bid == 1) {
     sell();
   } else if (bid == 2) {
+    // A full tank takes nothing, so it is neither charged nor sent to a builder.
+    if (g->fullTank()) return m.showToast("The tank is already full", 2);
     dl::logLine("spclick_2  1");
     if (m.gp < g->vlu / 4) return m.showToast("Insufficient coins in the wallet", 2);
     dl::logLine("spclick_2  2");
