@@ -4,6 +4,7 @@
 
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
 #include "platform/Ops.h"
 #include "platform/Text.h"
 #include "platform/VideoPlayer.h"
@@ -153,14 +154,23 @@ void Tutorial::nxtDialog() {
   ++did;
 }
 
+// Letters are due by the time since the line began, not one a frame: a frame that spans several
+// letter times types them all, with one letter sound.
 dl::Routine Tutorial::typeSen(std::string s) {
   if (msg) msg->text = "";
-  for (size_t i = 0; i < s.size();) {
-    size_t n = std::min(charLength(static_cast<unsigned char>(s[i])), s.size() - i);
-    if (msg) msg->text += s.substr(i, n);
-    i += n;
-    if (GlobalData::msg_letter) GlobalData::msg_letter->play();
-    co_await dl::seconds(kLetterSeconds);
+  const double begun = dl::Engine::get().time();
+  size_t at = 0;
+  long typed = 0;
+  while (at < s.size()) {
+    const long due = static_cast<long>((dl::Engine::get().time() - begun) / kLetterSeconds + 1e-6) + 1;
+    const size_t from = at;
+    for (; typed < due && at < s.size(); ++typed)
+      at += std::min(charLength(static_cast<unsigned char>(s[at])), s.size() - at);
+    if (at > from) {
+      if (msg) msg->text += s.substr(from, at - from);
+      if (GlobalData::msg_letter) GlobalData::msg_letter->play();
+    }
+    co_await dl::frames(1);
   }
 }
 

@@ -183,12 +183,12 @@ TEST_F(TutorialTest, MarketDialogueStartsAfter120TicksTypesWithTheLetterSoundAnd
   const std::string first = lines[0].rfind("@", 0) == 0 ? lines[0].substr(lines[0].find('#', 3) + 1) : lines[0];
   EXPECT_EQ(typed(t), first.substr(0, 1)) << "the first letter comes with the first line";
 
-  // Half a second at 0.02 s a letter, counted in whole frames: between 13 and 26 letters.
+  // Half a second at 0.02 s a letter: 25 more letters.
   const int before = audio->plays;
   ticks(30);
   const size_t n = typed(t).size();
-  EXPECT_GE(n, 13u);
-  EXPECT_LE(n, 26u);
+  ASSERT_GT(first.size(), 26u);
+  EXPECT_EQ(n, 26u);
   EXPECT_EQ(first.substr(0, n), typed(t));
   EXPECT_EQ(audio->plays - before, static_cast<int>(n) - 1) << "one letter sound per letter";
   finishTyping();
@@ -272,6 +272,30 @@ TEST_F(TutorialTest, ATapDuringTypingStartsTheNextLineAtOnce) {
   EXPECT_EQ(typed(t), "S");
   finishTyping();
   EXPECT_EQ(typed(t), "Second.") << "the cut line must not go on typing into the next";
+}
+
+// Letters follow the clock: a slow frame types every letter that fell due in it, with one sound.
+TEST_F(TutorialTest, TypingKeepsFiftyLettersASecondAtAnyFrameRate) {
+  struct Case {
+    float frame;
+    int frames;  // half a second of them
+    int sounds;  // frames that typed, the first letter's included
+  } cases[] = {{1.0f / 60, 30, 26}, {1.0f / 30, 15, 16}, {0.1f, 5, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    Tutorial& t = visit();
+    t.up = std::vector<std::string>{std::string(80, 'x')};
+    t.tut_id = -1;
+    t.begin();
+    ticks(Tutorial::kStartDelay);
+    ASSERT_EQ(typed(t), "x");
+    const int before = audio->plays;
+    for (int i = 0; i < c.frames; ++i) engine->tick(c.frame);
+    EXPECT_EQ(typed(t).size(), 26u);
+    EXPECT_EQ(audio->plays - before + 1, c.sounds);
+    for (int i = 0; i < 3 * c.frames; ++i) engine->tick(c.frame);
+    EXPECT_EQ(typed(t).size(), 80u) << "two seconds type the whole line and no more";
+  }
 }
 
 // Which ids begin: the eight dialogue ids while their key is not 1, nothing else.
