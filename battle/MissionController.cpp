@@ -109,6 +109,7 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("refill_sound", refill_sound);
   f.ref("low_fuel", low_fuel);
   f.ref("coin_sound", coin_sound);
+  f.ref("panel_reset", panel_reset);
 }
 
 // Units and controls reach the battle through g; it must not outlive the scene that holds it.
@@ -283,6 +284,7 @@ void MissionController::stepEndSequence() {
 
 void MissionController::stepHud() {
   gpd->text = std::to_string(gp) + " GP";
+  if (panel_reset) panel_reset->setActive(somethingPicked() && !finish);
   // The coin panel's label follows too, except while an exchange's coins are counting it up.
   if (s_gp && incc == 0) s_gp->text = gpd->text;
   ++fr;

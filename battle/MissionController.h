@@ -130,11 +130,15 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   // Effect sounds of our own for what the panel and the pads do.
   dl::AudioPlayer *pad_sound = nullptr, *sell_sound = nullptr, *boost_sound = nullptr, *refill_sound = nullptr,
                   *low_fuel = nullptr, *coin_sound = nullptr;
+  // Our own control that drops the pick (bound to resetPanel); shown while something is picked.
+  dl::GameObject* panel_reset = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
   void update() override;
   void onDestroy() override;
+  // The back gesture drops a pick, as the panel's reset control does.
+  bool onBack() override;
 
   // Phases and spawning.
   void startMission();
@@ -156,6 +160,8 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   void chooseGun(const std::string& n);
   void chooseSpec(int id);
   void resetPanel();
+  // A gun, a component or pad placement is picked in the panel.
+  bool somethingPicked() const { return choosing || spots_on || booster_choose || oilc_choose; }
   void openCoinpanel();
   void closeCoine_panel();
   void addCoin(int cp);

@@ -188,6 +188,8 @@ void MissionController::chooseSpec(int id) {
 }
 
 void MissionController::resetPanel() {
+  // A dropped gun is no pick at all: the next unaffordable gun button says so again.
+  pick = -1;
   choosing = false;
   blinkFreePads(false);
   for (dl::Animator* a : g_select) flag(a, "f", false);
@@ -196,6 +198,12 @@ void MissionController::resetPanel() {
   booster_choose = false;
   oilc_choose = false;
   hideOfferedSites();
+}
+
+bool MissionController::onBack() {
+  if (!somethingPicked()) return false;
+  resetPanel();
+  return true;
 }
 
 void MissionController::openCoinpanel() {

@@ -23,6 +23,8 @@ class Behaviour : public Component {
   virtual void onDestroy() {}
   // A tap that touch picking gave to this object's sprite.
   virtual void onTap() {}
+  // The player's back gesture (Esc, the phone's back key, a right click); true when it was used.
+  virtual bool onBack() { return false; }
   virtual void describe(Fields&) {}
 
   bool started() const { return started_; }

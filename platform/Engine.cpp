@@ -476,6 +476,12 @@ void Engine::pointerDown(Vec2 screen) {
     if (b->enabled) b->onTap();
 }
 
+bool Engine::back() {
+  for (Behaviour* b : scene_->behaviours(true))
+    if (b->started_ && b->enabled && b->onBack()) return true;
+  return false;
+}
+
 void Engine::pointerMove(Vec2 screen) {
   Slider* s = dragging_.get();
   if (!s) return;

@@ -99,6 +99,8 @@ class Engine {
   void pointerMove(Vec2 screen);
   void pointerUp(Vec2 screen);
   void tap(Vec2 screen) { pointerDown(screen); pointerUp(screen); }
+  // The back gesture goes to the first running behaviour of the scene that answers it.
+  bool back();
   // What a tap at the point would reach (the object with the control or sprite), or null.
   GameObject* pickAt(Vec2 screen);
   // The object whose control a tap at the point reaches: a canvas hit passes up to the nearest

@@ -76,6 +76,8 @@ GameObject* firstNamed(Engine& e, const std::string& name, bool activeOnly) {
 
 }  // namespace
 
+void ScriptHost::send(Input, float, float) { Engine::get().back(); }
+
 std::map<std::string, Script::Command>& Script::extra() {
   static std::map<std::string, Command> m;
   return m;
@@ -212,6 +214,19 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
     double x = 0, y = 0;
     if (!need(2) || !parseFloat(a[1], x) || !parseFloat(a[2], y)) return "tap-at needs X Y";
     e_.tap(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    return "";
+  }
+  if (c == "key") {
+    // Only the back keys mean something to the game so far.
+    if (!need(1)) return "key needs a key name";
+    if (a[1] != "Escape" && a[1] != "AC_Back") return "unknown key " + a[1];
+    host_.send(a[1] == "Escape" ? ScriptHost::Input::Escape : ScriptHost::Input::AcBack, 0, 0);
+    return "";
+  }
+  if (c == "right-click") {
+    double x = 0, y = 0;
+    if (!need(2) || !parseFloat(a[1], x) || !parseFloat(a[2], y)) return "right-click needs X Y";
+    host_.send(ScriptHost::Input::RightClick, static_cast<float>(x), static_cast<float>(y));
     return "";
   }
   if (c == "text" || c == "expect-text") {

@@ -19,6 +19,10 @@ class ScriptHost {
   virtual bool shot(const std::string& path, std::string& error) = 0;
   // The player closed the window.
   virtual bool closed() const { return false; }
+  // The back keys (Esc, the phone's back key) and a right click at a logical point; a window
+  // takes them through its own event handling, as if the player had given them.
+  enum class Input { Escape, AcBack, RightClick };
+  virtual void send(Input in, float x, float y);
 };
 
 // The automation interface: one command a line, run in order between frames.

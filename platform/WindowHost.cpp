@@ -61,8 +61,11 @@ void WindowHost::handle(const SDL_Event& ev) {
       if (ev.key.keysym.sym == SDLK_F11 ||
           (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
         toggleFullscreen();
+      else if ((ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) && !ev.key.repeat)
+        e_.back();
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_RIGHT && ev.button.which != SDL_TOUCH_MOUSEID) e_.back();
       if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
         mouseHeld_ = true;
         e_.pointerDown(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
@@ -94,6 +97,20 @@ void WindowHost::handle(const SDL_Event& ev) {
     }
     default: break;
   }
+}
+
+void WindowHost::send(Input in, float x, float y) {
+  SDL_Event ev{};
+  if (in == Input::RightClick) {
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_RIGHT;
+    ev.button.x = static_cast<Sint32>(x);
+    ev.button.y = static_cast<Sint32>(y);
+  } else {
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = in == Input::Escape ? SDLK_ESCAPE : SDLK_AC_BACK;
+  }
+  handle(ev);
 }
 
 void WindowHost::pace() {

@@ -24,6 +24,7 @@ class WindowHost : public ScriptHost {
   void frame() override;
   bool shot(const std::string& path, std::string& error) override;
   bool closed() const override { return closed_; }
+  void send(Input in, float x, float y) override;
   // Plays until the window closes.
   void loop();
 

@@ -57,6 +57,21 @@ TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
   EXPECT_EQ(PlayerRecord::coins(), 100) << "not enough bank coins";
 }
 
+// After a reset no gun is picked, so a gun the GP cannot pay for is refused out loud again.
+TEST_F(EconomyTest, AfterAResetAnUnaffordableGunIsToldSo) {
+  MissionController& m = enter(1, 1, 300);
+  GlobalData::idata[GlobalData::TALOS] = true;
+  m.setGunsAndSpecs();
+  m.chooseGun("TALOS");
+  ASSERT_TRUE(m.choosing);
+  m.resetPanel();
+  EXPECT_FALSE(m.choosing);
+  m.gp = 50;
+  m.chooseGun("TALOS");
+  ticks(1);
+  EXPECT_EQ(text("txt"), "Insufficient coins");
+}
+
 TEST_F(EconomyTest, TheCoinPanelOpensFromMissionThree) {
   for (auto [mission, opens] : {std::pair{2, false}, {3, true}}) {
     MissionController& m = enter(1, mission);

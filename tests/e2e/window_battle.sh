@@ -12,3 +12,13 @@ grep -q '"guns":[1-9]' "$tmp/out" || fail "no gun was built through the window's
 grep -q '"bat_ekill":[1-9]' "$tmp/out" || fail "nothing was destroyed"
 read -r size colours < <("$DUSTLINE_PNGSTAT" "$tmp/battle.png")
 [ "$colours" -gt 500 ] || fail "screenshot $size has only $colours colours"
+
+# The window's Esc, back key and right click drop a picked gun: the taps after them build nothing.
+printf '%s\n' 'set-pref tc string set' 'set-pref tut_2 int 1' 'enter-mission 1 2' 'wait-scene 3 900' \
+  'press chooseGun TALOS' 'key Escape' 'tap "Tile (105)"' 'press chooseGun TALOS' 'key AC_Back' 'tap "Tile (106)"' \
+  'press chooseGun TALOS' 'right-click 900 300' 'tap "Tile (102)"' 'battle' 'quit' >"$tmp/script"
+status=0
+SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+  "$DUSTLINE" --windowed --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+[ "$status" -eq 0 ] || fail "window run exited $status"
+grep -q '"guns":0' "$tmp/out" || fail "a dropped pick built a gun"

@@ -129,6 +129,12 @@ def start_button():
     b["children"][0]["pos"] = [16, 3]  # clear of the play disc on the left
     return b
 
+def reset_button():
+    # Drops whatever the panel has picked; the battle shows it only while something is.
+    b = button("panel_reset", (-555, -226), "resetPanel", "CANCEL", sprite="btn_speed", size=(120, 40), fsize=16)
+    b["active"] = False
+    return b
+
 ITEMS = [  # picture, op, argument, price label index
     ("g1", "chooseGun", {"str": "TALOS"}), ("g2", "chooseGun", {"str": "BORS"}), ("g3", "chooseGun", {"str": "SOLO"}),
     ("ag1", "chooseGun", {"str": "ZAT"}), ("ag2", "chooseGun", {"str": "BLOB"}),
@@ -219,6 +225,7 @@ hud = [
     box("x4", [558, -226], "changeSpeed", {"int": 4}, "x4"),
     box("at", [474, -180], "changeAutoPlay", None, "AUTO", width=104),
     start_button(),
+    reset_button(),
     {"name": "out_back", "pos": [0, 40], "image": {"sprite": "white", "size": [1280, 110], "color": "#000000aa", "raycast": False, "order": 60}},
     {"name": "txt", "pos": [0, 40], "text": {"text": "", "size": 34, "font": "bold", "color": "#ffffff", "shadow": True, "order": 61, "box": [1100, 100]}},
 ]
@@ -231,7 +238,7 @@ def lift(o, image_order, text_order):
 for o in hud:
     if o["name"] == "coinePanel":
         for ch in o["children"]: lift(ch, 21, 22)
-    if o["name"] in ("start_phase",) or o["name"].endswith("_box"):
+    if o["name"] in ("start_phase", "panel_reset") or o["name"].endswith("_box"):
         o["image"]["order"] = 31
         for ch in o["children"]:
             (ch.get("text") or ch.get("image"))["order"] = 32
