@@ -130,8 +130,9 @@ def start_button():
     return b
 
 def reset_button():
-    # Drops whatever the panel has picked; the battle shows it only while something is.
-    b = button("panel_reset", (-555, -226), "resetPanel", "CANCEL", sprite="btn_speed", size=(120, 40), fsize=16)
+    # Drops whatever the panel has picked; the battle shows it only while something is. It sits
+    # between the hidden sites 114 and 103, so it never covers an offered pad.
+    b = button("panel_reset", (-445, -226), "resetPanel", "CANCEL", sprite="btn_speed", size=(120, 40), fsize=16)
     b["active"] = False
     return b
 
