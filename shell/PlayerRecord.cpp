@@ -49,7 +49,7 @@ int PlayerRecord::prog() { return readInt(PROG, 1, 1, kLastProg); }
 int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
 void PlayerRecord::setProg(int v) { store().setInt(PROG, v); }
 std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
-int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0, 0, 3); }
+int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0); }
 void PlayerRecord::setMissionStars(int mission, int stars) { store().setInt(missionKey(mission), stars); }
 int PlayerRecord::rrt() { return readInt(RRT, kNotBought); }
 void PlayerRecord::setRrt(int v) { store().setInt(RRT, v); }

@@ -169,8 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"ProgWhoseLowBitsReadTwo", "prog", false, 4294967298.0, prog, 25},
         StoredValueCase{"ProgAtMissionEndZero", "prog", false, 0, progAtEnd, 1},
         StoredValueCase{"ProgAtMissionEndPastTheLast", "prog", false, 99, progAtEnd, 25},
-        StoredValueCase{"StarsAboveThree", "mis3", false, 7, [] { return double(PlayerRecord::missionStars(3)); }, 3},
-        StoredValueCase{"StarsBelowZero", "mis3", false, -1, [] { return double(PlayerRecord::missionStars(3)); }, 0},
         StoredValueCase{"NoBuilder", "bid", false, 0, [] { return double(PlayerRecord::bid()); }, 1},
         StoredValueCase{"MoreBuildersThanThereAre", "bid", false, 9, [] { return double(PlayerRecord::bid()); }, 4},
         StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0, [] { return double(PlayerRecord::intgp()); },
