@@ -13,6 +13,7 @@
 #include "platform/Visual.h"
 #include "screens/Act.h"
 #include "screens/Tutorial.h"
+#include "shell/Amount.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/Toast.h"
@@ -321,7 +322,7 @@ void MissionController::typeMsg() {
 }
 
 void MissionController::incAmmount(int add) {
-  gp += add;
+  gp = Amount::add(gp, add);
   if (!s_gp) return;
   s_gp->text = std::to_string(gp) + " GP";
   if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
@@ -331,12 +332,12 @@ void MissionController::incAmmountShow(int add) {
   if (!s_gp) return;
   // Display only: a label that does not start with a number counts as 0 rather than failing.
   const std::string& t = s_gp->text;
-  long shown = 0;
+  int shown = 0;
   try {
-    shown = std::stol(t.substr(0, t.find(' ')));
+    shown = std::stoi(t.substr(0, t.find(' ')));
   } catch (const std::exception&) {
   }
-  s_gp->text = std::to_string(shown + add) + " GP";
+  s_gp->text = std::to_string(Amount::add(shown, add)) + " GP";
   if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
 }
 

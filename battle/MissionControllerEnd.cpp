@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "screens/Act.h"
+#include "shell/Amount.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 
@@ -77,7 +78,7 @@ int MissionController::gradeWin(int n, int a) {
   prahse = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
   const int earned = (a * a * 100 + n * n * 10) * stars;
   if (xp) xp->text = "EARNING " + std::to_string(earned);
-  const int total = PlayerRecord::coins() + earned;
+  const int total = Amount::add(PlayerRecord::coins(), earned);
   PlayerRecord::setCoins(total);
   CloudSave::write({"coins"}, std::to_string(total));
   return earned;

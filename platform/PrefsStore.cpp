@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -89,7 +90,7 @@ std::optional<PrefValue> readRow(sqlite3_stmt* st, std::string* key) {
     case PrefValue::Int: {
       if (type != SQLITE_INTEGER) return std::nullopt;
       PrefValue v = blank(PrefValue::Int);
-      v.i = sqlite3_column_int(st, 2);
+      v.i = sqlite3_column_int64(st, 2);
       return v;
     }
     case PrefValue::Float: {
@@ -322,7 +323,8 @@ void PrefsStore::saveRecovered() {
 
 int PrefsStore::getInt(const std::string& key, int def) const {
   auto it = mirror_.find(key);
-  return it != mirror_.end() && it->second.kind == PrefValue::Int ? it->second.i : def;
+  if (it == mirror_.end() || it->second.kind != PrefValue::Int) return def;
+  return static_cast<int>(std::clamp<std::int64_t>(it->second.i, INT32_MIN, INT32_MAX));
 }
 
 float PrefsStore::getFloat(const std::string& key, float def) const {
@@ -420,7 +422,7 @@ int PrefsStore::writeRow(const std::string& key, const PrefValue& value, std::st
   sqlite3_bind_int(upsert_, 2, value.kind);
   switch (value.kind) {
     case PrefValue::Int:
-      sqlite3_bind_int(upsert_, 3, value.i);
+      sqlite3_bind_int64(upsert_, 3, value.i);
       break;
     case PrefValue::Float:
       sqlite3_bind_double(upsert_, 3, value.f);

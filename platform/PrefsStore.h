@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,7 +13,7 @@ namespace dl {
 
 struct PrefValue {
   enum Kind { Int, Float, String } kind;
-  int i = 0;
+  std::int64_t i = 0;  // whole: a save written elsewhere may hold more than an int
   float f = 0;
   std::string s;
 };
@@ -27,7 +28,7 @@ class PrefsStore {
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  int getInt(const std::string& key, int def) const;
+  int getInt(const std::string& key, int def) const;  // a value beyond an int reads as its nearest end
   float getFloat(const std::string& key, float def) const;
   std::string getString(const std::string& key, const std::string& def) const;
   void setInt(const std::string& key, int v);

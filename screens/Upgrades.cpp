@@ -65,11 +65,7 @@ double baseOf(const Gun& gun, int aid) {
   }
 }
 
-// A stored level outside the table (a hand-edited or foreign save) reads as its nearest end.
-int storedLevel(int gid, int aid, size_t length) {
-  int l = PlayerRecord::gunLevel(gid, Upgrades::statName(aid));
-  return std::clamp(l, -1, static_cast<int>(length) - 1);
-}
+int storedLevel(int gid, int aid) { return GunUpdateDetails::storedLevel(gid, Upgrades::statName(aid)); }
 
 std::string gainText(int aid, double current, double next) {
   return "+" + std::to_string(Upgrades::whole(Upgrades::percent(aid, next - current))) + "%";
@@ -209,7 +205,7 @@ void Upgrades::setGunD(int c) {
   for (int aid = 0; aid < kStats; ++aid) {
     const Ladder l = ladderOf(d, aid);
     if (l.values.empty()) continue;
-    const int level = storedLevel(c, aid, l.values.size());
+    const int level = storedLevel(c, aid);
     double current, next;
     int cost;
     if (level == -1) {
@@ -233,7 +229,7 @@ void Upgrades::up(int aid) {
   if (aid < 0 || aid >= kStats) return;
   const GunUpdateDetails d(cur);
   const Ladder l = ladderOf(d, aid);
-  const int n = storedLevel(cur, aid, l.values.size()) + 1;
+  const int n = storedLevel(cur, aid) + 1;
   if (n >= static_cast<int>(l.prices.size())) {
     showmsg("Fully upgraded");
     return;

@@ -1,20 +1,55 @@
 #include "shell/PlayerRecord.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/PrefsStore.h"
 
 namespace {
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr float kDefaultVolume = 0.5f;
+
 dl::PrefsStore& store() { return dl::Engine::get().prefs(); }
-int readInt(const char* k, int def) { return store().getInt(k, def); }
+
+// A hand-edited, foreign or older save may hold anything; saying so on every read would flood the
+// log, so each key and value is told once.
+void noteOutOfRange(const std::string& key, const std::string& stored, const std::string& read) {
+  static std::set<std::string> told;
+  if (told.insert(key + "=" + stored).second)
+    dl::logLine("save value " + key + " = " + stored + " is out of range; read as " + read);
+}
+
+// Absent, the key reads as its default; present, within lo..hi at its nearest end.
+int readInt(const std::string& key, int def, int lo = kIntMin, int hi = kIntMax) {
+  const std::optional<dl::PrefValue> v = store().get(key);
+  if (!v || v->kind != dl::PrefValue::Int) return def;
+  const std::int64_t read = std::clamp<std::int64_t>(v->i, lo, hi);
+  if (read != v->i) noteOutOfRange(key, std::to_string(v->i), std::to_string(read));
+  return static_cast<int>(read);
+}
+
+// NaN has no nearest end, so it reads as the default.
+float readVolume(const std::string& key) {
+  const float v = store().getFloat(key, kDefaultVolume);
+  const float read = std::isnan(v) ? kDefaultVolume : std::clamp(v, 0.0f, 1.0f);
+  if (read != v) noteOutOfRange(key, std::to_string(v), std::to_string(read));
+  return read;
+}
 }  // namespace
 
-int PlayerRecord::coins() { return readInt(COINS, 0); }
+int PlayerRecord::coins() { return readInt(COINS, 0, 0, kIntMax); }
 void PlayerRecord::setCoins(int v) { store().setInt(COINS, v); }
-int PlayerRecord::prog() { return readInt(PROG, 1); }
-int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0); }
+int PlayerRecord::prog() { return readInt(PROG, 1, 1, kLastProg); }
+int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
 void PlayerRecord::setProg(int v) { store().setInt(PROG, v); }
 std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
-int PlayerRecord::missionStars(int mission) { return store().getInt(missionKey(mission), 0); }
+int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0); }
 void PlayerRecord::setMissionStars(int mission, int stars) { store().setInt(missionKey(mission), stars); }
 int PlayerRecord::rrt() { return readInt(RRT, kNotBought); }
 void PlayerRecord::setRrt(int v) { store().setInt(RRT, v); }
@@ -22,21 +57,23 @@ int PlayerRecord::brt() { return readInt(BRT, kNotBought); }
 void PlayerRecord::setBrt(int v) { store().setInt(BRT, v); }
 int PlayerRecord::intgp() { return readInt(INTGP, 300); }
 void PlayerRecord::setIntgp(int v) { store().setInt(INTGP, v); }
-int PlayerRecord::bid() { return readInt(BID, 1); }
+int PlayerRecord::bid() { return readInt(BID, 1, 1, 4); }
 void PlayerRecord::setBid(int v) { store().setInt(BID, v); }
-bool PlayerRecord::item(const std::string& itemKey) { return store().getInt(itemKey, 0) == 1; }
+bool PlayerRecord::item(const std::string& itemKey) { return readInt(itemKey, 0) == 1; }
 void PlayerRecord::setItem(const std::string& itemKey) { store().setInt(itemKey, 1); }
 std::string PlayerRecord::gunKey(int gid, const std::string& stat) { return "g" + std::to_string(gid) + stat; }
-int PlayerRecord::gunLevel(int gid, const std::string& stat) { return store().getInt(gunKey(gid, stat), -1); }
+int PlayerRecord::gunLevel(int gid, const std::string& stat, int levels) {
+  return readInt(gunKey(gid, stat), -1, -1, std::max(levels, 0) - 1);
+}
 void PlayerRecord::setGunLevel(int gid, const std::string& stat, int level) {
   store().setInt(gunKey(gid, stat), level);
 }
 std::string PlayerRecord::tutKey(int id) { return "tut_" + std::to_string(id); }
-bool PlayerRecord::tutDone(int id) { return store().getInt(tutKey(id), 0) == 1; }
+bool PlayerRecord::tutDone(int id) { return readInt(tutKey(id), 0) == 1; }
 void PlayerRecord::setTutDone(int id) { store().setInt(tutKey(id), 1); }
-float PlayerRecord::mv() { return store().getFloat(MV, 0.5f); }
+float PlayerRecord::mv() { return readVolume(MV); }
 void PlayerRecord::setMv(float v) { store().setFloat(MV, v); }
-float PlayerRecord::fxv() { return store().getFloat(FXV, 0.5f); }
+float PlayerRecord::fxv() { return readVolume(FXV); }
 void PlayerRecord::setFxv(float v) { store().setFloat(FXV, v); }
 bool PlayerRecord::ingmm() { return readInt(INGMM, 0) == 1; }
 void PlayerRecord::setIngmm(bool muted) { store().setInt(INGMM, muted ? 1 : 0); }

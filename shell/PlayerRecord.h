@@ -4,6 +4,7 @@
 
 // The keys of the player's save, each with its type and the default a read uses while it is absent.
 // Every read and write of the save goes through here so that no key string or default is typed twice.
+// A stored value outside its key's range reads as the nearest end of that range.
 class PlayerRecord {
  public:
   static constexpr const char* COINS = "coins";
@@ -20,10 +21,11 @@ class PlayerRecord {
   static constexpr const char* TC = "tc";
   static constexpr const char* UNAME = "u_name";
   static constexpr int kNotBought = 1000;  // "rrt"/"brt" before the first purchase
+  static constexpr int kLastProg = 25;     // every mission of both acts open
 
   static int coins();
   static void setCoins(int v);
-  // Highest mission the player may start; the mission end reads it with default 0.
+  // Highest mission the player may start, 1..kLastProg; the mission end reads it with default 0.
   static int prog();
   static int progAtMissionEnd();
   static void setProg(int v);
@@ -42,12 +44,13 @@ class PlayerRecord {
   static bool item(const std::string& itemKey);
   static void setItem(const std::string& itemKey);
   static std::string gunKey(int gid, const std::string& stat);
-  static int gunLevel(int gid, const std::string& stat);
+  // -1 (not upgraded) .. levels - 1, levels being the length of that stat's upgrade table.
+  static int gunLevel(int gid, const std::string& stat, int levels);
   static void setGunLevel(int gid, const std::string& stat, int level);
   static std::string tutKey(int id);
   static bool tutDone(int id);
   static void setTutDone(int id);
-  static float mv();
+  static float mv();  // volumes are within 0..1
   static void setMv(float v);
   static float fxv();
   static void setFxv(float v);

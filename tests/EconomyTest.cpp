@@ -1,16 +1,28 @@
 // The build panel's economy, the coin exchange, the support actions and the battle menu.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BattleFixture.h"
 #include "battle/ActEvents.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Visual.h"
+#include "shell/Amount.h"
 #include "shell/PlayerRecord.h"
 #include "units/CoinMove.h"
 #include "units/Gun.h"
 #include "units/Tile.h"
 
 namespace {
+
+TEST(AmountTest, SumsStopAtZeroAndAtTheLargestStoredValue) {
+  const int max = Amount::kMax;
+  const struct {
+    int have, gain, sum;
+  } cases[] = {{100, 50, 150}, {max - 10, 10, max}, {max - 10, 11, max}, {max, max, max}, {2147483600, 330, max},
+               {5, -5, 0},     {5, -10, 0},        {0, std::numeric_limits<int>::min(), 0}};
+  for (const auto& c : cases) EXPECT_EQ(Amount::add(c.have, c.gain), c.sum) << c.have << " + " << c.gain;
+}
 
 class EconomyTest : public BattleFixture {
  protected:
@@ -70,6 +82,15 @@ TEST_F(EconomyTest, AfterAResetAnUnaffordableGunIsToldSo) {
   m.chooseGun("TALOS");
   ticks(1);
   EXPECT_EQ(text("txt"), "Insufficient coins");
+}
+
+TEST_F(EconomyTest, AnExchangeOnTheLargestGpKeepsItAndItsLabel) {
+  PlayerRecord::setCoins(500);
+  MissionController& m = enter(1, 3, Amount::kMax - 40);
+  m.addCoin(1);
+  ticks(60 * 4);
+  EXPECT_EQ(m.gp, Amount::kMax);
+  EXPECT_EQ(text("s_gp"), std::to_string(Amount::kMax) + " GP");
 }
 
 TEST_F(EconomyTest, TheCoinPanelOpensFromMissionThree) {

@@ -88,12 +88,14 @@ class GunTest : public BattleFixture {
 TEST_F(GunTest, SavedLevelsBecomeTheLiveStats) {
   PlayerRecord::setGunLevel(0, "damage", 2);
   PlayerRecord::setGunLevel(0, "rate", 0);
-  PlayerRecord::setGunLevel(0, "speed", 99);  // a level the table lacks counts as none
+  // Levels the table lacks read as its nearest end, as the upgrade screen reads them.
+  PlayerRecord::setGunLevel(0, "speed", 99);
+  PlayerRecord::setGunLevel(0, "range", -5);
   Gun& g = build(0);
   EXPECT_FLOAT_EQ(g.pow, 1.9f);
   EXPECT_EQ(g.rate, 42);
   EXPECT_FLOAT_EQ(g.range, static_cast<float>(g.f_range));
-  EXPECT_FLOAT_EQ(g.speed, g.f_speed);
+  EXPECT_FLOAT_EQ(g.speed, GunUpdateDetails(0).speeds.back());
   EXPECT_FLOAT_EQ(g.o_pow, 1.9f);
   EXPECT_EQ(g.o_rate, 42);
 }

@@ -2,6 +2,7 @@
 // and what is stored and heard afterwards.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,6 +238,29 @@ TEST_F(MenuTest, SettingsOpenedAloneFollowTheSave) {
   tap("back");
   ticks(1);
   EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
+}
+
+// The first menu makes the shared players at the saved volumes, and the settings show theirs.
+TEST_F(MenuTest, VolumesOutsideTheirRangeShowAndPlayAsTheNearestVolume) {
+  const struct {
+    float stored;
+    float volume;
+    const char* shown;
+  } cases[] = {{NAN, 0.5f, "50%"}, {INFINITY, 1, "100%"}, {-2, 0, "0%"}, {0.25f, 0.25f, "25%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    reboot("");
+    engine->prefs().setFloat(PlayerRecord::MV, c.stored);
+    engine->prefs().setFloat(PlayerRecord::FXV, c.stored);
+    enter(SID::Menu);
+    ASSERT_NE(GlobalData::tmsc, nullptr);
+    EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), c.volume);
+    EXPECT_FLOAT_EQ(GlobalData::bclick->volume(), c.volume);
+    enter(SID::Settings);
+    EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, c.volume);
+    EXPECT_EQ(object("mv_value")->get<dl::Text>()->text, c.shown);
+    EXPECT_EQ(object("fxv_value")->get<dl::Text>()->text, c.shown);
+  }
 }
 
 TEST_F(MenuTest, HelpTabsShowOnePageEach) {

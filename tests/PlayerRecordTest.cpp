@@ -1,18 +1,26 @@
 #include "shell/PlayerRecord.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "GameFixture.h"
+#include "RawSave.h"
 #include "platform/PrefsStore.h"
 #include "shell/GlobalData.h"
+#include "units/GunUpdateDetails.h"
 
 namespace fs = std::filesystem;
 
 class PlayerRecordTest : public GameFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("dustline-record-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // parameterised names
+    dir = fs::temp_directory_path() / ("dustline-record-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     dl::setLogSink([](const std::string&) {});
     boot(dir.string());
@@ -37,7 +45,7 @@ class PlayerRecordTest : public GameFixture {
     EXPECT_EQ(PlayerRecord::tc(), "");
     EXPECT_EQ(PlayerRecord::uName("Desert Fox"), "Desert Fox");
     for (int gid = 0; gid < 5; ++gid)
-      for (auto& stat : PlayerRecord::gunStats()) EXPECT_EQ(PlayerRecord::gunLevel(gid, stat), -1);
+      for (auto& stat : PlayerRecord::gunStats()) EXPECT_EQ(GunUpdateDetails::storedLevel(gid, stat), -1);
     for (int id : {-1, -2, 1, 2, 3, 12, 13, 16}) EXPECT_FALSE(PlayerRecord::tutDone(id));
     for (int m = 0; m < 25; ++m) EXPECT_EQ(PlayerRecord::missionStars(m), 0);
     GlobalData::idata.clear();
@@ -78,7 +86,7 @@ TEST_F(PlayerRecordTest, EverythingSurvivesARestartAndAWipeRestoresTheDefaults) 
   EXPECT_EQ(PlayerRecord::coins(), 4200);
   EXPECT_EQ(PlayerRecord::prog(), 7);
   EXPECT_EQ(PlayerRecord::missionStars(3), 2);
-  EXPECT_EQ(PlayerRecord::gunLevel(4, "range"), 2);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(4, "range"), 2);
   EXPECT_TRUE(PlayerRecord::tutDone(-1));
   EXPECT_TRUE(PlayerRecord::has("tut_-1"));
   EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0.25f);
@@ -111,3 +119,93 @@ TEST_F(PlayerRecordTest, ItemsCountAsBoughtOnlyAtExactlyOneAndTalosAlways) {
 }
 
 TEST_F(PlayerRecordTest, NotSignedInWhileOffline) { EXPECT_FALSE(GlobalData::authentic()); }
+
+// A value outside its range, as a hand-edited, foreign or damaged save may hold it, reads as the
+// nearest end of the range; ints wider than 32 bits are clamped whole, never cut to their low bits.
+struct StoredValueCase {
+  const char* name;
+  const char* key;
+  bool isFloat;
+  double stored;  // every int below fits a double exactly
+  std::function<double()> read;
+  double expected;
+};
+void PrintTo(const StoredValueCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredValueTest : public PlayerRecordTest, public ::testing::WithParamInterface<StoredValueCase> {};
+
+TEST_P(StoredValueTest, ReadsWithinItsRange) {
+  const StoredValueCase& c = GetParam();
+  if (c.isFloat) {
+    engine->prefs().setFloat(c.key, static_cast<float>(c.stored));
+  } else {
+    engine->prefs().setInt(c.key, 0);
+    engine.reset();
+    overwriteStoredInt((dir / "prefs.db").string(), c.key, static_cast<std::int64_t>(c.stored));
+  }
+  boot(dir.string());
+  EXPECT_EQ(c.read(), c.expected);
+}
+
+namespace {
+const double kIntMax = std::numeric_limits<int>::max();
+double coins() { return PlayerRecord::coins(); }
+double prog() { return PlayerRecord::prog(); }
+double progAtEnd() { return PlayerRecord::progAtMissionEnd(); }
+double talosLevel(const char* stat) { return GunUpdateDetails::storedLevel(0, stat); }
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Record, StoredValueTest,
+    ::testing::Values(
+        StoredValueCase{"CoinsInRange", "coins", false, 4200, coins, 4200},
+        StoredValueCase{"CoinsBelowZero", "coins", false, -5, coins, 0},
+        StoredValueCase{"CoinsBeyondAnInt", "coins", false, 3000000000.0, coins, kIntMax},
+        StoredValueCase{"CoinsFarBelowZero", "coins", false, -3000000000.0, coins, 0},
+        StoredValueCase{"ProgInRange", "prog", false, 7, prog, 7},
+        StoredValueCase{"ProgZero", "prog", false, 0, prog, 1},
+        StoredValueCase{"ProgNegative", "prog", false, -5, prog, 1},
+        StoredValueCase{"ProgPastTheLastMission", "prog", false, 26, prog, 25},
+        StoredValueCase{"ProgWhoseLowBitsReadTwo", "prog", false, 4294967298.0, prog, 25},
+        StoredValueCase{"ProgAtMissionEndZero", "prog", false, 0, progAtEnd, 1},
+        StoredValueCase{"ProgAtMissionEndPastTheLast", "prog", false, 99, progAtEnd, 25},
+        StoredValueCase{"NoBuilder", "bid", false, 0, [] { return double(PlayerRecord::bid()); }, 1},
+        StoredValueCase{"MoreBuildersThanThereAre", "bid", false, 9, [] { return double(PlayerRecord::bid()); }, 4},
+        StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0, [] { return double(PlayerRecord::intgp()); },
+                        kIntMax},
+        StoredValueCase{"ItemWhoseLowBitsReadOne", "ZAT", false, 4294967297.0,
+                        [] { return double(PlayerRecord::item("ZAT")); }, 0},
+        StoredValueCase{"TutorialWhoseLowBitsReadOne", "tut_1", false, 4294967297.0,
+                        [] { return double(PlayerRecord::tutDone(1)); }, 0},
+        StoredValueCase{"LevelInRange", "g0rate", false, 3, [] { return talosLevel("rate"); }, 3},
+        StoredValueCase{"LevelPastTheTable", "g0damage", false, 99, [] { return talosLevel("damage"); }, 6},
+        StoredValueCase{"LevelBelowNone", "g0damage", false, -5, [] { return talosLevel("damage"); }, -1},
+        StoredValueCase{"LevelBeyondAnInt", "g0speed", false, 3000000000.0, [] { return talosLevel("speed"); }, 5},
+        StoredValueCase{"LevelOfAOneLevelTable", "g4damage", false, 2,
+                        [] { return double(GunUpdateDetails::storedLevel(4, "damage")); }, 0},
+        StoredValueCase{"MusicInRange", "mv", true, 0.25, [] { return double(PlayerRecord::mv()); }, 0.25},
+        StoredValueCase{"MusicNaN", "mv", true, NAN, [] { return double(PlayerRecord::mv()); }, 0.5},
+        StoredValueCase{"MusicInfinite", "mv", true, INFINITY, [] { return double(PlayerRecord::mv()); }, 1},
+        StoredValueCase{"MusicBelowZero", "mv", true, -0.25, [] { return double(PlayerRecord::mv()); }, 0},
+        StoredValueCase{"MusicAboveOne", "mv", true, 1.5, [] { return double(PlayerRecord::mv()); }, 1},
+        StoredValueCase{"EffectsNaN", "fxv", true, NAN, [] { return double(PlayerRecord::fxv()); }, 0.5},
+        StoredValueCase{"EffectsNegativeInfinity", "fxv", true, -INFINITY, [] { return double(PlayerRecord::fxv()); },
+                        0}),
+    [](const ::testing::TestParamInfo<StoredValueCase>& info) { return info.param.name; });
+
+namespace {
+std::vector<std::string> g_log;
+}  // namespace
+
+TEST_F(PlayerRecordTest, AValueOutOfRangeIsLoggedOnceAndLeftAsStored) {
+  std::vector<std::string>& log = g_log;
+  log.clear();
+  dl::setLogSink([](const std::string& line) { g_log.push_back(line); });
+  engine->prefs().setInt(PlayerRecord::COINS, -777);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlayerRecord::coins(), 0);
+  dl::setLogSink([](const std::string&) {});
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("coins"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("-777"), std::string::npos) << log[0];
+  EXPECT_EQ(engine->prefs().getInt(PlayerRecord::COINS, 0), -777) << "a read never writes";
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RawSave.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -285,6 +286,36 @@ TEST_F(PrefsStoreTest, SaveRemovedWhileRunningIsWrittenAnewFromMemory) {
   dl::PrefsStore restarted(path_);
   EXPECT_EQ(restarted.getInt("level", 0), 5);
   EXPECT_EQ(restarted.getInt("gold", 0), 30);
+}
+
+// A value beyond an int, left by another program: read whole, never cut to its low 32 bits, and
+// written back whole when the store has to write everything anew.
+TEST_F(PrefsStoreTest, SixtyFourBitIntsAreReadWholeAndKeptWhole) {
+  const std::int64_t big = 3000000000, low = -3000000000;
+  {
+    dl::PrefsStore store(path_);
+    store.setInt("big", 0);
+    store.setInt("low", 0);
+    store.setInt("small", 7);
+  }
+  overwriteStoredInt(path_, "big", big);
+  overwriteStoredInt(path_, "low", low);
+  dl::PrefsStore store(path_);
+  EXPECT_EQ(store.setAsidePath(), "") << "a wide value is a value, not damage";
+  EXPECT_TRUE(g_log.empty());
+  ASSERT_TRUE(store.get("big"));
+  EXPECT_EQ(store.get("big")->i, big);
+  EXPECT_EQ(store.get("low")->i, low);
+  EXPECT_EQ(store.getInt("big", 0), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.getInt("low", 0), std::numeric_limits<int>::min());
+  EXPECT_EQ(store.getInt("small", 0), 7);
+
+  fs::remove(path_);
+  store.setInt("small", 8);  // the save is written anew from memory
+  dl::PrefsStore restarted(path_);
+  ASSERT_TRUE(restarted.get("big"));
+  EXPECT_EQ(restarted.get("big")->i, big);
+  EXPECT_EQ(restarted.get("low")->i, low);
 }
 
 // A full disk, made with a file-size limit: the failed write is kept in memory and goes out with the

@@ -18,6 +18,7 @@
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
 #include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
   u.up(Upgrades::Damage);
   EXPECT_EQ(PlayerRecord::coins(), 0);
   EXPECT_EQ(Upgrades::coins, 0);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 0);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   EXPECT_EQ(text("coins_value"), "0 C ");
   EXPECT_EQ(text("msg"), "Ability is upgraded");
   EXPECT_TRUE(strip());
@@ -142,7 +143,7 @@ TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
   u.up(Upgrades::Damage);
   EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
   EXPECT_EQ(PlayerRecord::coins(), 0);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 0);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   expectLine("damage", {"CURRENT  10%", "+1%", "1.2K"});
 }
 
@@ -168,14 +169,14 @@ TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging
   expectLine("damage", {"CURRENT  20%", "+3%", "12K"});
   u.up(Upgrades::Damage);
   EXPECT_EQ(PlayerRecord::coins(), 8000);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 6);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 6);
   expectLine("damage", {"CURRENT  23%", "\u2714", "FULL"});
   const float next = width("n_damage");
 
   u.up(Upgrades::Damage);
   EXPECT_EQ(text("msg"), "Fully upgraded");
   EXPECT_EQ(PlayerRecord::coins(), 8000);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 6);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 6);
   EXPECT_EQ(width("n_damage"), next);
 
   // Coming back later shows the same full line.
@@ -205,13 +206,13 @@ TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndItsEqualFirstRange) {
 
   u.up(Upgrades::Damage);
   EXPECT_EQ(PlayerRecord::coins(), 15000);
-  EXPECT_EQ(PlayerRecord::gunLevel(3, "damage"), 5);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(3, "damage"), 5);
   expectLine("damage", {"CURRENT  73%", "+6%", "175K"});
 
   u.up(Upgrades::Range);
   EXPECT_EQ(text("msg"), "Ability is upgraded");
   EXPECT_EQ(PlayerRecord::coins(), 0);
-  EXPECT_EQ(PlayerRecord::gunLevel(3, "range"), 0);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(3, "range"), 0);
   expectLine("range", {"CURRENT  62%", "+6%", "35K"});
 }
 
@@ -222,7 +223,7 @@ TEST_F(UpgradesTest, BlobsFreeDamageLevelIsAlwaysAffordableAndThenFull) {
   expectLine("damage", {"CURRENT  0%", "\u2714", "FULL"});
   u.up(Upgrades::Damage);
   EXPECT_EQ(text("msg"), "Ability is upgraded");
-  EXPECT_EQ(PlayerRecord::gunLevel(4, "damage"), 0);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(4, "damage"), 0);
   EXPECT_EQ(PlayerRecord::coins(), 0);
   u.up(Upgrades::Damage);
   EXPECT_EQ(text("msg"), "Fully upgraded");
@@ -292,7 +293,7 @@ TEST_F(UpgradesTest, NotSignedInStoresLocallyAndWritesNothingToTheCloud) {
   PlayerRecord::setCoins(600);
   Upgrades& u = open();
   u.up(Upgrades::Range);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "range"), 0);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(0, "range"), 0);
   EXPECT_EQ(PlayerRecord::coins(), 0);
   EXPECT_TRUE(cloud.writes.empty());
 }
@@ -301,7 +302,7 @@ TEST_F(UpgradesTest, CoinsAddedElsewhereAreHonouredAtTheNextTap) {
   Upgrades& u = open();
   PlayerRecord::setCoins(600);  // as the coin panel would after a video
   u.up(Upgrades::Damage);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "damage"), 0);
+  EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   EXPECT_EQ(PlayerRecord::coins(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "shell/Amount.h"
 #include "shell/GlobalData.h"
 #include "units/ProBar.h"
 
@@ -151,7 +152,7 @@ void Enemy::countDeath() {
   if (!m) return;
   if (eid >= 0 && eid < static_cast<int>(m->hbar.size()))
     if (ProBar* bar = m->hbar[static_cast<size_t>(eid)].get()) scene().destroy(&bar->obj());
-  if (GlobalData::mis != 0) m->gp += vlu;
+  if (GlobalData::mis != 0) m->gp = Amount::add(m->gp, vlu);
   ++m->dcount;
   if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
   dl::logLine(obj().name + " =======  " + std::to_string(m->dcount) + " " + std::to_string(m->phase_e_count));

@@ -13,7 +13,6 @@
 #include "platform/Scene.h"
 #include "platform/Visual.h"
 #include "shell/GlobalData.h"
-#include "shell/PlayerRecord.h"
 #include "units/Bullet.h"
 #include "units/Enemy.h"
 #include "units/GunUpdateDetails.h"
@@ -81,12 +80,8 @@ void Gun::start() {
 
 void Gun::readLevels() {
   const GunUpdateDetails t(gid);
-  auto level = [&](const char* stat, size_t size) {
-    const int l = PlayerRecord::gunLevel(gid, stat);
-    return l >= 0 && static_cast<size_t>(l) < size ? l : -1;  // a level the table lacks reads as none
-  };
-  const int d = level("damage", t.strengths.size()), r = level("range", t.ranges.size());
-  const int s = level("speed", t.speeds.size()), f = level("rate", t.rates.size());
+  const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
+  const int s = GunUpdateDetails::storedLevel(gid, "speed"), f = GunUpdateDetails::storedLevel(gid, "rate");
   pow = d < 0 ? f_pow : t.strengths[static_cast<size_t>(d)];
   range = r < 0 ? static_cast<float>(f_range) : t.ranges[static_cast<size_t>(r)];
   speed = s < 0 ? f_speed : t.speeds[static_cast<size_t>(s)];

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/PlayerRecord.h"
+
 namespace {
 
 struct Tables {
@@ -80,6 +82,18 @@ GunUpdateDetails::GunUpdateDetails(int gid) {
   speed_prices = t.speedPrices;
   rates = t.rates;
   rate_prices = t.ratePrices;
+}
+
+size_t GunUpdateDetails::levels(const std::string& stat) const {
+  if (stat == "damage") return strengths.size();
+  if (stat == "speed") return speeds.size();
+  if (stat == "range") return ranges.size();
+  if (stat == "rate") return rates.size();
+  return 0;
+}
+
+int GunUpdateDetails::storedLevel(int gid, const std::string& stat) {
+  return PlayerRecord::gunLevel(gid, stat, static_cast<int>(GunUpdateDetails(gid).levels(stat)));
 }
 
 int GunUpdateDetails::idOf(const std::string& name) {

@@ -17,6 +17,12 @@ class GunUpdateDetails {
   std::vector<int> rates;
   std::vector<int> rate_prices;
 
+  // How many levels a stat ("damage", "speed", "range", "rate") has; 0 for any other name.
+  size_t levels(const std::string& stat) const;
+  // The saved level of one stat of gun `gid`, -1 (not upgraded) .. levels - 1: the one read that
+  // the battle and the upgrade screen share.
+  static int storedLevel(int gid, const std::string& stat);
+
   // The values that fill a stat bar.
   static constexpr float m_range = 8.0f;
   static constexpr float m_strength = 15.0f;

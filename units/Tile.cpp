@@ -7,6 +7,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Visual.h"
+#include "shell/Amount.h"
 #include "units/SpriteClick.h"
 
 namespace {
@@ -185,7 +186,7 @@ void Tile::sell() {
   MissionController& m = *MissionController::g;
   Gun* g = gun.get();
   if (drop) drop->play();
-  m.gp += g->vlu / 2;
+  m.gp = Amount::add(m.gp, g->vlu / 2);
   m.removeGun(obj().name);
   scene().destroy(&g->obj());
   gun = nullptr;
