@@ -1,0 +1,75 @@
+#include "server/CloudOptions.h"
+
+#include <charconv>
+
+namespace {
+
+bool splitListen(const std::string& text, std::string& host, int& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const char* first = text.data() + colon + 1;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, port);
+  return ec == std::errc() && end == last && first != last && port >= 0 && port <= 65535;
+}
+
+}  // namespace
+
+std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::string& error) {
+  CloudOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--listen") {
+      std::string text;
+      ok = value(text) && splitListen(text, o.host, o.port);
+    } else if (arg == "--db") ok = value(o.db);
+    else if (arg == "--games") ok = value(o.games);
+    else if (arg == "--tls-cert") ok = value(o.tlsCert);
+    else if (arg == "--tls-key") ok = value(o.tlsKey);
+    else if (arg == "admin" && o.admin.empty()) {
+      o.admin.assign(argv + i + 1, argv + argc);
+      break;
+    } else {
+      error = "unknown argument: " + arg;
+      return std::nullopt;
+    }
+    if (!ok) {
+      error = "missing or bad value for " + arg;
+      return std::nullopt;
+    }
+  }
+  if (o.tlsCert.empty() != o.tlsKey.empty()) {
+    error = "--tls-cert and --tls-key go together";
+    return std::nullopt;
+  }
+  if (o.admin.empty() && !loopback(o.host) && o.tlsCert.empty()) {
+    error = "listening beyond loopback needs --tls-cert and --tls-key";
+    return std::nullopt;
+  }
+  return o;
+}
+
+bool CloudOptions::loopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+const char* CloudOptions::usage() {
+  return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
+         "       dustline-cloud [--db FILE] admin set-message TEXT\n"
+         "\n"
+         "  --listen HOST:PORT  where to listen (default 127.0.0.1:8642; port 0 picks a free one)\n"
+         "  --db FILE           the SQLite database (default dustline-cloud.db)\n"
+         "  --games FILE        achievements and leaderboards (default: server/games.json of the sources)\n"
+         "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
+         "  --tls-key FILE      PEM private key\n"
+         "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of dustline-cloud.
+struct CloudOptions {
+  std::string host = "127.0.0.1";
+  int port = 8642;
+  std::string db = "dustline-cloud.db";
+  std::string games;  // the games settings file; empty means the one beside the sources
+  std::string tlsCert, tlsKey;
+  bool help = false;
+  // "admin set-message TEXT": the words after "admin".
+  std::vector<std::string> admin;
+
+  // Parses argv; on a fault fills `error` and answers nothing.
+  static std::optional<CloudOptions> parse(int argc, char** argv, std::string& error);
+  static bool loopback(const std::string& host);
+  static const char* usage();
+};

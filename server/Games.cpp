@@ -1,0 +1,123 @@
+#include "server/Games.h"
+
+#include <algorithm>
+
+#include "server/Log.h"
+
+using nlohmann::json;
+
+namespace {
+// More than any report could honestly carry; keeps the arithmetic far from overflow.
+constexpr std::int64_t kMaxSteps = 1'000'000'000;
+
+const Reply kNoAchievement = Reply::error(404, "ACHIEVEMENT_NOT_FOUND");
+const Reply kNoBoard = Reply::error(404, "LEADERBOARD_NOT_FOUND");
+}  // namespace
+
+Games::Games(Database& db, Clock clock, GameSettings settings)
+    : db_(db), clock_(std::move(clock)), settings_(std::move(settings)) {}
+
+Reply Games::achievements(const User& user) {
+  json list = json::array();
+  db_.read([&](Database& db) {
+    for (const auto& a : settings_.achievements) {
+      auto q = db.prepare("SELECT steps, unlocked FROM achievements WHERE uid = ? AND id = ?");
+      const bool seen = q.bind(1, user.uid).bind(2, a.id).step();
+      json entry = {{"id", a.id},
+                    {"title", a.title},
+                    {"description", a.description},
+                    {"type", a.steps > 0 ? "INCREMENTAL" : "STANDARD"},
+                    {"unlocked", seen && q.integer(1) != 0}};
+      if (a.steps > 0) {
+        entry["totalSteps"] = a.steps;
+        entry["currentSteps"] = seen ? q.integer(0) : 0;
+      }
+      list.push_back(std::move(entry));
+    }
+  });
+  return {200, {{"achievements", list}}};
+}
+
+Reply Games::increment(const User& user, const std::string& id, const json& body) {
+  const auto* a = settings_.achievement(id);
+  if (!a) return kNoAchievement;
+  if (a->steps == 0) return Reply::error(400, "NOT_INCREMENTAL");
+  const json steps = body.is_object() ? body.value("steps", json()) : json();
+  if (!steps.is_number_integer() || steps.get<std::int64_t>() < 0 || steps.get<std::int64_t>() > kMaxSteps)
+    return Reply::error(400, "INVALID_STEPS");
+  return advance(user, *a, steps.get<std::int64_t>());
+}
+
+Reply Games::unlock(const User& user, const std::string& id) {
+  const auto* a = settings_.achievement(id);
+  if (!a) return kNoAchievement;
+  return advance(user, *a, std::max<std::int64_t>(a->steps, 1));
+}
+
+// Steps stop at the total; reaching it unlocks, once.
+Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::int64_t steps) {
+  const std::int64_t total = std::max<std::int64_t>(a.steps, 1);
+  std::int64_t now = 0;
+  bool newly = false;
+  db_.write([&](Database& db) {
+    auto q = db.prepare("SELECT steps, unlocked FROM achievements WHERE uid = ? AND id = ?");
+    const bool seen = q.bind(1, user.uid).bind(2, a.id).step();
+    const std::int64_t before = seen ? q.integer(0) : 0;
+    const bool wasUnlocked = seen && q.integer(1) != 0;
+    now = std::min(total, before + steps);
+    newly = !wasUnlocked && now >= total;
+    db.prepare("INSERT OR REPLACE INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?)")
+        .bind(1, user.uid).bind(2, a.id).bind(3, now).bind(4, std::int64_t{wasUnlocked || newly})
+        .run();
+  });
+  if (newly) logLine("achievement " + a.id + " unlocked uid=" + user.uid);
+  json reply = {{"id", a.id}, {"unlocked", now >= total}, {"newlyUnlocked", newly}};
+  if (a.steps > 0) {
+    reply["currentSteps"] = now;
+    reply["totalSteps"] = a.steps;
+  }
+  return {200, reply};
+}
+
+Reply Games::submitScore(const User& user, const std::string& board, const json& body) {
+  if (!settings_.leaderboard(board)) return kNoBoard;
+  const json score = body.is_object() ? body.value("score", json()) : json();
+  if (!score.is_number_integer() || score.get<std::int64_t>() < 0) return Reply::error(400, "INVALID_SCORE");
+  json own;
+  db_.write([&](Database& db) {
+    // A player's entry keeps their best; an equal score keeps the earlier time and so its place.
+    db.prepare(
+          "INSERT INTO scores (board, uid, score, at) VALUES (?, ?, ?, ?) ON CONFLICT (board, uid) DO UPDATE "
+          "SET score = excluded.score, at = excluded.at WHERE excluded.score > scores.score")
+        .bind(1, board).bind(2, user.uid).bind(3, score.get<std::int64_t>()).bind(4, clock_())
+        .run();
+    own = ownEntry(db, user, board);
+  });
+  return {200, own};
+}
+
+Reply Games::scores(const User& user, const std::string& board) {
+  if (!settings_.leaderboard(board)) return kNoBoard;
+  json top = json::array(), own;
+  db_.read([&](Database& db) {
+    own = ownEntry(db, user, board);
+    auto q = db.prepare(
+        "SELECT s.score, a.display_name, s.uid, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND "
+        "b.score > s.score) + 1 FROM scores s JOIN accounts a ON a.uid = s.uid WHERE s.board = ? "
+        "ORDER BY s.score DESC, s.at, s.uid LIMIT ?");
+    q.bind(1, board).bind(2, std::int64_t{kTopRows});
+    while (q.step())
+      top.push_back({{"rank", q.integer(3)}, {"score", q.integer(0)}, {"displayName", q.text(1)},
+                     {"own", q.text(2) == user.uid}});
+  });
+  return {200, {{"leaderboard", board}, {"own", own}, {"top", top}}};
+}
+
+// Ranks count the players strictly ahead, so equal scores share a rank.
+json Games::ownEntry(Database& db, const User& user, const std::string& board) const {
+  auto q = db.prepare(
+      "SELECT s.score, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND b.score > s.score) + 1 "
+      "FROM scores s WHERE s.board = ? AND s.uid = ?");
+  if (!q.bind(1, board).bind(2, user.uid).step()) return nullptr;
+  return {{"rank", q.integer(1)}, {"score", q.integer(0)}, {"displayName", user.displayName}};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/Clock.h"
+#include "server/Database.h"
+#include "server/GameSettings.h"
+#include "server/Reply.h"
+#include "server/User.h"
+
+// The games service: each player's achievement steps and unlocks, and the leaderboards, which
+// keep every player's best score.
+class Games {
+ public:
+  static constexpr int kTopRows = 10;
+
+  Games(Database& db, Clock clock, GameSettings settings);
+
+  Reply achievements(const User& user);
+  Reply increment(const User& user, const std::string& id, const nlohmann::json& body);
+  Reply unlock(const User& user, const std::string& id);
+  Reply submitScore(const User& user, const std::string& board, const nlohmann::json& body);
+  // The player's own entry with its rank (or null), and the top ten.
+  Reply scores(const User& user, const std::string& board);
+
+ private:
+  Reply advance(const User& user, const GameSettings::Achievement& a, std::int64_t steps);
+  nlohmann::json ownEntry(Database& db, const User& user, const std::string& board) const;
+
+  Database& db_;
+  Clock clock_;
+  GameSettings settings_;
+};

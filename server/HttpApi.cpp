@@ -1,0 +1,173 @@
+#include "server/HttpApi.h"
+
+#include <httplib.h>
+
+#include "server/Log.h"
+#include "server/Rules.h"
+
+using nlohmann::json;
+
+namespace {
+
+void send(httplib::Response& res, const Reply& reply) {
+  res.status = reply.status;
+  res.set_content(reply.body.dump(), "application/json");
+}
+
+// A body that is not JSON, or nests too deeply, never reaches the parser's recursion.
+std::optional<json> parseBody(const httplib::Request& req, Reply& refusal) {
+  if (!JsonTree::depthWithin(req.body, HttpApi::kMaxDepth)) {
+    refusal = Reply::error(400, "Invalid data; the JSON nests deeper than 32 levels.");
+    return std::nullopt;
+  }
+  json body = json::parse(req.body, nullptr, false);
+  if (body.is_discarded()) {
+    refusal = Reply::error(400, "Invalid data; couldn't parse JSON object, array, or value.");
+    return std::nullopt;
+  }
+  return body;
+}
+
+// Logs the path without its query (the token rides there) and without a user's key (an e-mail).
+std::string loggedPath(const std::string& path) {
+  const std::string users = "/server_1/users/";
+  if (path.rfind(users, 0) != 0) return path;
+  const auto end = path.find_first_of("/.", users.size());
+  return users + "~" + (end == std::string::npos ? "" : path.substr(end));
+}
+
+using Action = std::function<Reply(const json&)>;
+
+// A POST endpoint that takes a JSON body.
+httplib::Server::Handler withBody(Action action) {
+  return [action = std::move(action)](const httplib::Request& req, httplib::Response& res) {
+    Reply refusal;
+    const auto body = parseBody(req, refusal);
+    send(res, body ? action(*body) : refusal);
+  };
+}
+
+}  // namespace
+
+HttpApi::HttpApi(Accounts& accounts, JsonTree& tree, Games& games)
+    : accounts_(accounts), tree_(tree), games_(games) {}
+
+void HttpApi::install(httplib::Server& server) {
+  server.set_payload_max_length(kMaxBody);
+  server.set_read_timeout(10);
+  server.set_write_timeout(10);
+  accountRoutes(server);
+  gamesRoutes(server);
+  treeRoutes(server);
+  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    const char* why = res.status == 413 ? "The request body is larger than 64 KiB."
+                      : res.status == 404 ? "Not found."
+                                          : "The request was refused.";
+    send(res, Reply::error(res.status, why));
+  });
+  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+    try {
+      std::rethrow_exception(ep);
+    } catch (const std::exception& e) {
+      logLine("error in " + req.method + " " + loggedPath(req.path) + ": " + e.what());
+    } catch (...) {
+      logLine("error in " + req.method + " " + loggedPath(req.path));
+    }
+    send(res, Reply::error(500, "Internal error."));
+  });
+  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    logLine(req.method + " " + loggedPath(req.path) + " " + std::to_string(res.status));
+  });
+}
+
+void HttpApi::accountRoutes(httplib::Server& server) {
+  server.Post("/v1/accounts:signUp", [this](const httplib::Request& req, httplib::Response& res) {
+    withBody([&](const json& b) { return accounts_.signUp(b, req.remote_addr); })(req, res);
+  });
+  server.Post("/v1/accounts:signInWithPassword", [this](const httplib::Request& req, httplib::Response& res) {
+    withBody([&](const json& b) { return accounts_.signIn(b, req.remote_addr); })(req, res);
+  });
+  server.Post("/v1/accounts:signInWithIdp", [this](const httplib::Request& req, httplib::Response& res) {
+    withBody([&](const json& b) { return accounts_.exchangeAuthCode(b, req.remote_addr); })(req, res);
+  });
+  server.Post("/v1/accounts:signOut", withBody([this](const json& b) { return accounts_.signOut(b); }));
+  server.Post("/v1/token", withBody([this](const json& b) { return accounts_.refresh(b); }));
+}
+
+void HttpApi::gamesRoutes(httplib::Server& server) {
+  // Each games route needs the signed-in account; `act` gets it with the request and its body.
+  using Act = std::function<Reply(const User&, const httplib::Request&, const json&)>;
+  auto signedIn = [this](Act act) {
+    return [this, act = std::move(act)](const httplib::Request& req, httplib::Response& res) {
+      Reply refusal;
+      const auto user = bearer(req, refusal);
+      const auto body = !user ? std::nullopt : req.body.empty() ? std::optional(json::object()) : parseBody(req, refusal);
+      send(res, body ? act(*user, req, *body) : refusal);
+    };
+  };
+  server.Post("/v1/games:signIn", signedIn([this](const User& u, auto&, auto&) { return accounts_.issueAuthCode(u); }));
+  server.Get("/v1/games/achievements",
+             signedIn([this](const User& u, auto&, auto&) { return games_.achievements(u); }));
+  const std::string achievement = R"(/v1/games/achievements/([A-Za-z0-9_]+))";
+  server.Post(achievement + ":increment", signedIn([this](const User& u, const httplib::Request& req, const json& b) {
+                return games_.increment(u, req.matches[1], b);
+              }));
+  server.Post(achievement + ":unlock", signedIn([this](const User& u, const httplib::Request& req, auto&) {
+                return games_.unlock(u, req.matches[1]);
+              }));
+  const std::string scores = R"(/v1/games/leaderboards/([A-Za-z0-9_]+)/scores)";
+  server.Get(scores, signedIn([this](const User& u, const httplib::Request& req, auto&) {
+               return games_.scores(u, req.matches[1]);
+             }));
+  server.Post(scores, signedIn([this](const User& u, const httplib::Request& req, const json& b) {
+                return games_.submitScore(u, req.matches[1], b);
+              }));
+}
+
+void HttpApi::treeRoutes(httplib::Server& server) {
+  auto route = [this](const char* method) {
+    return [this, method](const httplib::Request& req, httplib::Response& res) { send(res, tree(req, method)); };
+  };
+  const char* pattern = R"(/(.*)\.json)";
+  server.Get(pattern, route("GET"));
+  server.Put(pattern, route("PUT"));
+  server.Patch(pattern, route("PATCH"));
+  server.Delete(pattern, route("DELETE"));
+}
+
+Reply HttpApi::tree(const httplib::Request& req, const std::string& method) {
+  const auto path = JsonTree::parsePath(req.matches[1].str());
+  if (!path) return Reply::error(400, "Invalid path: keys may not hold . $ # [ ] or control characters.");
+  std::optional<User> user;
+  if (req.has_param("auth")) {
+    user = accounts_.userForIdToken(req.get_param_value("auth"));
+    if (!user) return Reply::error(401, "Auth token is expired or invalid.");
+  }
+  const auto access = method == "GET" ? Rules::Access::Read : Rules::Access::Write;
+  if (const int status = Rules::check(user ? &*user : nullptr, *path, access))
+    return Reply::error(status, status == 401 ? "Sign in first." : "Permission denied.");
+  try {
+    if (method == "GET") return {200, tree_.get(*path)};
+    if (method == "DELETE") {
+      tree_.remove(*path);
+      return {200, nullptr};
+    }
+    Reply refusal;
+    const auto body = parseBody(req, refusal);
+    if (!body) return refusal;
+    if (method == "PUT") tree_.put(*path, *body);
+    else tree_.patch(*path, *body);
+    return {200, *body};
+  } catch (const JsonTree::Refusal& e) {
+    return Reply::error(e.status, e.what());
+  }
+}
+
+std::optional<User> HttpApi::bearer(const httplib::Request& req, Reply& refusal) {
+  const std::string header = req.get_header_value("Authorization");
+  const std::string prefix = "Bearer ";
+  auto user = header.rfind(prefix, 0) == 0 ? accounts_.userForIdToken(header.substr(prefix.size())) : std::nullopt;
+  if (!user) refusal = Reply::error(401, "Sign in first: the ID token is missing, expired or invalid.");
+  return user;
+}

@@ -1,0 +1,186 @@
+#include "server/JsonTree.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using nlohmann::json;
+
+namespace {
+
+std::string joined(const JsonTree::Path& path, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += (i ? "/" : "") + path[i];
+  return out;
+}
+
+std::string joined(const JsonTree::Path& path) { return joined(path, path.size()); }
+
+// The keys hosted trees refuse, so a record moves between them and us unchanged.
+bool validKey(std::string_view key) {
+  if (key.empty() || key.size() > 768) return false;
+  return std::none_of(key.begin(), key.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || std::string_view(".$#[]/").find(c) != std::string_view::npos;
+  });
+}
+
+// "0", "7", "12" but not "07" or "-1": the keys that may turn an object into an array.
+std::optional<std::size_t> arrayIndex(const std::string& key) {
+  if (key.empty() || key.size() > 9 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
+  if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return static_cast<std::size_t>(std::strtoul(key.c_str(), nullptr, 10));
+}
+
+// Hosted trees answer an object whose keys are all small integers as an array with null holes,
+// when more than half of the slots up to the largest key are filled.
+void arrayify(json& node) {
+  if (!node.is_object()) return;
+  std::size_t largest = 0;
+  bool integers = true;
+  for (auto& [key, child] : node.items()) {
+    arrayify(child);
+    const auto index = arrayIndex(key);
+    if (!index) integers = false;
+    else largest = std::max(largest, *index);
+  }
+  if (!integers || node.empty() || 2 * node.size() <= largest + 1) return;
+  json array = json::array();
+  for (std::size_t i = 0; i <= largest; ++i) {
+    auto it = node.find(std::to_string(i));
+    array.push_back(it == node.end() ? json(nullptr) : std::move(*it));
+  }
+  node = std::move(array);
+}
+
+// Returns the subtree query's bounds: every path below `prefix` starts with "prefix/", and "0"
+// is the character right after "/".
+void bindSubtree(Statement& q, int first, const std::string& prefix) {
+  q.bind(first, prefix).bind(first + 1, prefix + "/").bind(first + 2, prefix + "0");
+}
+
+}  // namespace
+
+std::optional<JsonTree::Path> JsonTree::parsePath(std::string_view text) {
+  Path path;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('/', start), text.size());
+    const std::string_view key = text.substr(start, end - start);
+    if (!key.empty()) {
+      if (!validKey(key)) return std::nullopt;
+      path.emplace_back(key);
+    }
+    start = end + 1;
+  }
+  return path;
+}
+
+bool JsonTree::depthWithin(std::string_view text, std::size_t maxDepth) {
+  std::size_t depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > maxDepth) return false;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+json JsonTree::get(const Path& path) {
+  json out;
+  db_.read([&](Database& db) { out = read(db, path); });
+  return out;
+}
+
+void JsonTree::put(const Path& path, const json& value) {
+  db_.write([&](Database& db) {
+    replace(db, path, value);
+    checkRecord(db, path);
+  });
+}
+
+void JsonTree::patch(const Path& path, const json& children) {
+  if (!children.is_object()) throw Refusal(400, "Invalid data; a PATCH body must be an object.");
+  db_.write([&](Database& db) {
+    for (const auto& [key, value] : children.items()) {
+      const auto below = parsePath(key);
+      if (!below || below->empty()) throw Refusal(400, "Invalid key in the PATCH body.");
+      Path full = path;
+      full.insert(full.end(), below->begin(), below->end());
+      replace(db, full, value);
+      checkRecord(db, full);
+    }
+  });
+}
+
+void JsonTree::remove(const Path& path) {
+  db_.write([&](Database& db) { replace(db, path, nullptr); });
+}
+
+json JsonTree::read(Database& db, const Path& path) const {
+  const std::string prefix = joined(path);
+  auto exact = db.prepare("SELECT value FROM tree WHERE path = ?");
+  if (exact.bind(1, prefix).step()) return json::parse(exact.text(0));
+  auto q = path.empty() ? db.prepare("SELECT path, value FROM tree")
+                        : db.prepare("SELECT path, value FROM tree WHERE path = ? OR (path >= ? AND path < ?)");
+  if (!path.empty()) bindSubtree(q, 1, prefix);
+  json out;
+  while (q.step()) {
+    json* node = &out;
+    const auto rel = parsePath(q.text(0).substr(prefix.size()));
+    for (const auto& key : rel.value_or(Path{})) {
+      if (!node->is_null() && !node->is_object()) break;
+      node = &(*node)[key];
+    }
+    *node = json::parse(q.text(1));
+  }
+  arrayify(out);
+  return out;
+}
+
+void JsonTree::replace(Database& db, const Path& path, const json& value) const {
+  const std::string prefix = joined(path);
+  if (path.empty()) {
+    db.prepare("DELETE FROM tree").run();
+  } else {
+    auto q = db.prepare("DELETE FROM tree WHERE path = ? OR (path >= ? AND path < ?)");
+    bindSubtree(q, 1, prefix);
+    q.run();
+  }
+  // A value written below a leaf replaces that leaf.
+  for (std::size_t i = 1; i < path.size(); ++i)
+    db.prepare("DELETE FROM tree WHERE path = ?").bind(1, joined(path, i)).run();
+  Path walk = path;
+  insertLeaves(db, walk, value);
+}
+
+void JsonTree::insertLeaves(Database& db, Path& path, const json& value) const {
+  if (path.size() > limits_.maxDepth) throw Refusal(400, "Data nests deeper than 32 levels.");
+  auto descend = [&](const std::string& key, const json& child) {
+    if (!validKey(key)) throw Refusal(400, "Invalid data; a key holds a character that keys may not hold.");
+    path.push_back(key);
+    insertLeaves(db, path, child);
+    path.pop_back();
+  };
+  if (value.is_object()) {
+    for (const auto& [key, child] : value.items()) descend(key, child);
+  } else if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) descend(std::to_string(i), value[i]);
+  } else if (!value.is_null()) {
+    if (path.empty()) throw Refusal(400, "Invalid data; the root holds children only.");
+    db.prepare("INSERT INTO tree (path, value) VALUES (?, ?)").bind(1, joined(path)).bind(2, value.dump()).run();
+  }
+}
+
+void JsonTree::checkRecord(Database& db, const Path& path) const {
+  const Path record(path.begin(), path.begin() + static_cast<long>(std::min(path.size(), limits_.recordDepth)));
+  if (read(db, record).dump().size() > limits_.maxRecordBytes)
+    throw Refusal(413, "The record would grow beyond 256 KiB.");
+}

@@ -1,0 +1,98 @@
+// dustline-cloud: accounts, the JSON tree and the games service of Dustline, on one SQLite file.
+#include <httplib.h>
+#include <signal.h>
+
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "server/Accounts.h"
+#include "server/CloudOptions.h"
+#include "server/Database.h"
+#include "server/Games.h"
+#include "server/HttpApi.h"
+#include "server/JsonTree.h"
+#include "server/Log.h"
+#include "server/Secrets.h"
+
+namespace {
+
+int runAdmin(const CloudOptions& o) {
+  if (o.admin.size() != 2 || o.admin[0] != "set-message") {
+    std::cerr << "dustline-cloud: admin knows one command: set-message TEXT\n";
+    return 2;
+  }
+  Database db(o.db);
+  JsonTree(db).put({"server_1", "on_msg"}, o.admin[1]);
+  logLine("announcement set");
+  return 0;
+}
+
+// SIGTERM and SIGINT are taken by one thread with sigwait, so the stop runs outside a handler.
+sigset_t stopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
+}
+
+int runServer(const CloudOptions& o) {
+  Database db(o.db);
+  Accounts accounts(db, systemClock());
+  JsonTree tree(db);
+  Games games(db, systemClock(), GameSettings::load(o.games.empty() ? DUSTLINE_CLOUD_GAMES : o.games));
+  HttpApi api(accounts, tree, games);
+
+  std::unique_ptr<httplib::Server> server;
+  if (o.tlsCert.empty()) server = std::make_unique<httplib::Server>();
+  else server = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
+  if (!server->is_valid()) {
+    std::cerr << "dustline-cloud: cannot load the TLS certificate or key\n";
+    return 1;
+  }
+  api.install(*server);
+  const int port = o.port == 0 ? server->bind_to_any_port(o.host) : (server->bind_to_port(o.host, o.port) ? o.port : -1);
+  if (port < 0) {
+    std::cerr << "dustline-cloud: cannot listen on " << o.host << ":" << o.port << "\n";
+    return 1;
+  }
+  std::thread([set = stopSignals(), &server] {
+    int signal = 0;
+    sigwait(&set, &signal);
+    logLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+    server->stop();
+  }).detach();
+  std::cout << "dustline-cloud listening on " << (o.tlsCert.empty() ? "http" : "https") << "://" << o.host << ":"
+            << port << std::endl;
+  server->listen_after_bind();
+  logLine("stopped");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = CloudOptions::parse(argc, argv, error);
+  if (!options) {
+    std::cerr << "dustline-cloud: " << error << " (see --help)\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << CloudOptions::usage();
+    return 0;
+  }
+  if (!Secrets::init()) {
+    std::cerr << "dustline-cloud: libsodium cannot start\n";
+    return 1;
+  }
+  const sigset_t set = stopSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  try {
+    return options->admin.empty() ? runServer(*options) : runAdmin(*options);
+  } catch (const std::exception& e) {
+    std::cerr << "dustline-cloud: " << e.what() << "\n";
+    return 1;
+  }
+}
