@@ -1,0 +1,165 @@
+#include <fstream>
+#include <iterator>
+
+#include "server/tests/CloudFixture.h"
+
+using nlohmann::json;
+
+namespace {
+const std::string kPassword = "dune-runner-7";
+
+struct AccountCase {
+  const char* what;
+  const char* endpoint;
+  json body;
+  int status;
+  const char* error;  // the error message, or "" for a success
+};
+}  // namespace
+
+using AccountsTest = CloudFixture;
+
+TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
+  const json first = signUp("Sand.Walker@dustline.example", "Sandy");
+  EXPECT_EQ(first["email"], "sand.walker@dustline.example");
+  EXPECT_EQ(first["displayName"], "Sandy");
+  EXPECT_EQ(first["expiresIn"], "3600");
+  const AccountCase cases[] = {
+      {"the same e-mail in other letters", "signUp", {{"email", "SAND.walker@dustline.example"}, {"password", kPassword}}, 400, "EMAIL_EXISTS"},
+      {"no @", "signUp", {{"email", "sand.dustline.example"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
+      {"a slash would split the record key", "signUp", {{"email", "a/b@dustline.example"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
+      {"no domain dot", "signUp", {{"email", "a@localhost"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
+      {"e-mail not a string", "signUp", {{"email", 7}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
+      {"short password", "signUp", {{"email", "b@dustline.example"}, {"password", "12345"}}, 400, "WEAK_PASSWORD : Password should be at least 6 characters"},
+      {"control character in the name", "signUp", {{"email", "b@dustline.example"}, {"password", kPassword}, {"displayName", "a\nb"}}, 400, "INVALID_DISPLAY_NAME"},
+      {"right password", "signInWithPassword", {{"email", "sand.walker@dustline.example"}, {"password", kPassword}}, 200, ""},
+      {"e-mail in capitals", "signInWithPassword", {{"email", "SAND.WALKER@DUSTLINE.EXAMPLE"}, {"password", kPassword}}, 200, ""},
+      {"wrong password", "signInWithPassword", {{"email", "sand.walker@dustline.example"}, {"password", "dune-runner-8"}}, 400, "INVALID_LOGIN_CREDENTIALS"},
+      {"unknown account answers alike", "signInWithPassword", {{"email", "nobody@dustline.example"}, {"password", kPassword}}, 400, "INVALID_LOGIN_CREDENTIALS"},
+      {"no password", "signInWithPassword", {{"email", "sand.walker@dustline.example"}}, 400, "MISSING_PASSWORD"},
+  };
+  for (const auto& c : cases) {
+    const Answer a = post(std::string("/v1/accounts:") + c.endpoint, c.body);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.body.dump();
+    if (*c.error) {
+      EXPECT_EQ(a.body["error"]["message"], c.error) << c.what;
+      EXPECT_EQ(a.body["error"]["code"], c.status) << c.what;
+    } else {
+      EXPECT_EQ(a.body["localId"], first["localId"]) << c.what;
+      EXPECT_EQ(a.body["displayName"], "Sandy") << c.what;
+      EXPECT_NE(a.body["idToken"], first["idToken"]) << c.what;
+    }
+  }
+  EXPECT_EQ(post("/v1/accounts:signUp", json::array()).status, 400);
+  EXPECT_EQ(call("POST", "/v1/accounts:signUp", "{not json").status, 400);
+}
+
+TEST_F(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {
+  const json user = signUp("dune@dustline.example");
+  const std::string own = "server_1/users/dune@dustline_example";
+  auto reads = [&](const std::string& token) { return call("GET", node(own, token)).status; };
+  ASSERT_EQ(reads(user["idToken"]), 200);
+
+  now += Accounts::kIdTokenSeconds;
+  EXPECT_EQ(reads(user["idToken"]), 401) << "an ID token lives one hour";
+  const Answer fresh = post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", user["refreshToken"]}});
+  ASSERT_EQ(fresh.status, 200) << fresh.body.dump();
+  EXPECT_EQ(fresh.body["user_id"], user["localId"]);
+  EXPECT_EQ(reads(fresh.body["id_token"]), 200);
+  EXPECT_EQ(post("/v1/token", {{"grant_type", "password"}, {"refresh_token", user["refreshToken"]}}).status, 400);
+  EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", "made-up"}}).status, 400);
+
+  // A second device keeps its own session through the first one's sign-out.
+  const Answer other = post("/v1/accounts:signInWithPassword", {{"email", "dune@dustline.example"}, {"password", kPassword}});
+  ASSERT_EQ(post("/v1/accounts:signOut", {{"refreshToken", user["refreshToken"]}}).status, 200);
+  EXPECT_EQ(reads(fresh.body["id_token"]), 401);
+  EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", user["refreshToken"]}}).status, 400);
+  EXPECT_EQ(post("/v1/accounts:signOut", {{"refreshToken", user["refreshToken"]}}).status, 400);
+  EXPECT_EQ(reads(other.body["idToken"]), 200);
+  ASSERT_EQ(post("/v1/accounts:signOut", {{"idToken", other.body["idToken"]}}).status, 200);
+  EXPECT_EQ(reads(other.body["idToken"]), 401);
+  EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", other.body["refreshToken"]}}).status, 400);
+
+  now += Accounts::kRefreshTokenSeconds;
+  const json late = signUp("late@dustline.example");
+  now += Accounts::kRefreshTokenSeconds;
+  EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", late["refreshToken"]}}).status, 400)
+      << "a refresh token runs out too";
+}
+
+TEST_F(AccountsTest, ServerAuthCodeWorksOnceAndExpires) {
+  const json user = signUp("code@dustline.example", "Coder");
+  auto code = [&] { return post("/v1/games:signIn", json::object(), user["idToken"]); };
+  auto exchange = [&](const json& c) { return post("/v1/accounts:signInWithIdp", {{"serverAuthCode", c}}); };
+
+  EXPECT_EQ(post("/v1/games:signIn", json::object()).status, 401);
+  EXPECT_EQ(post("/v1/games:signIn", json::object(), "made-up").status, 401);
+  const Answer first = code();
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(first.body["expiresIn"], "300");
+  const Answer user1 = exchange(first.body["serverAuthCode"]);
+  ASSERT_EQ(user1.status, 200) << user1.body.dump();
+  EXPECT_EQ(user1.body["localId"], user["localId"]);
+  EXPECT_EQ(user1.body["displayName"], "Coder");
+  EXPECT_EQ(call("GET", node("server_1/users/code@dustline_example", user1.body["idToken"])).status, 200);
+  EXPECT_EQ(exchange(first.body["serverAuthCode"]).body["error"]["message"], "INVALID_AUTH_CODE") << "used once";
+
+  const Answer second = code();
+  now += Accounts::kAuthCodeSeconds - 1;
+  const Answer third = code();
+  now += 1;
+  EXPECT_EQ(exchange(second.body["serverAuthCode"]).status, 400) << "five minutes old";
+  EXPECT_EQ(exchange(third.body["serverAuthCode"]).status, 200) << "one second short of expiry";
+  EXPECT_EQ(exchange("made-up").status, 400);
+  EXPECT_EQ(post("/v1/accounts:signInWithIdp", json::object()).status, 400);
+}
+
+TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
+  testing::internal::CaptureStderr();
+  const json user = signUp("secret@dustline.example", "Keeper", "correct-horse-battery");
+  const Answer again = post("/v1/accounts:signInWithPassword", {{"email", "secret@dustline.example"}, {"password", "correct-horse-battery"}});
+  post("/v1/accounts:signInWithPassword", {{"email", "secret@dustline.example"}, {"password", "wrong-horse-battery"}});
+  const Answer code = post("/v1/games:signIn", json::object(), user["idToken"]);
+  const Answer fresh = post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", user["refreshToken"]}});
+  call("PUT", node("server_1/users/secret@dustline_example/coins", user["idToken"]), "\"5\"");
+  const std::string log = testing::internal::GetCapturedStderr();
+
+  std::string stored;
+  for (const char* suffix : {"", "-wal"}) {
+    std::ifstream in(dbPath() + suffix, std::ios::binary);
+    stored.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(stored.empty());
+  const std::string secrets[] = {"correct-horse-battery", "wrong-horse-battery", user["idToken"], user["refreshToken"],
+                                 again.body["idToken"], code.body["serverAuthCode"], fresh.body["id_token"]};
+  for (const auto& s : secrets) {
+    EXPECT_EQ(stored.find(s), std::string::npos) << "stored: " << s;
+    EXPECT_EQ(log.find(s), std::string::npos) << "logged: " << s;
+  }
+  EXPECT_EQ(log.find("secret@dustline"), std::string::npos) << "logs name users by uid";
+  EXPECT_NE(log.find(user["localId"].get<std::string>()), std::string::npos);
+}
+
+struct RateLimitTest : CloudFixture {
+  RateLimitTest() { attemptsPerMinute = 10; }
+};
+
+TEST_F(RateLimitTest, SignInAttemptsPerAccountAndPerAddress) {
+  signUp("rush@dustline.example");
+  auto signIn = [&](const std::string& email, const std::string& address, const std::string& password = kPassword) {
+    return accounts().signIn({{"email", email}, {"password", password}}, address).status;
+  };
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(signIn("rush@dustline.example", "10.0.0." + std::to_string(i), "guess"), 400);
+  EXPECT_EQ(signIn("rush@dustline.example", "10.0.1.1"), 429) << "the account has had its ten this minute";
+  EXPECT_EQ(signIn("RUSH@dustline.example", "10.0.1.2"), 429) << "letter case makes no new account";
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(signIn("other" + std::to_string(i) + "@dustline.example", "10.0.0.0"), 400);
+  EXPECT_EQ(signIn("fresh@dustline.example", "10.0.0.0"), 429) << "the address has had its ten this minute";
+  now += 60;
+  EXPECT_EQ(signIn("rush@dustline.example", "10.0.0.0"), 200) << "a minute later both may try again";
+
+  // Through HTTP the address is the peer's own.
+  for (int i = 0; i < 10; ++i) post("/v1/accounts:signUp", {{"email", "bad"}, {"password", kPassword}});
+  const Answer flood = post("/v1/accounts:signUp", {{"email", "late@dustline.example"}, {"password", kPassword}});
+  EXPECT_EQ(flood.status, 429);
+  EXPECT_EQ(flood.body["error"]["message"], "TOO_MANY_ATTEMPTS_TRY_LATER");
+}

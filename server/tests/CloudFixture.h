@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/Accounts.h"
+#include "server/Database.h"
+#include "server/Games.h"
+#include "server/HttpApi.h"
+#include "server/JsonTree.h"
+#include "server/Secrets.h"
+
+// A whole server on a free loopback port, on a fresh database, with a clock the test moves.
+class CloudFixture : public ::testing::Test {
+ protected:
+  struct Answer {
+    int status = 0;
+    nlohmann::json body;
+  };
+
+  // Generous unless a test is about the limits themselves.
+  int attemptsPerMinute = 1000;
+  std::atomic<std::int64_t> now{1'800'000'000};
+
+  void SetUp() override {
+    ASSERT_TRUE(Secrets::init());
+    dir_ = std::filesystem::temp_directory_path() /
+           ("dustline-cloud-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    std::filesystem::create_directories(dir_);
+    Clock clock = [this] { return now.load(); };
+    db_ = std::make_unique<Database>(dbPath());
+    accounts_ = std::make_unique<Accounts>(*db_, clock, attemptsPerMinute);
+    tree_ = std::make_unique<JsonTree>(*db_);
+    games_ = std::make_unique<Games>(*db_, clock, GameSettings::load(DUSTLINE_CLOUD_GAMES));
+    api_ = std::make_unique<HttpApi>(*accounts_, *tree_, *games_);
+    api_->install(server_);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client_->set_read_timeout(10);
+  }
+
+  void TearDown() override {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+    client_.reset();
+    api_.reset();
+    games_.reset();
+    tree_.reset();
+    accounts_.reset();
+    db_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string dbPath() const { return (dir_ / "cloud.db").string(); }
+  Accounts& accounts() { return *accounts_; }
+
+  // One request; `bearer` goes in the Authorization header.
+  Answer call(const std::string& method, const std::string& path, const std::string& body = "",
+              const std::string& bearer = "") {
+    httplib::Headers headers;
+    if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + bearer);
+    httplib::Result r = method == "GET"      ? client_->Get(path, headers)
+                        : method == "DELETE" ? client_->Delete(path, headers, body, "application/json")
+                        : method == "PUT"    ? client_->Put(path, headers, body, "application/json")
+                        : method == "PATCH"  ? client_->Patch(path, headers, body, "application/json")
+                                             : client_->Post(path, headers, body, "application/json");
+    if (!r) return {-1, nullptr};
+    return {r->status, nlohmann::json::parse(r->body, nullptr, false)};
+  }
+
+  Answer post(const std::string& path, const nlohmann::json& body, const std::string& bearer = "") {
+    return call("POST", path, body.dump(), bearer);
+  }
+
+  // A new account; its answer holds idToken, refreshToken and localId.
+  nlohmann::json signUp(const std::string& email, const std::string& name = "Player",
+                        const std::string& password = "dune-runner-7") {
+    const Answer a = post("/v1/accounts:signUp", {{"email", email}, {"password", password}, {"displayName", name}});
+    EXPECT_EQ(a.status, 200) << a.body.dump();
+    return a.body;
+  }
+
+  // A tree node's address with the ID token as the hosted protocol passes it.
+  static std::string node(const std::string& path, const std::string& token = "") {
+    return "/" + path + ".json" + (token.empty() ? "" : "?auth=" + token);
+  }
+
+ private:
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<JsonTree> tree_;
+  std::unique_ptr<Games> games_;
+  std::unique_ptr<HttpApi> api_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::unique_ptr<httplib::Client> client_;
+};

@@ -1,0 +1,146 @@
+#include <set>
+
+#include "online/GPGSIds.h"
+#include "server/tests/CloudFixture.h"
+
+using nlohmann::json;
+
+// The settings must serve every id the game reports, and nothing it never reports.
+TEST(GameSettings, HoldTheGamesIds) {
+  const GameSettings s = GameSettings::load(DUSTLINE_CLOUD_GAMES);
+  std::set<std::string> game = {
+      GPGSIds::achievement_the_beginning_of_a_long_journey, GPGSIds::achievement_celebration,
+      GPGSIds::achievement_another_millennium, GPGSIds::achievement_trilogy, GPGSIds::achievement_end_is_near,
+      GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed, GPGSIds::achievement_5k_confirmed,
+      GPGSIds::achievement_10k_confirmed, GPGSIds::achievement_10_confirmed, GPGSIds::achievement_fair_collection,
+      GPGSIds::achievement_just_a_good_business, GPGSIds::achievement_we_got_work_to_do,
+      GPGSIds::achievement_something_valuable, GPGSIds::achievement_im_ready, GPGSIds::achievement_evolving};
+  game.insert(std::begin(GPGSIds::kRanks), std::end(GPGSIds::kRanks));
+  game.insert(std::begin(GPGSIds::kWins), std::end(GPGSIds::kWins));
+  game.insert(std::begin(GPGSIds::kCollections), std::end(GPGSIds::kCollections));
+  std::set<std::string> served;
+  for (const auto& a : s.achievements) {
+    served.insert(a.id);
+    EXPECT_FALSE(a.title.empty() || a.description.empty()) << a.id;
+  }
+  EXPECT_EQ(served.size(), 43u);
+  EXPECT_EQ(served, game);
+  ASSERT_EQ(s.leaderboards.size(), 1u);
+  EXPECT_EQ(s.leaderboards[0].id, GPGSIds::leaderboard_total_score);
+  // Kills send two steps each to this one, so its total is twice its name.
+  EXPECT_EQ(s.achievement(GPGSIds::achievement_2k_confirmed)->steps, 4000);
+  EXPECT_EQ(s.achievement(GPGSIds::achievement_evolving)->steps, 0) << "plain";
+  for (const char* rank : GPGSIds::kRanks) EXPECT_GT(s.achievement(rank)->steps, 0) << rank;
+}
+
+using GamesTest = CloudFixture;
+
+TEST_F(GamesTest, IncrementalAndPlainAchievements) {
+  const std::string token = signUp("ace@dust.example")["idToken"];
+  auto report = [&](const std::string& id, const char* how, const json& body = json::object()) {
+    return post("/v1/games/achievements/" + id + ":" + how, body, token);
+  };
+  const struct {
+    const char* id;
+    const char* how;
+    json body;
+    int status;
+    json current;  // currentSteps, or null for a plain one or a refusal
+    bool unlocked, newly;
+  } steps[] = {
+      {"achievement_10_confirmed", "increment", {{"steps", 0}}, 200, 0, false, false},
+      {"achievement_10_confirmed", "increment", {{"steps", 4}}, 200, 4, false, false},
+      {"achievement_10_confirmed", "increment", {{"steps", 5}}, 200, 9, false, false},
+      {"achievement_10_confirmed", "increment", {{"steps", 3}}, 200, 10, true, true},
+      {"achievement_10_confirmed", "increment", {{"steps", 1}}, 200, 10, true, false},
+      {"achievement_10_confirmed", "increment", {{"steps", -1}}, 400, nullptr, false, false},
+      {"achievement_10_confirmed", "increment", {{"steps", "2"}}, 400, nullptr, false, false},
+      {"achievement_10_confirmed", "increment", json::object(), 400, nullptr, false, false},
+      {"achievement_private", "increment", {{"steps", 1}}, 200, 1, true, true},
+      {"achievement_evolving", "increment", {{"steps", 1}}, 400, nullptr, false, false},
+      {"achievement_evolving", "unlock", json::object(), 200, nullptr, true, true},
+      {"achievement_evolving", "unlock", json::object(), 200, nullptr, true, false},
+      {"achievement_celebration", "unlock", json::object(), 200, nullptr, true, true},
+      {"achievement_nonexistent", "unlock", json::object(), 404, nullptr, false, false},
+  };
+  for (const auto& s : steps) {
+    const Answer a = report(s.id, s.how, s.body);
+    const std::string what = std::string(s.id) + ":" + s.how + " " + s.body.dump();
+    ASSERT_EQ(a.status, s.status) << what << " " << a.body.dump();
+    if (s.status != 200) continue;
+    EXPECT_EQ(a.body.value("currentSteps", json()), s.current) << what;
+    EXPECT_EQ(a.body["unlocked"], s.unlocked) << what;
+    EXPECT_EQ(a.body["newlyUnlocked"], s.newly) << what;
+  }
+  EXPECT_EQ(post("/v1/games/achievements/achievement_evolving:unlock", json::object()).status, 401);
+
+  const Answer list = call("GET", "/v1/games/achievements", "", token);
+  ASSERT_EQ(list.status, 200);
+  ASSERT_EQ(list.body["achievements"].size(), 43u);
+  std::map<std::string, json> byId;
+  for (const auto& a : list.body["achievements"]) byId[a["id"]] = a;
+  EXPECT_EQ(byId["achievement_10_confirmed"]["currentSteps"], 10);
+  EXPECT_EQ(byId["achievement_10_confirmed"]["unlocked"], true);
+  EXPECT_EQ(byId["achievement_500_confirmed"]["currentSteps"], 0);
+  EXPECT_EQ(byId["achievement_500_confirmed"]["totalSteps"], 500);
+  EXPECT_EQ(byId["achievement_500_confirmed"]["title"], "Five Hundred Confirmed");
+  EXPECT_EQ(byId["achievement_evolving"]["type"], "STANDARD");
+  EXPECT_EQ(byId["achievement_im_ready"]["unlocked"], false);
+
+  // Another player starts from nothing.
+  const std::string other = signUp("rookie@dust.example")["idToken"];
+  const Answer theirs = call("GET", "/v1/games/achievements", "", other);
+  for (const auto& a : theirs.body["achievements"]) EXPECT_EQ(a["unlocked"], false) << a["id"];
+}
+
+TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
+  const std::string board = "/v1/games/leaderboards/leaderboard_total_score/scores";
+  // Twelve players; scores 100, 200, ... 1200, with players 5 and 6 tied at 500.
+  std::vector<std::string> tokens;
+  for (int i = 1; i <= 12; ++i) {
+    tokens.push_back(signUp("p" + std::to_string(i) + "@dust.example", "Player " + std::to_string(i))["idToken"]);
+    const int score = i == 6 ? 500 : i * 100;
+    now += 1;
+    const Answer a = post(board, {{"score", score}}, tokens.back());
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+  }
+  EXPECT_EQ(call("GET", board, "", tokens[0]).body["own"], json({{"rank", 12}, {"score", 100}, {"displayName", "Player 1"}}));
+  const Answer view = call("GET", board, "", tokens[11]);
+  EXPECT_EQ(view.body["own"]["rank"], 1);
+  const json& top = view.body["top"];
+  ASSERT_EQ(top.size(), 10u);
+  EXPECT_EQ(top[0]["displayName"], "Player 12");
+  EXPECT_EQ(top[0]["own"], true);
+  EXPECT_EQ(top[1]["own"], false);
+  // The tie shares rank 7, the earlier score listed first; the next rank is 9.
+  EXPECT_EQ(top[6]["displayName"], "Player 5");
+  EXPECT_EQ(top[7]["displayName"], "Player 6");
+  EXPECT_EQ(top[6]["rank"], 7);
+  EXPECT_EQ(top[7]["rank"], 7);
+  EXPECT_EQ(top[8]["rank"], 9);
+  EXPECT_EQ(top[9]["displayName"], "Player 3");
+  EXPECT_FALSE(top[0].contains("uid")) << "other players see names only";
+
+  // A lower score keeps the best; a higher one climbs.
+  EXPECT_EQ(post(board, {{"score", 50}}, tokens[0]).body["score"], 100);
+  const Answer climb = post(board, {{"score", 1150}}, tokens[0]);
+  EXPECT_EQ(climb.body, json({{"rank", 2}, {"score", 1150}, {"displayName", "Player 1"}}));
+
+  const Answer fresh = call("GET", board, "", signUp("new@dust.example")["idToken"]);
+  EXPECT_EQ(fresh.body["own"], nullptr) << "no score yet";
+  EXPECT_EQ(fresh.body["top"].size(), 10u);
+
+  const struct {
+    std::string path;
+    json body;
+    std::string token;
+    int status;
+  } refusals[] = {
+      {board, {{"score", -1}}, tokens[0], 400},
+      {board, {{"score", "12"}}, tokens[0], 400},
+      {board, {{"score", 1.5}}, tokens[0], 400},
+      {board, {{"score", 10}}, "", 401},
+      {"/v1/games/leaderboards/leaderboard_points_board/scores", {{"score", 10}}, tokens[0], 404},
+  };
+  for (const auto& r : refusals) EXPECT_EQ(post(r.path, r.body, r.token).status, r.status) << r.path << r.body.dump();
+}
