@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 #include "server/Log.h"
 #include "server/Rules.h"
 
@@ -28,12 +30,19 @@ std::optional<json> parseBody(const httplib::Request& req, Reply& refusal) {
   return body;
 }
 
-// Logs the path without its query (the token rides there) and without a user's key (an e-mail).
+// Logs the path without its query (the token rides there) and without a user's key, which is an
+// e-mail: any segment holding an "@" is left out.
 std::string loggedPath(const std::string& path) {
-  const std::string users = "/server_1/users/";
-  if (path.rfind(users, 0) != 0) return path;
-  const auto end = path.find_first_of("/.", users.size());
-  return users + "~" + (end == std::string::npos ? "" : path.substr(end));
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string segment = path.substr(start, end - start);
+    out += segment.find('@') == std::string::npos ? segment : "~" + segment.substr(std::min(segment.find(".json"), segment.size()));
+    if (end < path.size()) out += '/';
+    start = end + 1;
+  }
+  return out;
 }
 
 using Action = std::function<Reply(const json&)>;

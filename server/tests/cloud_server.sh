@@ -81,6 +81,7 @@ expect 200 "" PATCH "$own.json?auth=$token" '{"coins":"250","prog":"4","name":"R
 expect 200 "" PUT "$own/mis.json?auth=$token" '{"1":"3","2":"3","3":"1"}'
 expect 200 "" PUT "$own/items/GUN%20PAD.json?auth=$token" '"1"'
 expect 200 '{"coins":"250","items":{"GUN PAD":"1"},"mis":[null,"3","3","1"],"name":"Rider","prog":"4"}' GET "$own.json?auth=$token"
+expect 200 "\"250\"" GET "//server_1//users/dune_rider@dustline_example/coins.json?auth=$token"
 expect 403 "" GET "$own.json?auth=$other"
 expect 401 "" GET "$own.json"
 expect 403 "" GET "/.json?auth=$token"
