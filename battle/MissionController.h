@@ -164,6 +164,8 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   bool somethingPicked() const { return choosing || spots_on || booster_choose || oilc_choose; }
   void openCoinpanel();
   void closeCoine_panel();
+  // Takes the coin panel out of the way at once, with no click: a ring opens where it stood.
+  void hideCoinPanel();
   void addCoin(int cp);
   void incCoins();
   void openBuilderPanel();

@@ -217,6 +217,13 @@ void MissionController::closeCoine_panel() {
   flag(coinePanel, "f", false);
 }
 
+void MissionController::hideCoinPanel() {
+  if (!coinePanel) return;
+  coinePanel->setBool("f", false);
+  // Snapped rather than slid away, so a tap on the ring that follows at once meets no exchange.
+  coinePanel->play("hidden");
+}
+
 void MissionController::addCoin(int cp) {
   if (incc != 0) return showToast("Still Processing", 1);
   if (cp < 1 || cp > 4 || coins < kExchanges[cp - 1].coins) return showToast("Not enough bank coins", 1);

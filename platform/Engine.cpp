@@ -324,6 +324,12 @@ Vec2 Engine::toScreen(const GameObject& o, Vec2 p) const {
   return {kWidth / 2.0f + (p.x - c.x) * k, kHeight / 2.0f - (p.y - c.y) * k};
 }
 
+Vec2 Engine::screenToWorld(Vec2 screen) const {
+  float k = (kHeight / 2.0f) / cameraSize();
+  Vec2 c = cameraPos();
+  return {c.x + (screen.x - kWidth / 2.0f) / k, c.y + (kHeight / 2.0f - screen.y) / k};
+}
+
 Vec2 Engine::screenCentre(const GameObject& o) const { return toScreen(o, o.position()); }
 
 Vec2 Engine::areaOf(const GameObject& o) const {
@@ -351,25 +357,28 @@ std::vector<DrawItem> Engine::drawList(bool ui) {
 }
 
 namespace {
-bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
+// The object's tap area in its own space: the control's size or the visual's, around its pivot.
+bool localArea(const Engine& e, const GameObject& o, Vec2& lo, Vec2& hi) {
   Vec2 area = e.areaOf(o);
   if (area.x <= 0 || area.y <= 0) return false;
-  Vec2 p;
-  if (o.ui) {
-    p = {screen.x - Engine::kWidth / 2.0f, Engine::kHeight / 2.0f - screen.y};
-  } else {
-    float k = (Engine::kHeight / 2.0f) / e.cameraSize();
-    Vec2 c = e.cameraPos();
-    p = {c.x + (screen.x - Engine::kWidth / 2.0f) / k, c.y + (Engine::kHeight / 2.0f - screen.y) / k};
-  }
-  Vec2 local = o.toLocal(p);
   Vec2 pivot{0.5f, 0.5f};
   if (auto* v = o.get<Visual>(); v && !o.get<Button>()) pivot = v->pivot;
-  float x0 = -area.x * pivot.x, y0 = -area.y * pivot.y;
-  return local.x >= x0 && local.x <= x0 + area.x && local.y >= y0 && local.y <= y0 + area.y;
+  lo = {-area.x * pivot.x, -area.y * pivot.y};
+  hi = lo + area;
+  return true;
 }
 
-bool catchesTaps(const GameObject& o) {
+bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
+  Vec2 lo, hi;
+  if (!localArea(e, o, lo, hi)) return false;
+  Vec2 p = o.ui ? Vec2(screen.x - Engine::kWidth / 2.0f, Engine::kHeight / 2.0f - screen.y) : e.screenToWorld(screen);
+  Vec2 local = o.toLocal(p);
+  return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
+}
+}  // namespace
+
+bool Engine::catchesTaps(const GameObject& o) {
+  if (o.groupAlpha() <= 0.001f) return false;
   if (o.ui) {
     if (o.get<Button>() || o.get<Slider>()) return true;
     auto* img = o.get<Image>();
@@ -379,7 +388,19 @@ bool catchesTaps(const GameObject& o) {
   auto* s = o.get<SpriteRenderer>();
   return s && s->pick;
 }
-}  // namespace
+
+bool Engine::tapBox(const GameObject& o, Vec2& topLeft, Vec2& bottomRight) const {
+  Vec2 lo, hi;
+  if (!localArea(*this, o, lo, hi)) return false;
+  topLeft = {1e9f, 1e9f};
+  bottomRight = {-1e9f, -1e9f};
+  for (Vec2 corner : {lo, hi, Vec2(lo.x, hi.y), Vec2(hi.x, lo.y)}) {
+    Vec2 s = toScreen(o, o.toWorld(corner));
+    topLeft = {std::min(topLeft.x, s.x), std::min(topLeft.y, s.y)};
+    bottomRight = {std::max(bottomRight.x, s.x), std::max(bottomRight.y, s.y)};
+  }
+  return true;
+}
 
 GameObject* Engine::pickAt(Vec2 screen) {
   for (bool ui : {true, false}) {
@@ -387,7 +408,7 @@ GameObject* Engine::pickAt(Vec2 screen) {
     int seq = 0;
     auto collect = [&](GameObject& o) {
       ++seq;
-      if (o.ui != ui || !catchesTaps(o) || o.groupAlpha() <= 0.001f) return;
+      if (o.ui != ui || !catchesTaps(o)) return;
       auto* v = o.get<Visual>();
       cands.push_back({v ? v->order : 0, &o});
     };

@@ -112,8 +112,15 @@ class Engine {
   bool dispatch(const Binding& b);
   void setSliderValue(Slider& s, float value);
   Vec2 toScreen(const GameObject& o, Vec2 worldOrUi) const;
+  // The world point seen at a logical screen point.
+  Vec2 screenToWorld(Vec2 screen) const;
   Vec2 screenCentre(const GameObject& o) const;
   Vec2 areaOf(const GameObject& o) const;
+  // Whether a tap on the object stops there: a control, an image that catches taps, a pickable
+  // sprite; never one faded out.
+  static bool catchesTaps(const GameObject& o);
+  // The screen box (top left, bottom right) that a tap must land in to reach the object.
+  bool tapBox(const GameObject& o, Vec2& topLeft, Vec2& bottomRight) const;
 
   std::vector<DrawItem> drawList(bool ui);
   Vec2 cameraPos() const;

@@ -1,8 +1,12 @@
 // Build pads, the option ring and their prices and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleFixture.h"
+#include "platform/Engine.h"
 #include "platform/Visual.h"
+#include "shell/PlayerRecord.h"
 #include "units/Gun.h"
 #include "units/SpriteClick.h"
 #include "units/Tile.h"
@@ -178,19 +182,63 @@ TEST_F(PadTest, SamTakesOneJobAndIsFreedWhenItsGunIsSold) {
   EXPECT_TRUE(tile(106).gun->updating);
 }
 
-TEST_F(PadTest, TheRingOpensAboveSitesFrom104AndClosesOnASecondTap) {
+TEST_F(PadTest, TheRingKeepsItsSideWhereItFitsAndClosesOnASecondTap) {
   m->gp = 2000;
   pickGun("TALOS");
-  tile(103).onTap();
-  tile(109).onTap();
+  // Offsets of the ring from its site: the site's side (above from 104 on) where every option
+  // fits, the other side under the HUD bar or over the panel, slid in off the screen's edges.
+  struct Case {
+    int site;
+    float dx, dy;
+  } cases[] = {{102, 0, -1}, {109, 0, 1}, {103, 0, 1}, {101, 0.08f, -1}, {110, -0.08f, 1}};
+  for (const Case& c : cases) tile(c.site).onTap();
   m->resetPanel();
-  tile(103).onTap();
-  EXPECT_FLOAT_EQ(m->gun_options->position().y, tile(103).obj().position().y - 1);
-  tile(109).onTap();
-  EXPECT_FLOAT_EQ(m->gun_options->position().y, tile(109).obj().position().y + 1);
-  EXPECT_FLOAT_EQ(m->range_circle->localScale.x, tile(109).gun->range);
-  tile(109).onTap();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site);
+    tile(c.site).onTap();
+    const dl::Vec2 at = tile(c.site).obj().position();
+    EXPECT_NEAR(m->gun_options->position().x, at.x + c.dx, 1e-4);
+    EXPECT_NEAR(m->gun_options->position().y, at.y + c.dy, 1e-4);
+    EXPECT_FLOAT_EQ(m->range_circle->localScale.x, tile(c.site).gun->range);
+  }
+  tile(110).onTap();  // the ring stands there: a second tap closes it
   EXPECT_FLOAT_EQ(m->gun_options->position().x, -200);
+}
+
+// Every site of both maps, with the coin panel open by itself: each option of the ring lies whole
+// on screen and a tap anywhere on it reaches it, not a control of the canvas.
+TEST_F(PadTest, EveryOptionOfEveryRingIsWhollyTappable) {
+  for (int act : {1, 2}) {
+    SCOPED_TRACE("act " + std::to_string(act));
+    const int mission = act == 1 ? 3 : 13;
+    PlayerRecord::setTutDone(mission);  // the briefing would stand over the map
+    m = &enter(act, mission, 100000);
+    ticks(30);
+    ASSERT_TRUE(flag("coinePanel", "f"));
+    m->chooseSpec(1);
+    for (Tile* t : m->tiles)
+      if (t->offered()) t->onTap();
+    pickGun("TALOS");
+    for (Tile* t : m->tiles) t->onTap();
+    m->resetPanel();
+    ASSERT_EQ(m->at_guns.size(), 16u);
+    for (Tile* t : m->tiles) {
+      SCOPED_TRACE(t->obj().name);
+      t->onTap();
+      ticks(20);
+      for (int bid : {1, 2, 3}) {
+        dl::GameObject& op = *object("op" + std::to_string(bid));
+        dl::Vec2 tl, br;
+        ASSERT_TRUE(engine->tapBox(op, tl, br));
+        EXPECT_TRUE(tl.x >= 0 && tl.y >= 0 && br.x <= dl::Engine::kWidth && br.y <= dl::Engine::kHeight) << "option " << bid;
+        for (dl::Vec2 p : {tl, br, dl::Vec2(tl.x, br.y), dl::Vec2(br.x, tl.y), (tl + br) * 0.5f}) {
+          const dl::Vec2 inset{std::clamp(p.x, tl.x + 1, br.x - 1), std::clamp(p.y, tl.y + 1, br.y - 1)};
+          EXPECT_EQ(engine->tapTarget(inset), &op) << "option " << bid << " at " << inset.x << "," << inset.y;
+        }
+      }
+      t->onTap();
+    }
+  }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "battle/MissionController.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Visual.h"
 #include "shell/Amount.h"
+#include "units/RingPlacement.h"
 #include "units/SpriteClick.h"
 
 namespace {
@@ -144,7 +146,12 @@ void Tile::toggleRing() {
     m.range_circle->setPosition(here);
     m.range_circle->localScale = {gun->range, gun->range};
   }
-  if (m.gun_options) m.gun_options->setPosition({here.x, here.y + static_cast<float>(ringSide())});
+  if (m.gun_options) {
+    const dl::GameObject* panel = m.coinePanel ? &m.coinePanel->obj() : nullptr;
+    const auto spot = RingPlacement::measure(dl::Engine::get(), *m.gun_options, panel).place(here, ringSide());
+    m.gun_options->setPosition(spot.at);
+    if (spot.coversPanel) m.hideCoinPanel();
+  }
 }
 
 void Tile::option(int bid) {

@@ -40,7 +40,8 @@ class Tile : public dl::BehaviourOf<Tile> {
   bool hasPad() const;
   // Sell, refill and boost from the option ring (1, 2, 3).
   void option(int bid);
-  // Where the ring opens: +1 (above the site) for sites numbered 104 and up, else -1.
+  // The side the ring asks for: +1 (above the site) for sites numbered 104 and up, else -1; the
+  // ring takes the other side where this one would put an option off screen or under a control.
   int ringSide() const;
 
  private:

@@ -12,9 +12,11 @@ def dump(name, obj):
 
 PATH = [(-7.0, 1.9), (-4.2, 1.9), (-4.2, -0.6), (-1.6, -0.6), (-1.6, 2.1), (1.4, 2.1), (1.4, -1.4), (4.2, -1.4), (4.2, 1.0), (7.0, 1.0)]
 AIR = [(-7.0, -2.2), (-3.0, 0.6), (0.0, 0.0), (3.0, 2.6), (7.0, 2.4)]
+# Every site keeps clear of the HUD bar, the build panel, the speed, AUTO and CANCEL boxes, and the
+# coin panel, which opens by itself over the top right from mission 3 on.
 PADS = {101: (-5.5, 0.8), 102: (-3.0, 0.6), 103: (-2.9, -1.7), 104: (-5.3, -0.9), 105: (-0.1, 1.0), 106: (-0.1, -0.6),
-        107: (-0.6, -1.9), 108: (2.8, -0.2), 109: (2.8, 1.2), 110: (5.5, -0.4), 111: (5.6, 2.2), 112: (-2.9, 2.3),
-        113: (2.8, 2.5), 114: (-6.0, -1.8), 115: (0.9, -2.2), 116: (5.6, -2.0)}
+        107: (-0.6, -1.9), 108: (2.8, -0.2), 109: (2.8, 1.2), 110: (5.5, -0.5), 111: (-4.3, -1.6), 112: (-2.9, 2.3),
+        113: (2.8, 2.5), 114: (-6.0, -1.8), 115: (0.45, -2.0), 116: (5.8, -1.4)}
 
 OPEN_PADS = {101, 102, 103, 105, 106, 108, 109, 110}
 
@@ -186,7 +188,8 @@ def exchange(i, coins, gp):
                 {"name": f"w{i}_label", "text": {"text": f"{coins} C  >  {gp} GP", "size": 14, "font": "bold", "color": "#3a2414"}}]}
 
 hud = [
-    {"name": "hud", "pos": [0, 328], "image": {"sprite": "hud_bar", "size": [1280, 64], "raycast": False}},
+    # The bar stops taps: nothing on the map under it is meant to be reached.
+    {"name": "hud", "pos": [0, 328], "image": {"sprite": "hud_bar", "size": [1280, 64]}},
     {"name": "menu_btn", "pos": [-606, 328], "image": {"sprite": "btn_pause", "size": [52, 52]}, "button": {"op": "menuHandle"}},
     {"name": "act_chip", "pos": [-450, 328], "image": {"sprite": "hud_chip", "size": [236, 48], "raycast": False}, "children": [
         label("act", [0, 9], "KALAHARI DAY TIME", 15, "#f3c98b"),
