@@ -41,6 +41,11 @@ void MissionController::finMission() {
     return;
   }
   m->stop();
+  // Nothing stays picked or open behind the result box: the battle there is over.
+  resetPanel();
+  closeRing();
+  bp_open = false;
+  if (bset) bset->setBool("open", false);
   const int n = GlobalData::mis;
   const int a = Act::currentAct;
   if (life > 0) {

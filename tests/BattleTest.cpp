@@ -311,6 +311,37 @@ TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
   EXPECT_EQ(text("msg").rfind("We lost", 0), 0u) << "the message still types";
 }
 
+// While the result box shows, the battle behind it is still: nothing stays picked in the panel,
+// and a tap on any control of the HUD or the panel meets the box instead, won or lost.
+TEST_F(BattleTest, TheResultBoxTakesEveryTapWhileItShows) {
+  GlobalData::idata[GlobalData::TALOS] = true;
+  GlobalData::idata[GlobalData::GUNPAD] = true;
+  for (int life : {10, 0}) {
+    SCOPED_TRACE("life " + std::to_string(life));
+    MissionController& m = BattleFixture::enter(1, 3, 2000);
+    m.chooseGun("TALOS");
+    m.openBuilderPanel();
+    ASSERT_TRUE(flag("g_select[0]", "f"));
+    m.life = life;
+    m.finMission();
+    ticks(30);
+    EXPECT_FALSE(m.choosing);
+    EXPECT_FALSE(flag("g_select[0]", "f")) << "a gun left picked looks as if the panel still answers";
+    EXPECT_FALSE(flag("bset", "open"));
+    for (const char* name : {"slot0", "slot5", "slot8", "slot10", "x4_box", "at_box", "start_phase", "menu_btn",
+                             "coin_open", "items[11]_btn", "w4"}) {
+      dl::GameObject* o = object(name);
+      ASSERT_NE(o, nullptr) << name;
+      EXPECT_NE(engine->tapTarget(engine->screenCentre(*o)), o) << name;
+    }
+    engine->tap(engine->screenCentre(*object("slot0")));
+    EXPECT_FALSE(flag("g_select[0]", "f"));
+    for (const char* name : {"fin_home", "fin_restart"})
+      EXPECT_EQ(engine->tapTarget(engine->screenCentre(*object(name))), object(name)) << name;
+  }
+  GlobalData::idata.clear();
+}
+
 TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
   auto& services = dl::Services::get();
   auto before = std::move(services.games);
