@@ -79,7 +79,7 @@ int MissionController::gradeWin(int n, int a) {
   const int previous = PlayerRecord::missionStars(n);
   const int stars = life == 10 ? 3 : (life >= 5 && life <= 9) ? 2 : 1;
   saveStars(n, stars, previous);
-  dl::logLine("finish mis" + std::to_string(n) + " " + std::to_string(stars));
+  dl::logDebug("finish mis" + std::to_string(n) + " " + std::to_string(stars));
   prahse = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
   const int earned = (a * a * 100 + n * n * 10) * stars;
   if (xp) xp->text = "EARNING " + std::to_string(earned);
@@ -96,7 +96,7 @@ void MissionController::showLoss(int n) {
     fin_b_title->color = {1, 0, 0, 1};
   }
   if (fin_b_img) fin_b_img->color = {1, 0, 0, 1};
-  dl::logLine("fail mis" + std::to_string(n) + " 0");
+  dl::logDebug("fail mis" + std::to_string(n) + " 0");
   if (xp) xp->text = "NO EARNING";
   prahse = kLost;
 }

@@ -75,7 +75,7 @@ void MissionController::startMission() {
   if (ongoing || leadIn_ || ml.empty()) {
     refuse();
   } else {
-    dl::logLine("level    " + std::to_string(level));
+    dl::logDebug("level    " + std::to_string(level));
     q_sec = 0;
     cen.clear();
     hbar.clear();
@@ -103,7 +103,7 @@ void MissionController::startMission() {
           const int offset = delay * (j * g + 1);
           cq.push_back({sname + (shielded ? "_sheild" : ""), base + offset});
           ++phase_e_count;
-          dl::logLine(sname + "  ---  >" + std::to_string(j) + "-" + std::to_string(g) + "-" + std::to_string(base) +
+          dl::logDebug(sname + "  ---  >" + std::to_string(j) + "-" + std::to_string(g) + "-" + std::to_string(base) +
                       "-" + std::to_string(offset) + std::to_string(base));
         }
         base += delay * (g * (n - 1) + 1) + 60;

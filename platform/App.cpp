@@ -4,6 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -33,15 +36,35 @@ std::string defaultDataDir() {
   return out;
 }
 
-int runScript(Engine& e, ScriptHost& host, const std::string& file) {
-  Script s(e, host, std::cout);
-  if (file == "-") return s.run(std::cin);
-  std::ifstream in(file);
-  if (!in) {
-    std::cerr << "dustline: cannot read script " << file << "\n";
-    return 2;
+// The script file is opened before anything starts, so a bad path costs one line and status 2.
+bool openScript(const std::string& file, std::ifstream& in, std::string& error) {
+  if (file.empty() || file == "-") return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "dustline: script " + file + " is a directory";
+    return false;
   }
-  return s.run(in);
+  in.open(file);
+  if (!in) {
+    error = "dustline: cannot read script " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+int runScript(Engine& e, ScriptHost& host, const std::string& file, std::ifstream& in) {
+  Script s(e, host, std::cout);
+  return s.run(file == "-" ? static_cast<std::istream&>(std::cin) : in);
+}
+
+// The log file lives beside the save; without it the log still reaches standard error.
+void startLog(const std::string& dataDir, bool verbose) {
+  setLogVerbose(verbose);
+  if (dataDir.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::string err;
+  if (!openLogFile(dataDir, err)) logLine(err);
 }
 
 }  // namespace
@@ -56,6 +79,12 @@ std::function<void(Engine&)>& engineReady() {
 void onEngineReady(std::function<void(Engine&)> f) { engineReady() = std::move(f); }
 
 int runApp(const CliOptions& opts, int startScene) {
+  std::ifstream scriptFile;
+  std::string scriptError;
+  if (!openScript(opts.script, scriptFile, scriptError)) {
+    std::cerr << scriptError << "\n";
+    return 2;
+  }
   if (SDL_Init(0) != 0) {
     std::cerr << "dustline: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
@@ -67,16 +96,17 @@ int runApp(const CliOptions& opts, int startScene) {
   cfg.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
   cfg.seed = opts.seed;
   cfg.headless = opts.headless;
+  startLog(cfg.dataDir, opts.verbose);
   int status = 0;
   {
     Engine e(cfg);
     if (engineReady()) engineReady()(e);
     int first = opts.scene >= 0 ? opts.scene : startScene;
     if (opts.headless) {
-      setOpenUrlRecorder([](const std::string& url) { logLine("open address " + url); });
+      setOpenUrlRecorder([](const std::string& url) { logDebug("open address " + url); });
       HeadlessHost host(e);
       e.loadSceneNow(first);
-      if (!opts.script.empty()) status = runScript(e, host, opts.script);
+      if (!opts.script.empty()) status = runScript(e, host, opts.script, scriptFile);
       else
         for (;;) host.frame();  // headless without a script runs until killed, like a server
     } else {
@@ -87,11 +117,12 @@ int runApp(const CliOptions& opts, int startScene) {
         status = 1;
       } else {
         e.loadSceneNow(first);
-        if (!opts.script.empty()) status = runScript(e, host, opts.script);
+        if (!opts.script.empty()) status = runScript(e, host, opts.script, scriptFile);
         else host.loop();
       }
     }
   }
+  closeLogFile();
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();

@@ -24,14 +24,16 @@ const char* cliUsage() {
          "  --scene N         start in scene N (0-10) instead of the login scene\n"
          "  --script FILE     run automation commands from FILE ('-' for standard input)\n"
          "  --bot NAME        let a built-in player play the battles (basic)\n"
+         "  --verbose         copy every log line to standard error, not only warnings\n"
          "  --help            show this help\n";
 }
 
 bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    // An empty value is never meant: "--script ''" would otherwise run the game with no script.
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = "dustline: " + a + " needs a value";
         return false;
       }
@@ -41,6 +43,8 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--windowed") {
@@ -49,10 +53,6 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
       o.fullscreen = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
-      if (o.dataDir.empty()) {
-        error = "dustline: --data-dir needs a directory";
-        return false;
-      }
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!number(v, o.seed)) {

@@ -13,6 +13,7 @@ struct CliOptions {
   bool seedGiven = false;
   int scene = -1;
   bool help = false;
+  bool verbose = false;  // every log line on standard error, not only warnings and errors
   std::string bot;  // a built-in player that plays battles; the game checks the name
 };
 

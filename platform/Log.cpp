@@ -1,21 +1,75 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "platform/LogFile.h"
 
 namespace dl {
 
 namespace {
-LogSink g_sink = nullptr;
+
+struct LogState {
+  std::mutex mu;  // sound and network workers may log too
+  LogSink sink = nullptr;
+  std::unique_ptr<LogFile> file;
+  bool verbose = false;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
 }
 
-void logLine(const std::string& line) {
-  if (g_sink) {
-    g_sink(line);
+void emit(const std::string& line, bool warning) {
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  if (s.sink) {
+    s.sink(line);
     return;
   }
-  std::fprintf(stderr, "dustline: %s\n", line.c_str());
+  if (s.file) s.file->write(line);
+  if (warning || s.verbose) std::fprintf(stderr, "dustline: %s\n", line.c_str());
 }
 
-void setLogSink(LogSink sink) { g_sink = sink; }
+}  // namespace
+
+void logLine(const std::string& line) { emit(line, true); }
+void logDebug(const std::string& line) { emit(line, false); }
+
+bool openLogFile(const std::string& dir, std::string& error) {
+  auto file = std::make_unique<LogFile>((std::filesystem::path(dir) / "dustline.log").string());
+  if (!file->open(error)) return false;
+  // Runs append to one file; a dated line tells them apart.
+  char when[32] = "";
+  std::time_t now = std::time(nullptr);
+  if (std::tm* t = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", t);
+  file->write(std::string("dustline started ") + when);
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  s.file = std::move(file);
+  return true;
+}
+
+void closeLogFile() {
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  s.file.reset();
+}
+
+void setLogVerbose(bool verbose) {
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  s.verbose = verbose;
+}
+
+void setLogSink(LogSink sink) {
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  s.sink = sink;
+}
 
 }  // namespace dl

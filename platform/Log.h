@@ -3,10 +3,21 @@
 
 namespace dl {
 
-// Engine log: one line on standard error, prefixed so it stays apart from script output.
-void logLine(const std::string& line);
+// The engine log. Every line goes to the log file once one is open; standard error shows
+// warnings and errors, and every line when the log is verbose.
 
-// Tests silence the log or capture it; nullptr restores standard error.
+// A warning or an error: whoever runs the game should see it.
+void logLine(const std::string& line);
+// A debug line of the game's own: the log file only, unless verbose.
+void logDebug(const std::string& line);
+
+// Opens `dustline.log` in DIR (kept under 1 MiB, one older file beside it). Returns false with
+// the reason when it cannot; the log then goes on without a file.
+bool openLogFile(const std::string& dir, std::string& error);
+void closeLogFile();
+void setLogVerbose(bool verbose);
+
+// Tests silence the log or capture it; nullptr restores the file and standard error.
 using LogSink = void (*)(const std::string& line);
 void setLogSink(LogSink sink);
 

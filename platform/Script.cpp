@@ -1,6 +1,8 @@
 #include "platform/Script.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -40,11 +42,10 @@ class FieldProbe : public Fields {
   std::string field_;
 };
 
+// A whole number that fits; one past the range is refused, not clamped.
 bool parseInt(const std::string& s, long long& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtoll(s.c_str(), &end, 10);
-  return end && *end == '\0';
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
 bool parseFloat(const std::string& s, double& v) {
@@ -52,6 +53,14 @@ bool parseFloat(const std::string& s, double& v) {
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
   return end && *end == '\0' && std::isfinite(v);
+}
+
+// A number that a float holds: 1e39 would become infinity.
+bool parseFloat32(const std::string& s, float& f) {
+  double v = 0;
+  if (!parseFloat(s, v) || std::abs(v) > std::numeric_limits<float>::max()) return false;
+  f = static_cast<float>(v);
+  return true;
 }
 
 std::string formatFloat(float f) {
@@ -146,10 +155,15 @@ int Script::run(std::istream& in) {
     }
     if (quit || host_.closed()) return 0;
   }
+  if (in.bad()) {
+    print("FAIL " + std::to_string(number + 1) + ": the script cannot be read further");
+    return 1;
+  }
   return 0;
 }
 
-GameObject* Script::fieldObject(const std::string& cls, const std::string& field, int index, std::string& error) {
+GameObject* Script::fieldObject(const std::string& cls, const std::string& field, long long index,
+                                std::string& error) {
   Behaviour* b = e_.scene().firstBehaviour(cls);
   if (!b) {
     error = "no " + cls + " in scene " + std::to_string(e_.sceneId());
@@ -161,7 +175,7 @@ GameObject* Script::fieldObject(const std::string& cls, const std::string& field
     error = cls + " has no object field " + field;
     return nullptr;
   }
-  size_t i = index < 0 ? 0 : static_cast<size_t>(index);
+  const size_t i = index < 0 ? 0 : static_cast<size_t>(index);
   if (i >= probe.objs.size() || !probe.objs[i]) {
     error = cls + "." + field + (index >= 0 ? "[" + std::to_string(index) + "]" : "") + " refers to no object";
     return nullptr;
@@ -173,15 +187,13 @@ GameObject* Script::resolve(const std::string& name, bool activeOnly, std::strin
   auto dot = name.find('.');
   if (dot != std::string::npos && Ops::get().hasClass(name.substr(0, dot))) {
     std::string field = name.substr(dot + 1);
-    int index = -1;
+    long long index = -1;
     auto br = field.find('[');
     if (br != std::string::npos && field.back() == ']') {
-      long long v = 0;
-      if (!parseInt(field.substr(br + 1, field.size() - br - 2), v) || v < 0) {
+      if (!parseInt(field.substr(br + 1, field.size() - br - 2), index) || index < 0) {
         error = "bad index in " + name;
         return nullptr;
       }
-      index = static_cast<int>(v);
       field = field.substr(0, br);
     }
     GameObject* o = fieldObject(name.substr(0, dot), field, index, error);
@@ -204,16 +216,19 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
   if (c == "frames" || c == "seconds") {
     double v = 0;
     if (!need(1) || !parseFloat(a[1], v) || v < 0) return c + " needs a number";
-    frames(static_cast<int>(std::lround(c == "frames" ? v : v * 60)));
+    const double ticks = std::round(c == "frames" ? v : v * 60);
+    if (ticks > std::numeric_limits<int>::max())
+      return c + " " + a[1] + " is more than " + std::to_string(std::numeric_limits<int>::max()) + " ticks";
+    frames(static_cast<int>(ticks));
     return "";
   }
   if (c == "wait-scene") return waitScene(a);
   if (c == "press") return need(1) ? press(a) : "press needs an operation";
   if (c == "tap") return need(1) ? tapObject(a[1]) : "tap needs a name";
   if (c == "tap-at") {
-    double x = 0, y = 0;
-    if (!need(2) || !parseFloat(a[1], x) || !parseFloat(a[2], y)) return "tap-at needs X Y";
-    e_.tap(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    float x = 0, y = 0;
+    if (!need(2) || !parseFloat32(a[1], x) || !parseFloat32(a[2], y)) return "tap-at needs X Y";
+    e_.tap(Vec2(x, y));
     return "";
   }
   if (c == "key") {
@@ -345,15 +360,15 @@ std::string Script::listBehaviour(const std::string& cls) {
 }
 
 std::string Script::setSlider(const Args& a) {
-  double v = 0;
-  if (a.size() < 3 || !parseFloat(a[2], v)) return "set-slider needs NAME VALUE";
+  float v = 0;
+  if (a.size() < 3 || !parseFloat32(a[2], v)) return "set-slider needs NAME VALUE";
   std::string err;
   GameObject* o = resolve(a[1], true, err);
   if (!o) return err;
   auto* s = o->get<Slider>();
   if (!s) return a[1] + " is not a slider";
   if (!s->interactable) return a[1] + " is not enabled";
-  e_.setSliderValue(*s, static_cast<float>(v));
+  e_.setSliderValue(*s, v);
   return "";
 }
 
@@ -383,9 +398,9 @@ std::string Script::prefCommand(const Args& a) {
     if (!parseInt(value, v) || v < INT32_MIN || v > INT32_MAX) return "bad int " + value;
     p.setInt(key, static_cast<int>(v));
   } else if (type == "float") {
-    double v = 0;
-    if (!parseFloat(value, v)) return "bad float " + value;
-    p.setFloat(key, static_cast<float>(v));
+    float v = 0;
+    if (!parseFloat32(value, v)) return "bad float " + value + " (a finite number within the float range)";
+    p.setFloat(key, v);
   } else if (type == "string") {
     p.setString(key, value);
   } else {

@@ -54,7 +54,7 @@ class Script {
   std::string listBehaviour(const std::string& cls);
   std::string prefCommand(const Args& a);
   std::string setSlider(const Args& a);
-  GameObject* fieldObject(const std::string& cls, const std::string& field, int index, std::string& error);
+  GameObject* fieldObject(const std::string& cls, const std::string& field, long long index, std::string& error);
 
   Engine& e_;
   ScriptHost& host_;

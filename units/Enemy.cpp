@@ -155,6 +155,6 @@ void Enemy::countDeath() {
   if (GlobalData::mis != 0) m->gp = Amount::add(m->gp, vlu);
   ++m->dcount;
   if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
-  dl::logLine(obj().name + " =======  " + std::to_string(m->dcount) + " " + std::to_string(m->phase_e_count));
+  dl::logDebug(obj().name + " =======  " + std::to_string(m->dcount) + " " + std::to_string(m->phase_e_count));
   if (m->dcount == m->phase_e_count) m->phaseDrained();
 }

@@ -187,13 +187,13 @@ void Gun::startBoosting() {
     if (MissionController::g) MissionController::g->showToast("This gun can't be boosted", 2);
     return;
   }
-  dl::logLine("boost start " + std::to_string(boost_time));
+  dl::logDebug("boost start " + std::to_string(boost_time));
   if (boost_time == 0 && !low_fuel) {
     boost_time = max_b_time;
     setTurretSprite(boost_on);
     if (MissionController::g && MissionController::g->boost_sound) MissionController::g->boost_sound->play();
   }
-  dl::logLine("boost set " + std::to_string(boost_time));
+  dl::logDebug("boost set " + std::to_string(boost_time));
 }
 
 void Gun::stepBoost() {
@@ -210,7 +210,7 @@ void Gun::stepBoost() {
     return;
   }
   if (boost_anim && boost_anim->activeSelf()) {
-    dl::logLine("boost_anim offfffffff");
+    dl::logDebug("boost_anim offfffffff");
     if (!low_fuel) {
       pow = o_pow;
       speed = o_speed;

@@ -156,7 +156,7 @@ void Tile::toggleRing() {
 
 void Tile::option(int bid) {
   MissionController& m = *MissionController::g;
-  dl::logLine("click  " + std::to_string(bid));
+  dl::logDebug("click  " + std::to_string(bid));
   play(m.gun_btn_click);
   Gun* g = gun.get();
   if (!g) return;
@@ -165,11 +165,11 @@ void Tile::option(int bid) {
   } else if (bid == 2) {
     // A full tank takes nothing, so it is neither charged nor sent to a builder.
     if (g->fullTank()) return m.showToast("The tank is already full", 2);
-    dl::logLine("spclick_2  1");
+    dl::logDebug("spclick_2  1");
     if (m.gp < g->vlu / 4) return m.showToast("Insufficient coins in the wallet", 2);
-    dl::logLine("spclick_2  2");
+    dl::logDebug("spclick_2  2");
     if (g->updating) return m.showToast("Gun is still being updating", 2);
-    dl::logLine("spclick_2  3");
+    dl::logDebug("spclick_2  3");
     // Sam busy would refuse the job: refuse before charging so no GP is lost.
     if (!g->canTakeJob()) return m.showToast("Sam can do only one job at a time", 2);
     m.gp -= g->vlu / 4;

@@ -18,3 +18,4 @@ aside=$(ls "$data" | grep 'prefs.db.damaged-' | grep -v -- '-journal\|-wal' | he
 [ -n "$aside" ] || fail "damaged file not kept aside"
 cmp -s "$tmp/original" "$data/$aside" || fail "damaged file was changed"
 [ "$(grep -c 'damaged\|not a database' "$tmp/err")" -ge 1 ] || fail "no log line about the damaged save"
+grep -q "damaged\|not a database" "$data/dustline.log" || fail "the damaged save is not in the log file"
