@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "battle/ActEvents.h"
 #include "online/CloudSave.h"
@@ -67,6 +68,15 @@ double baseOf(const Gun& gun, int aid) {
 
 int storedLevel(int gid, int aid) { return GunUpdateDetails::storedLevel(gid, Upgrades::statName(aid)); }
 
+// The stat at a stored level; at -1 the template's own value, unknown (lowest) without a template.
+double valueAt(const Gun* gun, int aid, const Ladder& l, int level) {
+  if (level >= 0) return l.values[static_cast<size_t>(level)];
+  return gun ? baseOf(*gun, aid) : -std::numeric_limits<double>::infinity();
+}
+
+// A level that adds nothing to the stat is no level to sell, whatever the table still holds.
+bool adds(double current, double next) { return next > current; }
+
 std::string gainText(int aid, double current, double next) {
   return "+" + std::to_string(Upgrades::whole(Upgrades::percent(aid, next - current))) + "%";
 }
@@ -85,6 +95,8 @@ void Upgrades::describe(dl::Fields& f) {
     f.ref(("c_" + s + "_text").c_str(), c_text[a]);
     f.ref(("plus_" + s).c_str(), plus[a]);
     f.ref(("price_" + s).c_str(), price[a]);
+    f.ref(("buy_" + s).c_str(), buy[a]);
+    f.ref(("coin_" + s).c_str(), coin[a]);
   }
   f.ref("tut", tut);
   f.ref("msg", msg);
@@ -101,6 +113,8 @@ void Upgrades::describe(dl::Fields& f) {
 void Upgrades::start() {
   g = this;
   cur = 0;
+  for (int a = 0; a < kStats; ++a)
+    if (price[a]) priceX[a] = price[a]->obj().localPos.x;
   coins = PlayerRecord::coins();
   if (coins_value) coins_value->text = std::to_string(coins) + " C ";
   // Started straight into this scene (development, tests) the login never filled the map.
@@ -193,9 +207,33 @@ void Upgrades::showStat(int aid, double current, double next, int cost, bool exa
   if (c_bar[aid]) c_bar[aid]->fillPresentage(static_cast<float>(exactBar ? pc : whole(pc)));
   if (n_bar[aid]) n_bar[aid]->fillPresentage(static_cast<float>(exactBar ? pn : whole(pn)));
   if (c_text[aid]) c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
-  const bool more = next != current;
-  if (plus[aid]) plus[aid]->text = more ? gainText(aid, current, next) : "\u2714";
-  if (price[aid]) price[aid]->text = more ? priceFormat(cost) : "FULL";
+  if (adds(current, next)) showOffer(aid, gainText(aid, current, next), priceFormat(cost));
+  else showDone(aid);
+}
+
+void Upgrades::showOffer(int aid, const std::string& gain, const std::string& cost) {
+  if (plus[aid]) plus[aid]->text = gain;
+  if (price[aid]) {
+    price[aid]->text = cost;
+    price[aid]->obj().localPos.x = priceX[aid];
+  }
+  if (buy[aid]) buy[aid]->sprite = "up_buy";
+  if (coin[aid]) coin[aid]->obj().setActive(true);
+}
+
+// A finished stat reads as done: no green button, no coin, nothing left to pay.
+void Upgrades::showDone(int aid) {
+  if (plus[aid]) plus[aid]->text = "\u2714";
+  if (price[aid]) {
+    price[aid]->text = "FULL";
+    price[aid]->obj().localPos.x = 0;
+  }
+  if (buy[aid]) buy[aid]->sprite = "up_buy_done";
+  if (coin[aid]) coin[aid]->obj().setActive(false);
+}
+
+Gun* Upgrades::gun(int gid) const {
+  return gid >= 0 && gid < static_cast<int>(guns.size()) ? guns[static_cast<size_t>(gid)] : nullptr;
 }
 
 void Upgrades::setGunD(int c) {
@@ -230,7 +268,8 @@ void Upgrades::up(int aid) {
   const GunUpdateDetails d(cur);
   const Ladder l = ladderOf(d, aid);
   const int n = storedLevel(cur, aid) + 1;
-  if (n >= static_cast<int>(l.prices.size())) {
+  const bool last = n >= static_cast<int>(l.prices.size());
+  if (last || !adds(valueAt(gun(cur), aid, l, n - 1), l.values[static_cast<size_t>(n)])) {
     showmsg("Fully upgraded");
     return;
   }
@@ -259,11 +298,10 @@ void Upgrades::up(int aid) {
     const double next = l.values[n + 1];
     const double pn = percent(aid, next);
     if (n_bar[aid]) n_bar[aid]->fillPresentage(static_cast<float>(aid == Damage ? pn : whole(pn)));
-    if (plus[aid]) plus[aid]->text = gainText(aid, now, next);
-    if (price[aid]) price[aid]->text = priceFormat(l.prices[n + 1]);
+    if (adds(now, next)) showOffer(aid, gainText(aid, now, next), priceFormat(l.prices[n + 1]));
+    else showDone(aid);
   } else {
-    if (plus[aid]) plus[aid]->text = "\u2714";
-    if (price[aid]) price[aid]->text = "FULL";
+    showDone(aid);
   }
 }
 

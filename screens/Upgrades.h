@@ -39,6 +39,9 @@ class Upgrades : public dl::BehaviourOf<Upgrades> {
   std::array<dl::Text*, kStats> c_text{};
   std::array<dl::Text*, kStats> plus{};
   std::array<dl::Text*, kStats> price{};
+  // The buy buttons and their coin marks, restyled once a stat has nothing left to sell.
+  std::array<dl::Image*, kStats> buy{};
+  std::array<dl::Image*, kStats> coin{};
   Tutorial* tut = nullptr;
   dl::Text* msg = nullptr;
   dl::Animator* a_msg = nullptr;
@@ -79,5 +82,10 @@ class Upgrades : public dl::BehaviourOf<Upgrades> {
   static void registerOps();
 
  private:
+  // Where the scene puts each price beside its coin; a finished stat centres its "FULL".
+  std::array<float, kStats> priceX{};
+  Gun* gun(int gid) const;
   void showStat(int aid, double current, double next, int cost, bool exactBar);
+  void showOffer(int aid, const std::string& gain, const std::string& cost);
+  void showDone(int aid);
 };

@@ -1,5 +1,6 @@
 #include "screens/Upgrades.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,10 @@ TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging
   EXPECT_EQ(PlayerRecord::coins(), 8000);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 6);
   expectLine("damage", {"CURRENT  23%", "\u2714", "FULL"});
+  EXPECT_EQ(object("buy_damage")->get<dl::Image>()->sprite, "up_buy_done");
+  EXPECT_FALSE(object("coin_damage")->activeSelf());
+  EXPECT_EQ(object("buy_speed")->get<dl::Image>()->sprite, "up_buy");
+  EXPECT_TRUE(object("coin_speed")->activeSelf());
   const float next = width("n_damage");
 
   u.up(Upgrades::Damage);
@@ -185,7 +190,7 @@ TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging
   expectLine("damage", {"CURRENT  23%", "\u2714", "FULL"});
 }
 
-TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndItsEqualFirstRange) {
+TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndStartsBelowItsFirstRange) {
   PlayerRecord::setItem(GlobalData::ZAT);
   PlayerRecord::setGunLevel(3, "damage", 4);  // level 4 cost 110000, level 5 costs 14000
   PlayerRecord::setCoins(29000);
@@ -201,8 +206,7 @@ TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndItsEqualFirstRange) {
 
   expectLine("damage", {"CURRENT  66%", "+6%", "14K"});
   expectLine("speed", {"CURRENT  63%", "+3%", "15K"});
-  // The template's range 5 equals level 0's 5.0: the line reads full, yet the level can be bought.
-  expectLine("range", {"CURRENT  62%", "\u2714", "FULL"});
+  expectLine("range", {"CURRENT  50%", "+12%", "15K"});
 
   u.up(Upgrades::Damage);
   EXPECT_EQ(PlayerRecord::coins(), 15000);
@@ -216,17 +220,61 @@ TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndItsEqualFirstRange) {
   expectLine("range", {"CURRENT  62%", "+6%", "35K"});
 }
 
-TEST_F(UpgradesTest, BlobsFreeDamageLevelIsAlwaysAffordableAndThenFull) {
-  PlayerRecord::setItem(GlobalData::BLOB);
+TEST_F(UpgradesTest, EveryGunStartsBelowTheFirstLevelOfEveryStat) {
   Upgrades& u = open();
-  select(4);
-  expectLine("damage", {"CURRENT  0%", "\u2714", "FULL"});
-  u.up(Upgrades::Damage);
-  EXPECT_EQ(text("msg"), "Ability is upgraded");
-  EXPECT_EQ(GunUpdateDetails::storedLevel(4, "damage"), 0);
-  EXPECT_EQ(PlayerRecord::coins(), 0);
-  u.up(Upgrades::Damage);
-  EXPECT_EQ(text("msg"), "Fully upgraded");
+  for (int gid = 0; gid < GunUpdateDetails::kGuns; ++gid) {
+    const GunUpdateDetails d(gid);
+    const Gun& g = *u.guns[static_cast<size_t>(gid)];
+    struct Stat {
+      const char* name;
+      double shown, battle;  // the screen's value before any level, and the battle's
+      std::vector<double> levels;
+    };
+    const std::vector<Stat> stats = {
+        {"damage", g.pow, g.f_pow, {d.strengths.begin(), d.strengths.end()}},
+        {"speed", g.speed, g.f_speed, {d.speeds.begin(), d.speeds.end()}},
+        {"range", g.range, static_cast<double>(g.f_range), {d.ranges.begin(), d.ranges.end()}},
+        {"rate", static_cast<double>(g.rate), static_cast<double>(g.f_rate), {d.rates.begin(), d.rates.end()}},
+    };
+    for (const Stat& s : stats) {
+      EXPECT_EQ(s.shown, s.battle) << gid << " " << s.name;
+      // A ladder that never leaves the base is a stat the gun does not have (the jelly gun's damage).
+      if (*std::max_element(s.levels.begin(), s.levels.end()) == s.shown) continue;
+      EXPECT_LT(s.shown, s.levels[0]) << gid << " " << s.name;
+    }
+  }
+}
+
+TEST_F(UpgradesTest, AStatWhoseNextLevelAddsNothingReadsDoneAndIsNotSold) {
+  struct Case {
+    int gid;
+    const char* item;
+    Upgrades::Stat stat;
+    float base;  // the template's value forced for the case; below 0 keeps the content's
+  };
+  const std::vector<Case> cases = {
+      {4, GlobalData::BLOB, Upgrades::Damage, -1},  // the jelly gun's single free level is 0.0 as well
+      {3, GlobalData::ZAT, Upgrades::Range, 5.0f},  // a template equal to level 0
+      {0, GlobalData::TALOS, Upgrades::Speed, 2.9f},  // a template above level 0
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    PlayerRecord::setItem(c.item);
+    PlayerRecord::setCoins(100000);
+    Upgrades& u = open();
+    Gun& g = *u.guns[static_cast<size_t>(c.gid)];
+    if (c.base >= 0) (c.stat == Upgrades::Range ? g.range : g.speed) = c.base;
+    select(c.gid);
+    const std::string s = Upgrades::statName(c.stat);
+    EXPECT_EQ(text("plus_" + s), "\u2714") << c.gid << s;
+    EXPECT_EQ(text("price_" + s), "FULL") << c.gid << s;
+    EXPECT_EQ(object("buy_" + s)->get<dl::Image>()->sprite, "up_buy_done") << c.gid << s;
+    EXPECT_FALSE(object("coin_" + s)->activeSelf()) << c.gid << s;
+    u.up(c.stat);
+    EXPECT_EQ(text("msg"), "Fully upgraded") << c.gid << s;
+    EXPECT_EQ(PlayerRecord::coins(), 100000) << c.gid << s;
+    EXPECT_EQ(GunUpdateDetails::storedLevel(c.gid, s), -1) << c.gid << s;
+  }
 }
 
 TEST_F(UpgradesTest, SelectingASlotMarksItAloneAndShowsItsGun) {

@@ -304,7 +304,7 @@ GUNS = [
      "Heavy cannon. Slow, hard-hitting shells that crack armoured cars and tanks."),
     ("solo", 2, 500, 45000, 7.5, 2.6, 4, 46, 480, 0.015, 3, False, True, False,
      "Rocket launcher. The heaviest ground gun, made for heavy tanks and the BEHEMOTH."),
-    ("zat", 3, 150, 15000, 2.6, 3.8, 5, 50, 600, 0.01, 7, True, False, False,
+    ("zat", 3, 150, 15000, 2.6, 3.8, 4, 50, 600, 0.01, 7, True, False, False,
      "Twin anti-air gun. Shoots down drones, gunships and bombers, which the ground guns cannot hit."),
     ("blob", 4, 300, 30000, 0.0, 2.8, 3, 40, 0, 0.01, 5, True, True, True,
      "Jelly gun. Its sticky shots do no damage but halve an enemy's speed, on the ground and in the air."),
