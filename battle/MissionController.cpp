@@ -51,6 +51,8 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("msg", msg);
   f.ref("fin_b_img", fin_b_img);
   f.ref("sld_img", sld_img);
+  f.ref("fin_hint", fin_hint);
+  f.ref("ribbon", ribbon);
   f.ref("star", star);
   f.ref("letter", letter);
   f.ref("won", won);

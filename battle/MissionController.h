@@ -68,8 +68,8 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   int cl = 0;
   dl::Animator *finbox = nullptr, *s1 = nullptr, *s2 = nullptr, *s3 = nullptr, *soldier = nullptr;
   dl::GameObject* shineContainer = nullptr;
-  dl::Text *fin_b_title = nullptr, *xp = nullptr, *msg = nullptr;
-  dl::Image *fin_b_img = nullptr, *sld_img = nullptr;
+  dl::Text *fin_b_title = nullptr, *xp = nullptr, *msg = nullptr, *fin_hint = nullptr;
+  dl::Image *fin_b_img = nullptr, *sld_img = nullptr, *ribbon = nullptr;
   dl::AudioPlayer *star = nullptr, *letter = nullptr, *won = nullptr, *lost = nullptr, *lost_life = nullptr;
 
   // Routes and the air route preview.
@@ -208,6 +208,7 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   void stepAirPreview();
   int gradeWin(int n, int a);  // the coins paid
   void showLoss(int n);
+  void showNextMissionHint(int n);
   void reportLeaderboardLoad();
   dl::Routine showToastCOR(std::string text, int duration);
   dl::AudioPlayer* music() const;

@@ -1,6 +1,7 @@
 // The end of a mission: outcome and stars by the lives left, earnings, progress, the reports to
 // the games service and the cloud copy, and the texts of the result box.
 #include "battle/MissionController.h"
+#include "battle/WaveTable.h"
 #include "online/CloudSave.h"
 #include "online/GPGSIds.h"
 #include "online/PlayGame.h"
@@ -19,6 +20,7 @@ const char* const kThreeStars = "Excellent work unit! Great job! Let's face to t
 const char* const kTwoStars = "OK unit! that will do Prepare for the next one";
 const char* const kOneStar = "That was a close one soldiers! Careful next time";
 const char* const kLost = "We lost the battle soldiers ! fall back. I repeat FALL BACK !!";
+const char* const kAllLives = "Win with all 10 lives to open the next mission";
 
 void saveStars(int n, int stars, int previous) {
   // A stored grade is never lowered; three stars are stored again even over three.
@@ -58,6 +60,7 @@ void MissionController::finMission() {
     lost->play();
   }
   if (finbox) finbox->setBool("fin", true);
+  showNextMissionHint(n);
   int earned = 0;
   if (life > 0) {
     for (auto [mission, id] : {std::pair{1, GPGSIds::achievement_the_beginning_of_a_long_journey},
@@ -89,6 +92,15 @@ int MissionController::gradeWin(int n, int a) {
   return earned;
 }
 
+// Only a win with every life opens the next mission; a lesser win says so, as its closing words
+// speak of the next one.
+void MissionController::showNextMissionHint(int n) {
+  if (!fin_hint) return;
+  const bool nextExists = !dl::WaveTable::phases(n + 1, n / 12 + 1).empty();
+  const bool stillLocked = PlayerRecord::prog() <= n;
+  fin_hint->text = life > 0 && nextExists && stillLocked ? kAllLives : "";
+}
+
 void MissionController::showLoss(int n) {
   if (sld_img) sld_img->sprite = "s_surrender";
   if (fin_b_title) {
@@ -96,6 +108,8 @@ void MissionController::showLoss(int n) {
     fin_b_title->color = {1, 0, 0, 1};
   }
   if (fin_b_img) fin_b_img->color = {1, 0, 0, 1};
+  // The red title needs a ribbon of its own: on the victory's green it cannot be read.
+  if (ribbon) ribbon->sprite = "ribbon_fail";
   dl::logDebug("fail mis" + std::to_string(n) + " 0");
   if (xp) xp->text = "NO EARNING";
   prahse = kLost;

@@ -28,6 +28,7 @@ void MissionData::describe(dl::Fields& f) {
   f.ref("st2", st2);
   f.ref("st3", st3);
   f.ref("lvl", lvl);
+  f.ref("hint", hint);
   f.val("currentMiss", currentMiss);
   f.val("soff", soff);
 }
@@ -46,6 +47,7 @@ void MissionData::hideAll() {
   show(back, false);
   for (dl::Image* s : {st1, st2, st3}) show(s, false);
   if (lvl) lvl->obj().setActive(false);
+  if (hint) hint->setActive(false);
   showFace(false);
 }
 
@@ -88,6 +90,7 @@ void MissionData::reveal() {
   dl::Image* img = face();
   if (prog < n) {
     if (img) img->sprite = Act::kLockSprite;
+    if (hint) hint->setActive(lockedByALesserWin(n, prog));
     return;
   }
   if (prog == n) show(back, true);
@@ -98,6 +101,11 @@ void MissionData::reveal() {
   dl::Image* filled[] = {st1, st2, st3};
   for (int i = 0; i < stars; ++i)
     if (filled[i]) filled[i]->sprite = "star_fill";
+}
+
+// The mission before was won, yet not with every life, so it stayed the last one open.
+bool MissionData::lockedByALesserWin(int n, int prog) {
+  return n > 1 && prog == n - 1 && PlayerRecord::missionStars(n - 1) >= 1;
 }
 
 void MissionData::gotoMission(int mid) {

@@ -18,6 +18,8 @@ class MissionData : public dl::BehaviourOf<MissionData> {
   dl::Image* back = nullptr;
   dl::Image *st1 = nullptr, *st2 = nullptr, *st3 = nullptr;
   dl::Text* lvl = nullptr;
+  // Under a mission that a lesser win left locked: how to open it.
+  dl::GameObject* hint = nullptr;
   bool currentMiss = false;
   int soff = 0;
   int stime = 0;
@@ -43,4 +45,5 @@ class MissionData : public dl::BehaviourOf<MissionData> {
   void reveal();
   void showFace(bool on);
   void hideAll();
+  static bool lockedByALesserWin(int n, int prog);
 };

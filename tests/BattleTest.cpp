@@ -270,6 +270,7 @@ TEST_F(BattleTest, AWinGradesByLivesAndPays) {
     EXPECT_EQ(PlayerRecord::coins(), 100 + c.earned);
     EXPECT_EQ(PlayerRecord::progAtMissionEnd(), c.progRaised ? 6 : 5);
     EXPECT_EQ(text("xp"), "EARNING " + std::to_string(c.earned));
+    EXPECT_EQ(engine->scene().find("ribbon", false)->get<dl::Image>()->sprite, "ribbon");
     EXPECT_TRUE(flag("finbox", "fin"));
 
     // The result box plays its stars at ticks 20, 40 and 60 and types from tick 32.
@@ -293,6 +294,30 @@ TEST_F(BattleTest, AWinGradesByLivesAndPays) {
   }
 }
 
+TEST_F(BattleTest, AWinThatLeavesTheNextMissionLockedSaysHowToOpenIt) {
+  const std::string hint = "Win with all 10 lives to open the next mission";
+  struct Case {
+    int act, mission, prog, life;
+    bool hinted;
+  } cases[] = {
+      {1, 5, 5, 9, true},     {1, 5, 5, 1, true},     {1, 5, 5, 10, false},  // ten lives open it
+      {1, 5, 8, 4, false},                                                    // a replay: open already
+      {1, 5, 5, 0, false},                                                    // a loss says nothing of it
+      {1, 12, 12, 7, true},                                                   // the night's first mission
+      {2, 24, 24, 7, false},                                                  // no mission after the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission) + " prog " + std::to_string(c.prog) + " life " +
+                 std::to_string(c.life));
+    PlayerRecord::wipe();
+    PlayerRecord::setProg(c.prog);
+    MissionController& m = enter(c.act, c.mission);
+    m.life = c.life;
+    m.finMission();
+    EXPECT_EQ(text("fin_hint"), c.hinted ? hint : "");
+  }
+}
+
 TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
   PlayerRecord::setProg(20);
   MissionController& m = enter(2, 20);
@@ -302,6 +327,7 @@ TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
   EXPECT_EQ(text("xp"), "NO EARNING");
   EXPECT_EQ(text("fin_b_title"), "MISSION FAIL");
   EXPECT_EQ(engine->scene().find("sld_img", false)->get<dl::Image>()->sprite, "s_surrender");
+  EXPECT_EQ(engine->scene().find("ribbon", false)->get<dl::Image>()->sprite, "ribbon_fail");
   EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
   EXPECT_FALSE(PlayerRecord::has(PlayerRecord::missionKey(20)));
   EXPECT_EQ(PlayerRecord::progAtMissionEnd(), 20);

@@ -113,6 +113,43 @@ TEST_F(MissionPickTest, ButtonsFollowProgressAndStars) {
   }
 }
 
+// A win with fewer than ten lives leaves the next mission locked; that button alone says how to
+// open it.
+TEST_F(MissionPickTest, TheMissionALesserWinLeftLockedSaysHowToOpenIt) {
+  struct Case {
+    int prog;
+    std::map<int, int> stars;
+    int actNo;
+    int hintedSlot;  // 0: no button shows the hint
+  };
+  const std::vector<Case> cases = {
+      {3, {{1, 3}, {2, 3}, {3, 2}}, 1, 4},  // mission 3 won with two stars: mission 4 tells
+      {3, {{1, 3}, {2, 3}}, 1, 0},          // mission 3 not won yet: nothing to tell
+      {1, {}, 1, 0},                        // a new player
+      {12, {{12, 1}}, 2, 1},                // the night's first mission, after a one-star mission 12
+      {25, {{24, 1}}, 2, 0},                // everything open
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("prog " + std::to_string(c.prog) + " act " + std::to_string(c.actNo));
+    SetUp();
+    open(c.prog, c.stars);
+    ticks(kAllRevealed);
+    if (Act::currentAct != c.actNo) {
+      act(c.actNo).gotoAct(c.actNo);
+      ticks(kAllRevealed);
+    }
+    for (int slot = 1; slot <= 12; ++slot) {
+      dl::GameObject* hint = button(slot).hint;
+      ASSERT_NE(hint, nullptr);
+      EXPECT_EQ(hint->activeInHierarchy(), slot == c.hintedSlot) << "slot " << slot;
+    }
+    if (c.hintedSlot) {
+      EXPECT_EQ(button(c.hintedSlot).hint->children().at(0)->get<dl::Text>()->text,
+                "Win with all 10 lives to open the next mission");
+    }
+  }
+}
+
 // A button is hidden and takes no taps until its own tick: slot k shows 3k ticks after the
 // selection, which on opening is the first tick.
 TEST_F(MissionPickTest, ButtonsRevealOneAfterAnother) {

@@ -283,6 +283,7 @@ result = {"name": "finbox", "alpha": 0, "scale": [0.6, 0.6], "animator": {"initi
                "children": [{"name": "sld_img", "image": {"sprite": "s_victory", "size": [150, 194], "raycast": False, "order": 45}}]},
               {"name": "xp", "pos": [70, 8], "text": {"text": "", "size": 30, "font": "bold", "color": "#ffd45c", "shadow": True, "order": 46}},
               {"name": "msg", "pos": [70, -62], "text": {"text": "", "size": 19, "color": "#fff1d6", "box": [380, 90], "order": 46}},
+              {"name": "fin_hint", "pos": [70, -128], "text": {"text": "", "size": 16, "font": "bold", "color": "#ffd98a", "shadow": True, "box": [420, 24], "order": 46}},
               dict(button("fin_home", (-20, -184), "gotoHome", "MISSIONS"), **{}),
               button("fin_restart", (170, -184), "restart", "RESTART", sprite="btn_green", color="#10240e", arg={"bool": False}),
           ]}
