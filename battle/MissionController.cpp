@@ -52,6 +52,8 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("fin_b_img", fin_b_img);
   f.ref("sld_img", sld_img);
   f.ref("fin_hint", fin_hint);
+  f.ref("locks", locks);
+  f.ref("start_phase", start_phase);
   f.ref("ribbon", ribbon);
   f.ref("star", star);
   f.ref("letter", letter);
@@ -288,6 +290,10 @@ void MissionController::stepEndSequence() {
 void MissionController::stepHud() {
   gpd->text = std::to_string(gp) + " GP";
   if (panel_reset) panel_reset->setActive(somethingPicked() && !finish);
+  if (start_phase) {
+    const float lit = startable() ? 1.0f : 0.5f;
+    start_phase->color = {lit, lit, lit, 1};
+  }
   // The coin panel's label follows too, except while an exchange's coins are counting it up.
   if (s_gp && incc == 0) s_gp->text = gpd->text;
   ++fr;

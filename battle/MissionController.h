@@ -107,6 +107,9 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   bool booster_choose = false;
   bool oilc_choose = false;
   std::vector<dl::Text*> gpr;
+  // A lock mark on each panel button the player has not bought yet, in the order of `items`.
+  std::vector<dl::GameObject*> locks;
+  dl::Image* start_phase = nullptr;  // dimmed while a start would be refused
   std::vector<dl::Animator*> g_select;
   std::vector<dl::Animator*> spec_select;
   int pick = -1;
@@ -193,6 +196,8 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   // gun searches them; sorted once a frame rather than once per gun.
   const std::vector<Enemy*>& byProgress();
   bool leadIn() const { return leadIn_; }
+  // Whether START would begin a phase now.
+  bool startable() const;
 
   static void registerOps();
 

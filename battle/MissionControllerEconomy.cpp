@@ -93,14 +93,17 @@ void MissionController::blinkFreePads(bool on) {
 }
 
 void MissionController::setGunsAndSpecs() {
+  auto open = [this](size_t i) {
+    if (i < items.size() && items[i]) items[i]->color = kWhite;
+    if (i < locks.size() && locks[i]) locks[i]->setActive(false);
+  };
   for (size_t i = 0; i < 8; ++i) {
     if (!GlobalData::idata[kItems[i]]) continue;
-    if (i < items.size() && items[i]) items[i]->color = kWhite;
+    open(i);
     if (i < gpr.size() && gpr[i]) gpr[i]->text = kItemPrices[i];
   }
-  if (GlobalData::refiller_loading_time != PlayerRecord::kNotBought && items.size() > 8 && items[8]) items[8]->color = kWhite;
-  if (GlobalData::megabooster_loading_time != PlayerRecord::kNotBought && items.size() > 9 && items[9])
-    items[9]->color = kWhite;
+  if (GlobalData::refiller_loading_time != PlayerRecord::kNotBought) open(8);
+  if (GlobalData::megabooster_loading_time != PlayerRecord::kNotBought) open(9);
   const int best = std::clamp(GlobalData::current_max, 1, 4);
   if (items.size() > 10 && items[10]) items[10]->sprite = "builder_" + std::to_string(best);
   sbuilder = best;

@@ -66,6 +66,10 @@ void MissionController::describePhase(std::string& out, const MDetails& d, const
   if (n == 3) out += " and more";
 }
 
+bool MissionController::startable() const {
+  return !ongoing && !leadIn_ && !finish && level < static_cast<int>(ml.size());
+}
+
 void MissionController::startMission() {
   auto refuse = [this] {
     if (clips.size() > 2 && clips[2]) clips[2]->play();

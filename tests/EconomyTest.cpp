@@ -1,7 +1,10 @@
 // The build panel's economy, the coin exchange, the support actions and the battle menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "BattleFixture.h"
 #include "battle/ActEvents.h"
@@ -29,6 +32,7 @@ class EconomyTest : public BattleFixture {
   void TearDown() override {
     GlobalData::idata.clear();
     GlobalData::refiller_loading_time = 0;
+    GlobalData::megabooster_loading_time = 0;
     GlobalData::current_max = 0;
     BattleFixture::TearDown();
   }
@@ -224,4 +228,57 @@ TEST_F(EconomyTest, TheCoinPanelLabelFollowsTheGpOutsideAnExchange) {
   ticks(180);
   EXPECT_EQ(text("s_gp"), "877 GP");
 }
+}  // namespace
+
+namespace {
+
+TEST_F(EconomyTest, PanelButtonsNotYetBoughtCarryALockBesideTheirDash) {
+  struct Case {
+    std::vector<std::string> owned;
+    bool refiller;
+    std::vector<int> open;  // the buttons without a lock
+  };
+  const std::vector<Case> cases = {
+      {{GlobalData::TALOS}, false, {0}},
+      {{GlobalData::TALOS, GlobalData::ZAT, GlobalData::GUNPAD, GlobalData::OILCOMPONENT}, true, {0, 3, 5, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    GlobalData::idata.clear();
+    for (const std::string& item : c.owned) GlobalData::idata[item] = true;
+    GlobalData::refiller_loading_time = c.refiller ? 300 : PlayerRecord::kNotBought;
+    GlobalData::megabooster_loading_time = PlayerRecord::kNotBought;
+    MissionController& m = enter(1, 1);
+    m.setGunsAndSpecs();
+    ASSERT_EQ(m.locks.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+      const bool open = std::find(c.open.begin(), c.open.end(), i) != c.open.end();
+      EXPECT_NE(m.locks[static_cast<size_t>(i)]->activeSelf(), open) << "button " << i;
+      if (i < 8) {
+        EXPECT_EQ(m.gpr[static_cast<size_t>(i)]->text == "-", !open) << "button " << i;
+      }
+    }
+  }
+}
+
+TEST_F(EconomyTest, StartDimsWhileAStartWouldBeRefused) {
+  GlobalData::idata[GlobalData::TALOS] = true;
+  MissionController& m = enter(1, 1);
+  auto lit = [&] { return m.start_phase->color.r == 1.0f; };
+  ASSERT_NE(m.start_phase, nullptr);
+  ticks(1);
+  EXPECT_TRUE(lit()) << "before the first phase";
+  m.startMission();
+  ticks(1);
+  EXPECT_FALSE(lit()) << "in the lead-in";
+  ASSERT_TRUE(runUntil([&] { return m.ongoing; }, 120));
+  EXPECT_FALSE(lit()) << "while the phase runs";
+  ASSERT_TRUE(runUntil([&] { return !m.ongoing; }, 3000));  // the one scout walks through
+  ticks(1);
+  EXPECT_TRUE(lit()) << "between phases";
+  m.life = 0;
+  m.finMission();
+  ticks(1);
+  EXPECT_FALSE(lit()) << "after the end";
+}
+
 }  // namespace

@@ -167,6 +167,9 @@ def item(i):
                                   "transitions": [{"from": "off", "to": "on", "when": {"f": True}},
                                                   {"from": "on", "to": "off", "when": {"f": False}},
                                                   {"from": "pulse", "to": "off", "when": {"f": False}}]}})
+    if i < 10:  # shown until bought; the builder button is never locked
+        kids.append({"name": f"locks[{i}]", "pos": [28, 27], "image": {"sprite": "mn_lock", "size": [29, 35], "raycast": False,
+                                                                        "order": 34}})
     return {"name": f"slot{i}", "pos": [SLOT_X[i], -302], "image": {"sprite": "item_slot", "size": [90, 90], "order": 30},
             "button": b, "children": kids}
 
