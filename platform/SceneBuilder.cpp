@@ -124,7 +124,9 @@ json SceneBuilder::expand(const json& list, const json& vars, int depth) {
   for (const json& e : list) {
     if (e.contains("include")) {
       json part = readJson((fs::path(assets_) / "scenes" / e["include"].get<std::string>()).string());
-      json v = vars;
+      // A part may carry defaults for its own variables; what includes it overrides them.
+      json v = part.is_object() ? part.value("vars", json::object()) : json::object();
+      v.update(vars);
       if (e.contains("vars")) v.update(e["vars"]);
       json items = part.is_array() ? part : part.value("objects", json::array());
       for (auto& x : expand(items, v, depth + 1)) out.push_back(x);

@@ -15,7 +15,8 @@ class Scene;
 
 // Builds a scene from its data file a few objects at a time, so a background load can show its
 // progress. Scene files live in assets/scenes as "<number>-<name>.json"; object lists may splice
-// in shared parts ({"include": "parts/hud.json", "vars": {...}}) and instance templates by name.
+// in shared parts ({"include": "parts/hud.json", "vars": {...}}) and instance templates by name. A
+// part written as {"vars": {...}, "objects": [...]} gives defaults for the variables it uses.
 class SceneBuilder {
  public:
   SceneBuilder(const std::string& assetsDir, int id);

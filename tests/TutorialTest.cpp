@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -358,4 +359,57 @@ TEST_F(TutorialTest, BattlesBeginTheDialogueOfTheirMission) {
       EXPECT_EQ(typed(*t), "");
     }
   }
+}
+
+// Where the briefing stops on each screen that has one: clear of what it talks the player through.
+class BriefingPlaceTest : public GameFixture {
+ protected:
+  struct Rect {
+    float x0, y0, x1, y1;
+  };
+  Rect onScreen(const dl::GameObject& o) {
+    const dl::Vec2 area = engine->areaOf(o), scale = o.lossyScale();
+    const dl::Vec2 half{area.x * scale.x * 0.5f, area.y * scale.y * 0.5f};
+    const dl::Vec2 a = engine->toScreen(o, o.position() - half), b = engine->toScreen(o, o.position() + half);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  static bool overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+};
+
+TEST_F(BriefingPlaceTest, TheBriefingCoversNoOpenPadNorTheControlsNorTheDamageRow) {
+  const std::vector<std::string> battle = {"Tile (101)", "Tile (102)", "Tile (103)", "Tile (105)", "Tile (106)",
+                                           "Tile (108)", "Tile (109)", "Tile (110)", "slot0",      "start_phase",
+                                           "at_box",     "x1_box"};
+  struct Case {
+    int scene, act, mission;
+    std::vector<std::string> clear;
+  };
+  const std::vector<Case> cases = {
+      {SID::Act1, 1, 1, battle},
+      {SID::Act2, 2, 13, battle},
+      {SID::Upgrade, 0, 0, {"gs[0]", "icon_damage", "label_damage", "track_damage", "c_damage_text", "plus_damage", "buy_damage"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scene " + std::to_string(c.scene));
+    engine->prefs().deleteAll();
+    GlobalData::idata.clear();
+    GlobalData::fillItems();
+    Act::currentAct = c.act;
+    GlobalData::mis = c.mission;
+    engine->loadSceneNow(c.scene);
+    ticks(200);
+    dl::GameObject* panel = engine->scene().find("tut_panel", true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->get<dl::Animator>()->getBool("come")) << "the briefing should be up";
+    const Rect p = onScreen(*panel);
+    EXPECT_GT(p.x1 - p.x0, 600) << "still a panel one can read";
+    for (const std::string& name : c.clear) {
+      dl::GameObject* o = engine->scene().find(name, true);
+      ASSERT_NE(o, nullptr) << name;
+      if (dl::GameObject* pad = o->child("pad")) o = pad;
+      EXPECT_FALSE(overlap(p, onScreen(*o))) << name << " lies under the briefing";
+    }
+  }
+  GlobalData::idata.clear();
+  GlobalData::mis = 0;
 }

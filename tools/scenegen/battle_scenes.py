@@ -426,7 +426,10 @@ objects = [
         {"name": "clips[2]", "audio": {"clip": "wrong", "volume": 0.6}}]},
 ]
 dump('battle_objects.json', objects)
-dump('battle_hud.json', [{"name": "Canvas", "children": hud + [result, pause, {"include": "parts/tutorial.json"}]}])
+# The briefing sits over the top bar, a little smaller, clear of every open pad and of the panel
+# and controls it talks about.
+briefing = {"include": "parts/tutorial.json", "vars": {"TUT_AT": [-40, 260], "TUT_AWAY": [-40, 560], "TUT_SCALE": [0.8, 0.8]}}
+dump('battle_hud.json', [{"name": "Canvas", "children": hud + [result, pause, briefing]}])
 SCENES = str(ROOT / 'assets/scenes')
 for num, name, mp, mus in [(3, 'act1', 'map_day', 'battle_day'), (7, 'act2', 'map_night', 'battle_night')]:
     doc = {"name": name,
