@@ -4,13 +4,28 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Ops.h"
+#include "platform/Text.h"
 #include "platform/Visual.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 
 namespace {
 constexpr dl::Color kTabIdle{0, 0.44f, 1, 1};
+constexpr dl::Color kTabChosen{1, 1, 1, 1};
+// Dark ink reads on the white tab, white ink with its shadow on the blue ones.
+constexpr dl::Color kInkChosen{0.114f, 0.165f, 0.227f, 1};
+constexpr dl::Color kInkIdle{1, 1, 1, 1};
+
+void paintTab(dl::Image* tab, bool chosen) {
+  if (!tab) return;
+  tab->color = chosen ? kTabChosen : kTabIdle;
+  for (dl::GameObject* c : tab->obj().children())
+    if (auto* label = c->get<dl::Text>()) {
+      label->color = chosen ? kInkChosen : kInkIdle;
+      label->shadow = !chosen;
+    }
 }
+}  // namespace
 
 void HelpManager::describe(dl::Fields& f) {
   f.ref("imgs", imgs);
@@ -21,13 +36,12 @@ void HelpManager::clickItem(int x) {
   // A tab without a page is a slip of the scene data; the page shown stays.
   if (x < 0 || static_cast<size_t>(x) >= panels.size()) return;
   if (GlobalData::tick) GlobalData::tick->play();
-  for (dl::Image* t : imgs)
-    if (t) t->color = kTabIdle;
+  for (dl::Image* t : imgs) paintTab(t, false);
   for (dl::GameObject* p : panels)
     if (p) p->setActive(false);
   const size_t i = static_cast<size_t>(x);
   if (panels[i]) panels[i]->setActive(true);
-  if (i < imgs.size() && imgs[i]) imgs[i]->color = {1, 1, 1, 1};
+  if (i < imgs.size()) paintTab(imgs[i], true);
 }
 
 void HelpManager::goHome() { dl::Engine::get().loadScene(SID::MenuStatic); }

@@ -2,6 +2,7 @@
 // and what is stored and heard afterwards.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/Settings.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -29,7 +31,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+double luminance(double r, double g, double b) {
+  auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
 
+// The contrast ratio of two colours as web guidelines measure it: 1 (none) to 21.
+// What a label must reach against what lies behind it (bold labels of 18 px and more).
+constexpr double kReadable = 4.0;
+
+double contrast(const dl::Color& a, const dl::Color& b) {
+  const double la = luminance(a.r, a.g, a.b), lb = luminance(b.r, b.g, b.b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }  // namespace
 
@@ -77,6 +91,34 @@ class MenuTest : public GameFixture {
     return t && t->activeSelf() ? t->get<dl::Text>()->text : "";
   }
   static bool white(const dl::Color& c) { return c == dl::Color{1, 1, 1, 1}; }
+
+  // The colour a player sees behind a label's centre: every canvas image drawn before the label
+  // that covers that point, sampled from its sprite and laid over the one before.
+  dl::Color behind(const dl::GameObject& label) {
+    const dl::Vec2 at = engine->screenCentre(label);
+    dl::Color seen{0, 0, 0, 1};
+    for (const dl::DrawItem& d : engine->drawList(true)) {
+      if (d.obj == &label) break;
+      auto* img = dynamic_cast<dl::Image*>(d.comp);
+      const dl::RgbaImage* px = img ? engine->sprites().find(img->sprite) : nullptr;
+      if (!px || px->w == 0) continue;
+      const dl::Vec2 size = img->drawSize(), scale = d.obj->lossyScale(), c = engine->screenCentre(*d.obj);
+      const float w = size.x * scale.x, h = size.y * scale.y;
+      const float u = (at.x - (c.x - w * img->pivot.x)) / w, v = (at.y - (c.y - h * (1 - img->pivot.y))) / h;
+      if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+      const size_t i = 4 * (static_cast<size_t>(v * px->h) * px->w + static_cast<size_t>(u * px->w));
+      const float a = px->px[i + 3] / 255.0f * img->color.a * d.obj->groupAlpha();
+      seen.r += (px->px[i] / 255.0f * img->color.r - seen.r) * a;
+      seen.g += (px->px[i + 1] / 255.0f * img->color.g - seen.g) * a;
+      seen.b += (px->px[i + 2] / 255.0f * img->color.b - seen.b) * a;
+    }
+    return seen;
+  }
+  double readability(const std::string& name) {
+    dl::GameObject* o = object(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? contrast(o->get<dl::Text>()->color, behind(*o)) : 0;
+  }
 };
 
 TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
@@ -263,6 +305,14 @@ TEST_F(MenuTest, VolumesOutsideTheirRangeShowAndPlayAsTheNearestVolume) {
   }
 }
 
+// Titles over the light sand of these screens stand on a plate of their own.
+TEST_F(MenuTest, ScreenTitlesReadOverTheirBackground) {
+  for (int sid : {SID::Settings, SID::HelpPanel, SID::Upgrade}) {
+    enter(sid);
+    EXPECT_GE(readability("title"), kReadable) << "scene " << sid;
+  }
+}
+
 TEST_F(MenuTest, HelpTabsShowOnePageEach) {
   enter(SID::HelpPanel);
   const std::vector<std::string> pages = {"page_guns", "page_enemies", "page_builders", "page_items", "page_controls"};
@@ -281,6 +331,7 @@ TEST_F(MenuTest, HelpTabsShowOnePageEach) {
       const dl::Color c = object("tab" + std::to_string(t))->get<dl::Image>()->color;
       const dl::Color want = t == pick ? dl::Color{1, 1, 1, 1} : dl::Color{0, 0.44f, 1, 1};
       EXPECT_TRUE(c == want) << "tab" << t << " has " << c.r << " " << c.g << " " << c.b << " " << c.a;
+      EXPECT_GE(readability("tab" + std::to_string(t) + "_label"), kReadable) << "tab" << t;
     }
   }
   tap("home");
