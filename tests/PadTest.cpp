@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "BattleFixture.h"
 #include "platform/Engine.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/Visual.h"
 #include "shell/PlayerRecord.h"
 #include "units/Gun.h"
@@ -238,6 +240,49 @@ TEST_F(PadTest, EveryOptionOfEveryRingIsWhollyTappable) {
       }
       t->onTap();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+double lum(const uint8_t* p) { return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0; }
+
+// The share of a site's pixels that, laid over the map as the player sees them, change the
+// brightness there by 0.15 or more.
+double standsOut(const dl::SpriteRenderer& pad, const dl::RgbaImage& spr, const dl::RgbaImage& map) {
+  const dl::Vec2 c = pad.obj().position(), size = pad.drawSize();
+  int seen = 0;
+  for (int y = 0; y < spr.h; ++y)
+    for (int x = 0; x < spr.w; ++x) {
+      const float wx = c.x + ((x + 0.5f) / spr.w - 0.5f) * size.x, wy = c.y - ((y + 0.5f) / spr.h - 0.5f) * size.y;
+      const int mx = std::clamp(static_cast<int>((wx + 6.4f) / 12.8f * map.w), 0, map.w - 1);
+      const int my = std::clamp(static_cast<int>((3.6f - wy) / 7.2f * map.h), 0, map.h - 1);
+      const uint8_t* under = &map.px[4 * (static_cast<size_t>(my) * map.w + mx)];
+      const uint8_t* p = &spr.px[4 * (static_cast<size_t>(y) * spr.w + x)];
+      if (std::abs(lum(p) - lum(under)) * p[3] / 255.0 * pad.color.a >= 0.15) ++seen;
+    }
+  return static_cast<double>(seen) / (spr.w * spr.h);
+}
+
+// Offered sites are drawn faint by design; a good part of each must still show, by day and by night.
+TEST_F(PadTest, OfferedSitesStandOutFromTheGround) {
+  for (int act : {1, 2}) {
+    SCOPED_TRACE("act " + std::to_string(act));
+    m = &enter(act, act == 1 ? 1 : 13, 1000);
+    m->chooseSpec(1);
+    const dl::RgbaImage* map = engine->sprites().find(object("map")->get<dl::SpriteRenderer>()->sprite);
+    ASSERT_NE(map, nullptr);
+    int offered = 0;
+    for (Tile* t : m->tiles) {
+      if (!t->offered()) continue;
+      ++offered;
+      const dl::RgbaImage* spr = engine->sprites().find(t->pad->sprite);
+      ASSERT_NE(spr, nullptr);
+      EXPECT_GE(standsOut(*t->pad, *spr, *map), 0.25) << t->obj().name;
+    }
+    EXPECT_EQ(offered, 8);
   }
 }
 
