@@ -203,9 +203,24 @@ void MissionController::resetPanel() {
   hideOfferedSites();
 }
 
+// The innermost thing open goes first: the pick, the ring, the builders, the coin panel; then the
+// pause menu opens or closes. The result box is left by its own buttons.
 bool MissionController::onBack() {
-  if (!somethingPicked()) return false;
-  resetPanel();
+  if (menuob) return false;
+  if (somethingPicked()) {
+    resetPanel();
+    return true;
+  }
+  if (rpos.x != -20 || rpos.y != -20) {
+    closeRing();
+    return true;
+  }
+  if (bp_open) {
+    openBuilderPanel();
+    return true;
+  }
+  dl::Engine& e = dl::Engine::get();
+  if (!e.pressControl("closeCoine_panel") && !finish) e.pressControl("menuHandle");
   return true;
 }
 

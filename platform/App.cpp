@@ -112,7 +112,7 @@ int runApp(const CliOptions& opts, int startScene) {
     } else {
       WindowHost host(e);
       std::string err;
-      if (!host.open(opts.fullscreen, err)) {
+      if (!host.open(opts.windowModeGiven ? std::optional<bool>(opts.fullscreen) : std::nullopt, err)) {
         std::cerr << "dustline: " << err << "\n";
         status = 1;
       } else {

@@ -21,9 +21,13 @@ void Button::load(const nlohmann::json& j) {
   interactable = j.value("interactable", interactable);
   if (j.contains("size")) size = j["size"].get<Vec2>();
   sound = j.value("sound", sound);
+  focus = j.value("focus", focus);
 }
 
-void Button::report(nlohmann::json& j) const { j["enabled"] = interactable; }
+void Button::report(nlohmann::json& j) const {
+  j["enabled"] = interactable;
+  j["pressed"] = held;
+}
 
 bool Button::bound(const std::string& op, const std::string* arg) const {
   for (auto& b : bindings)

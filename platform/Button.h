@@ -24,6 +24,10 @@ class Button : public ComponentOf<Button> {
   bool interactable = true;
   Vec2 size;
   std::string sound;  // clip played on every tap, e.g. the click
+  // The button Enter takes while its dialogue shows.
+  bool focus = false;
+  // Pressed and not yet let go, with the pointer still over it: drawn darker.
+  bool held = false;
 
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;

@@ -17,7 +17,7 @@ bool number(const std::string& s, T& out) {
 const char* cliUsage() {
   return "usage: dustline [options]\n"
          "  --headless        run without a window or sound device (1/60 s per frame)\n"
-         "  --windowed        start in a window (the default)\n"
+         "  --windowed        start in a window (default: as the game was left)\n"
          "  --fullscreen      start fullscreen (F11 or Alt+Enter toggles)\n"
          "  --data-dir DIR    keep the save and settings in DIR\n"
          "  --seed N          seed the random source (default 1)\n"
@@ -47,10 +47,9 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
       o.verbose = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--windowed") {
-      o.fullscreen = false;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
+    } else if (a == "--windowed" || a == "--fullscreen") {
+      o.fullscreen = a == "--fullscreen";
+      o.windowModeGiven = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
     } else if (a == "--seed") {

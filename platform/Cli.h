@@ -7,6 +7,7 @@ namespace dl {
 struct CliOptions {
   bool headless = false;
   bool fullscreen = false;
+  bool windowModeGiven = false;  // --windowed or --fullscreen: overrides the saved window state
   std::string dataDir;
   std::string script;  // "-" reads standard input
   uint32_t seed = 1;

@@ -144,12 +144,24 @@ void Engine::swapTo(std::unique_ptr<SceneBuilder> builder) {
   }
   std::unique_ptr<Scene> next = builder->finish();
   dragging_ = {};
+  held_ = worldHeld_ = {};
   scene_->destroyAll();
   scene_ = std::move(next);
   sceneFrames_ = 0;
   std::erase_if(routines_, [](auto& s) { return !s->obj; });
   std::erase_if(invokes_, [](auto& i) { return !i->obj; });
   SceneBuilder::awakeAll(*scene_);
+  for (auto& hook : sceneHooks()) hook(*scene_);
+}
+
+std::vector<std::string>& Engine::backOps() {
+  static std::vector<std::string> ops;
+  return ops;
+}
+
+std::vector<std::function<void(Scene&)>>& Engine::sceneHooks() {
+  static std::vector<std::function<void(Scene&)>> hooks;
+  return hooks;
 }
 
 void Engine::dontDestroyOnLoad(GameObject* root) {
@@ -470,40 +482,73 @@ GameObject* Engine::tapTarget(Vec2 screen) {
   return hit;
 }
 
+namespace {
+// A world tap goes to the behaviours of the picked sprite's object, or of the nearest object above
+// it that has any (a pad's sprite is a child of its site).
+GameObject* tapOwner(GameObject* hit) {
+  while (hit && hit->behaviours().empty()) hit = hit->parent();
+  return hit;
+}
+
+void setHeld(GameObject* o, bool on) {
+  if (auto* b = o ? o->get<Button>() : nullptr) b->held = on;
+}
+}  // namespace
+
+// A control acts when the press is let go over it, so a player can slide off to change their mind.
 void Engine::pointerDown(Vec2 screen) {
+  setHeld(held_.get(), false);
+  held_ = worldHeld_ = {};
   GameObject* hit = tapTarget(screen);
   if (!hit) return;
-  if (hit->ui) {
-    if (auto* btn = hit->get<Button>()) {
-      if (!btn->interactable) return;
-      if (!btn->sound.empty())
-        if (auto* a = hit->get<AudioPlayer>()) a->play();
-      auto bindings = btn->bindings;  // an operation may switch or rebuild the scene's controls
-      for (auto& b : bindings) dispatch(b);
-      return;
-    }
-    if (auto* s = hit->get<Slider>(); s && s->interactable) {
-      dragging_ = s;
-      pointerMove(screen);
-    }
+  if (!hit->ui) {
+    if (GameObject* owner = tapOwner(hit)) worldHeld_ = owner->handle();
     return;
   }
-  // A world tap goes to the behaviours of the picked sprite's object, or of the nearest object
-  // above it that has any (a pad's sprite is a child of its site).
-  GameObject* owner = hit;
-  while (owner && owner->behaviours().empty()) owner = owner->parent();
-  if (!owner) return;
-  for (auto* b : owner->behaviours())
+  if (auto* btn = hit->get<Button>()) {
+    if (!btn->interactable) return;
+    held_ = hit->handle();
+    btn->held = true;
+    return;
+  }
+  if (auto* s = hit->get<Slider>(); s && s->interactable) {
+    dragging_ = s;
+    pointerMove(screen);
+  }
+}
+
+GameObject* Engine::heldControl() const {
+  GameObject* o = held_.get();
+  auto* b = o ? o->get<Button>() : nullptr;
+  return b && b->held ? o : nullptr;
+}
+
+void Engine::release(GameObject& control) {
+  auto* btn = control.get<Button>();
+  if (!btn->sound.empty())
+    if (auto* a = control.get<AudioPlayer>()) a->play();
+  auto bindings = btn->bindings;  // an operation may switch or rebuild the scene's controls
+  for (auto& b : bindings) dispatch(b);
+}
+
+void Engine::pointerUp(Vec2 screen) {
+  dragging_ = {};
+  GameObject* held = std::exchange(held_, {}).get();
+  GameObject* world = std::exchange(worldHeld_, {}).get();
+  if (held) {
+    setHeld(held, false);
+    auto* btn = held->get<Button>();
+    if (btn && btn->interactable && held->activeInHierarchy() && tapTarget(screen) == held) release(*held);
+    return;
+  }
+  GameObject* hit = world ? tapTarget(screen) : nullptr;
+  if (!hit || hit->ui || tapOwner(hit) != world) return;
+  for (auto* b : world->behaviours())
     if (b->enabled) b->onTap();
 }
 
-bool Engine::back() {
-  for (Behaviour* b : scene_->behaviours(true))
-    if (b->started_ && b->enabled && b->onBack()) return true;
-  return false;
-}
-
 void Engine::pointerMove(Vec2 screen) {
+  if (GameObject* held = held_.get()) setHeld(held, tapTarget(screen) == held);
   Slider* s = dragging_.get();
   if (!s) return;
   GameObject& o = s->obj();
@@ -515,6 +560,40 @@ void Engine::pointerMove(Vec2 screen) {
   setSliderValue(*s, s->valueAt(o.toLocal(p).x));
 }
 
-void Engine::pointerUp(Vec2) { dragging_ = {}; }
+bool Engine::back() {
+  for (Behaviour* b : scene_->behaviours(true))
+    if (b->started_ && b->enabled && b->onBack()) return true;
+  for (const std::string& op : backOps())
+    if (pressControl(op)) return true;
+  return false;
+}
+
+bool Engine::reachable(GameObject& o) {
+  auto* b = o.get<Button>();
+  if (!b || !b->interactable || !o.activeInHierarchy() || o.groupAlpha() <= 0.001f) return false;
+  Vec2 p = screenCentre(o);
+  if (p.x < 0 || p.y < 0 || p.x > kWidth || p.y > kHeight) return false;
+  return tapTarget(p) == &o;
+}
+
+bool Engine::pressControl(const std::string& op, const std::string* arg) {
+  GameObject* target = nullptr;
+  scene_->each([&](GameObject& o) {
+    auto* b = o.get<Button>();
+    if (!target && b && b->bound(op, arg) && reachable(o)) target = &o;
+  }, true);
+  if (target) tap(screenCentre(*target));
+  return target != nullptr;
+}
+
+bool Engine::confirm() {
+  GameObject* target = nullptr;
+  scene_->each([&](GameObject& o) {
+    auto* b = o.get<Button>();
+    if (!target && b && b->focus && reachable(o)) target = &o;
+  }, true);
+  if (target) tap(screenCentre(*target));
+  return target != nullptr;
+}
 
 }  // namespace dl

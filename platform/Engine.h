@@ -55,6 +55,11 @@ class Engine {
  public:
   static constexpr float kPixelsPerUnit = 100;
   static constexpr int kWidth = 1280, kHeight = 720;
+#ifdef __ANDROID__
+  static constexpr bool kDesktop = false;
+#else
+  static constexpr bool kDesktop = true;
+#endif
 
   struct Clip {
     float fps = 8;
@@ -76,6 +81,9 @@ class Engine {
   void loadSceneNow(int id);  // before the first frame
   bool sceneExists(int id) const;
   void dontDestroyOnLoad(GameObject* root);
+  // Runs on every scene as it comes in, before its behaviours start (process-wide, like the
+  // registry of operations).
+  static void addSceneHook(std::function<void(Scene&)> hook) { sceneHooks().push_back(std::move(hook)); }
 
   // The frame step.
   void tick(float dt);
@@ -99,8 +107,20 @@ class Engine {
   void pointerMove(Vec2 screen);
   void pointerUp(Vec2 screen);
   void tap(Vec2 screen) { pointerDown(screen); pointerUp(screen); }
-  // The back gesture goes to the first running behaviour of the scene that answers it.
+  // The button pressed and not yet let go while the pointer is over it, or null.
+  GameObject* heldControl() const;
+  // The back gesture goes to the first running behaviour of the scene that answers it; when none
+  // does, to the screen's own way back (a control bound to one of `backOps`).
   bool back();
+  static void setBackOps(std::vector<std::string> ops) { backOps() = std::move(ops); }
+  // Taps the first control bound to `op` (and `arg`, in a script's form) that a tap at its centre
+  // would reach: shown, enabled and not covered. False when there is none.
+  bool pressControl(const std::string& op, const std::string* arg = nullptr);
+  // Taps the focused button of the dialogue that shows, if any.
+  bool confirm();
+  // Asks the host to end the game after this frame.
+  void quit() { quit_ = true; }
+  bool quitting() const { return quit_; }
   // What a tap at the point would reach (the object with the control or sprite), or null.
   GameObject* pickAt(Vec2 screen);
   // The object whose control a tap at the point reaches: a canvas hit passes up to the nearest
@@ -150,6 +170,10 @@ class Engine {
   void stepAsyncLoad();
   void swapTo(std::unique_ptr<SceneBuilder> builder);
   void loadClips();
+  bool reachable(GameObject& control);
+  static std::vector<std::string>& backOps();
+  static std::vector<std::function<void(Scene&)>>& sceneHooks();
+  void release(GameObject& control);
 
   EngineConfig cfg_;
   std::unique_ptr<Scene> scene_, persistent_;
@@ -171,6 +195,8 @@ class Engine {
   std::vector<std::unique_ptr<Invoke>> invokes_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   Handle<Slider> dragging_;
+  ObjHandle held_, worldHeld_;
+  bool quit_ = false;
   std::vector<std::function<void()>> hooks_;
 };
 

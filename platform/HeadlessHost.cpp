@@ -41,6 +41,8 @@ HeadlessHost::~HeadlessHost() = default;
 
 void HeadlessHost::frame() { e_.tick(1.0f / 60.0f); }
 
+bool HeadlessHost::closed() const { return e_.quitting(); }
+
 bool HeadlessHost::shot(const std::string& path, std::string& error) {
   if (!shots_) shots_ = std::make_unique<Screenshotter>();
   return shots_->save(e_, path, error);

@@ -31,6 +31,7 @@ class HeadlessHost : public ScriptHost {
   ~HeadlessHost() override;
   void frame() override;
   bool shot(const std::string& path, std::string& error) override;
+  bool closed() const override;
 
  private:
   Engine& e_;

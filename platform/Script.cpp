@@ -14,6 +14,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/KeyInput.h"
 #include "platform/Ops.h"
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
@@ -85,7 +86,16 @@ GameObject* firstNamed(Engine& e, const std::string& name, bool activeOnly) {
 
 }  // namespace
 
-void ScriptHost::send(Input, float, float) { Engine::get().back(); }
+void ScriptHost::send(Input in, float x, float y, const std::string& key) {
+  Engine& e = Engine::get();
+  switch (in) {
+    case Input::Key: KeyInput::press(key); break;
+    case Input::RightClick: e.back(); break;
+    case Input::Down: e.pointerDown(Vec2(x, y)); break;
+    case Input::Move: e.pointerMove(Vec2(x, y)); break;
+    case Input::Up: e.pointerUp(Vec2(x, y)); break;
+  }
+}
 
 std::map<std::string, Script::Command>& Script::extra() {
   static std::map<std::string, Command> m;
@@ -232,16 +242,25 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
     return "";
   }
   if (c == "key") {
-    // Only the back keys mean something to the game so far.
     if (!need(1)) return "key needs a key name";
-    if (a[1] != "Escape" && a[1] != "AC_Back") return "unknown key " + a[1];
-    host_.send(a[1] == "Escape" ? ScriptHost::Input::Escape : ScriptHost::Input::AcBack, 0, 0);
+    std::string key = KeyInput::canonical(a[1]);
+    if (key.empty()) return "unknown key " + a[1];
+    host_.send(ScriptHost::Input::Key, 0, 0, key);
     return "";
   }
-  if (c == "right-click") {
+  static const std::map<std::string, ScriptHost::Input> pointer = {{"right-click", ScriptHost::Input::RightClick},
+      {"pointer-down", ScriptHost::Input::Down}, {"pointer-move", ScriptHost::Input::Move},
+      {"pointer-up", ScriptHost::Input::Up}};
+  if (auto p = pointer.find(c); p != pointer.end()) {
     double x = 0, y = 0;
-    if (!need(2) || !parseFloat(a[1], x) || !parseFloat(a[2], y)) return "right-click needs X Y";
-    host_.send(ScriptHost::Input::RightClick, static_cast<float>(x), static_cast<float>(y));
+    if (!need(2) || !parseFloat(a[1], x) || !parseFloat(a[2], y)) return c + " needs X Y";
+    host_.send(p->second, static_cast<float>(x), static_cast<float>(y));
+    return "";
+  }
+  if (c == "window") {
+    std::string w = host_.window();
+    if (w.empty()) return "no window (headless)";
+    print(w);
     return "";
   }
   if (c == "text" || c == "expect-text") {

@@ -19,10 +19,12 @@ class ScriptHost {
   virtual bool shot(const std::string& path, std::string& error) = 0;
   // The player closed the window.
   virtual bool closed() const { return false; }
-  // The back keys (Esc, the phone's back key) and a right click at a logical point; a window
-  // takes them through its own event handling, as if the player had given them.
-  enum class Input { Escape, AcBack, RightClick };
-  virtual void send(Input in, float x, float y);
+  // A key by its name, a right click, or a left press, move and release at a logical point; a
+  // window takes them through its own event handling, as if the player had given them.
+  enum class Input { Key, RightClick, Down, Move, Up };
+  virtual void send(Input in, float x, float y, const std::string& key = "");
+  // The window's place, size and fullscreen state as one JSON line; "" without a window.
+  virtual std::string window() const { return ""; }
 };
 
 // The automation interface: one command a line, run in order between frames.

@@ -22,6 +22,14 @@ namespace {
 // Labels not drawn for this many frames give their textures back.
 constexpr long kLabelIdleFrames = 600;
 
+// A held button and everything on it are drawn darker, the pressed look.
+Color pressedLook(const Engine& e, const GameObject& o, Color c) {
+  const GameObject* held = e.heldControl();
+  if (!held || (&o != held && !o.isDescendantOf(held))) return c;
+  constexpr float k = 0.72f;
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
 SDL_Color toSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
@@ -129,7 +137,7 @@ void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
   if (!tex && !v.sprite.empty()) return;
   Vec2 size = v.drawSize();
   if (size.x <= 0 || size.y <= 0) return;
-  Color c = v.color;
+  Color c = pressedLook(e, o, v.color);
   c.a *= o.groupAlpha();
   if (c.a <= 0.001f) return;
   float x0 = -size.x * v.pivot.x, x1 = x0 + size.x, y0 = -size.y * v.pivot.y, y1 = y0 + size.y;
@@ -166,7 +174,7 @@ void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
   float bw = t.box.x > 0 ? t.box.x * unit : fw;
   float x0 = t.align == Text::Align::Left ? -bw / 2 : t.align == Text::Align::Right ? bw / 2 - fw : -fw / 2;
   float y1 = fh / 2;
-  Color c = t.color;
+  Color c = pressedLook(e, o, t.color);
   c.a *= o.groupAlpha();
   if (c.a <= 0.001f) return;
   auto corners = [&](Vec2 off) {

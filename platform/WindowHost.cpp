@@ -3,23 +3,88 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <string>
+
 #include "platform/Engine.h"
 #include "platform/Fonts.h"
+#include "platform/KeyInput.h"
 #include "platform/Log.h"
 #include "platform/MixerAudioOut.h"
+#include "platform/PrefsStore.h"
 #include "platform/SdlRenderer.h"
 
 namespace dl {
 
+namespace {
+constexpr const char* kX = "win_x";
+constexpr const char* kY = "win_y";
+constexpr const char* kW = "win_w";
+constexpr const char* kH = "win_h";
+constexpr const char* kFull = "win_full";
+constexpr int kMinSide = 320, kMaxSide = 16384;
+
+// Whether a window at this place would show on one of the displays there are now.
+bool onSomeDisplay(int x, int y, int w, int h) {
+  SDL_Point centre{x + w / 2, y + h / 2};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&centre, &b)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 WindowHost::WindowHost(Engine& e) : e_(e) {}
 
 WindowHost::~WindowHost() {
+  if (window_) saveState();
   draw_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool WindowHost::open(bool fullscreen, std::string& error) {
+// A size or place the save cannot mean (hand-edited, another screen since) falls back to the
+// default: 1280x720, centred.
+WindowHost::Rect WindowHost::savedRect() const {
+  const PrefsStore& p = e_.prefs();
+  Rect r{-1, -1, p.getInt(kW, Engine::kWidth), p.getInt(kH, Engine::kHeight)};
+  if (r.w < kMinSide || r.w > kMaxSide || r.h < kMinSide || r.h > kMaxSide) r = {-1, -1, Engine::kWidth, Engine::kHeight};
+  if (p.hasKey(kX) && p.hasKey(kY) && onSomeDisplay(p.getInt(kX, 0), p.getInt(kY, 0), r.w, r.h)) {
+    r.x = p.getInt(kX, 0);
+    r.y = p.getInt(kY, 0);
+  }
+  return r;
+}
+
+bool WindowHost::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+void WindowHost::trackWindowed() {
+  if (!window_ || fullscreen()) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void WindowHost::saveState() {
+  trackWindowed();
+  PrefsStore& p = e_.prefs();
+  p.setInt(kFull, fullscreen() ? 1 : 0);
+  p.setInt(kX, windowed_.x);
+  p.setInt(kY, windowed_.y);
+  p.setInt(kW, windowed_.w);
+  p.setInt(kH, windowed_.h);
+}
+
+bool WindowHost::closed() const { return closed_ || e_.quitting(); }
+
+std::string WindowHost::window() const {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"w\":" + std::to_string(w) +
+         ",\"h\":" + std::to_string(h) + ",\"fullscreen\":" + (fullscreen() ? "true" : "false") + "}";
+}
+
+bool WindowHost::open(std::optional<bool> fullscreen, std::string& error) {
   if (!Fonts::available(error)) return false;
   // Touch is handled as touch; synthesised mouse events would tap twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -28,9 +93,12 @@ bool WindowHost::open(bool fullscreen, std::string& error) {
     error = std::string("cannot open a window (no display?): ") + SDL_GetError();
     return false;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("Dustline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Engine::kWidth,
-                             Engine::kHeight, flags);
+  bool full = fullscreen.value_or(e_.prefs().getInt(kFull, 0) == 1);
+  windowed_ = savedRect();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  int x = windowed_.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : windowed_.x;
+  int y = windowed_.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : windowed_.y;
+  window_ = SDL_CreateWindow("Dustline", x, y, windowed_.w, windowed_.h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -42,6 +110,7 @@ bool WindowHost::open(bool fullscreen, std::string& error) {
     return false;
   }
   SDL_RenderSetLogicalSize(renderer_, Engine::kWidth, Engine::kHeight);
+  trackWindowed();
   draw_ = std::make_unique<SdlRenderer>(renderer_);
   auto mixer = std::make_unique<MixerAudioOut>();
   if (mixer->open()) e_.setAudio(std::move(mixer));
@@ -50,19 +119,28 @@ bool WindowHost::open(bool fullscreen, std::string& error) {
 }
 
 void WindowHost::toggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  bool full = fullscreen();
+  trackWindowed();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, it takes the place and size it had before.
+  if (full && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 void WindowHost::handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) trackWindowed();
+      break;
     case SDL_KEYDOWN:
       if (ev.key.keysym.sym == SDLK_F11 ||
           (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
         toggleFullscreen();
-      else if ((ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) && !ev.key.repeat)
-        e_.back();
+      else if (!ev.key.repeat)
+        KeyInput::press(KeyInput::nameOf(ev.key.keysym.sym));
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.button == SDL_BUTTON_RIGHT && ev.button.which != SDL_TOUCH_MOUSEID) e_.back();
@@ -99,16 +177,20 @@ void WindowHost::handle(const SDL_Event& ev) {
   }
 }
 
-void WindowHost::send(Input in, float x, float y) {
+void WindowHost::send(Input in, float x, float y, const std::string& key) {
   SDL_Event ev{};
-  if (in == Input::RightClick) {
-    ev.type = SDL_MOUSEBUTTONDOWN;
-    ev.button.button = SDL_BUTTON_RIGHT;
+  if (in == Input::Key) {
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = KeyInput::codeOf(key);
+  } else if (in == Input::Move) {
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = static_cast<Sint32>(x);
+    ev.motion.y = static_cast<Sint32>(y);
+  } else {
+    ev.type = in == Input::Up ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+    ev.button.button = in == Input::RightClick ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
     ev.button.x = static_cast<Sint32>(x);
     ev.button.y = static_cast<Sint32>(y);
-  } else {
-    ev.type = SDL_KEYDOWN;
-    ev.key.keysym.sym = in == Input::Escape ? SDLK_ESCAPE : SDLK_AC_BACK;
   }
   handle(ev);
 }
@@ -126,7 +208,7 @@ void WindowHost::pace() {
 void WindowHost::frame() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(ev);
-  if (closed_) return;
+  if (closed()) return;
   e_.tick(1.0f / 60.0f);
   draw_->draw(e_);
   SDL_RenderPresent(renderer_);
@@ -157,7 +239,7 @@ bool WindowHost::shot(const std::string& path, std::string& error) {
 }
 
 void WindowHost::loop() {
-  while (!closed_) frame();
+  while (!closed()) frame();
 }
 
 }  // namespace dl

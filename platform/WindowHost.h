@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Script.h"
@@ -14,17 +15,20 @@ namespace dl {
 class Engine;
 class SdlRenderer;
 
-// The real window: 1280x720 logical, letterboxed into whatever size the window has.
+// The real window: 1280x720 logical, letterboxed into whatever size the window has. It opens
+// where, as large and as full as it was left (kept in the save) unless told otherwise.
 class WindowHost : public ScriptHost {
  public:
   explicit WindowHost(Engine& e);
   ~WindowHost() override;
-  // Opens the window; false with a one-line reason when no display or font is there.
-  bool open(bool fullscreen, std::string& error);
+  // Opens the window, fullscreen or not as asked, else as last time; false with a one-line
+  // reason when no display or font is there.
+  bool open(std::optional<bool> fullscreen, std::string& error);
   void frame() override;
   bool shot(const std::string& path, std::string& error) override;
-  bool closed() const override { return closed_; }
-  void send(Input in, float x, float y) override;
+  bool closed() const override;
+  void send(Input in, float x, float y, const std::string& key = "") override;
+  std::string window() const override;
   // Plays until the window closes.
   void loop();
 
@@ -32,6 +36,14 @@ class WindowHost : public ScriptHost {
   void handle(const SDL_Event& ev);
   void toggleFullscreen();
   void pace();
+  bool fullscreen() const;
+  // The windowed place and size, followed while not fullscreen; written to the save on close.
+  void trackWindowed();
+  void saveState();
+  struct Rect {
+    int x = -1, y = -1, w = 0, h = 0;
+  };
+  Rect savedRect() const;
 
   Engine& e_;
   SDL_Window* window_ = nullptr;
@@ -39,6 +51,7 @@ class WindowHost : public ScriptHost {
   std::unique_ptr<SdlRenderer> draw_;
   bool closed_ = false;
   bool mouseHeld_ = false;
+  Rect windowed_;
   uint64_t nextFrame_ = 0;
 };
 

@@ -36,6 +36,8 @@ void MenuController::describe(dl::Fields& f) {
   f.val("prog", prog);
   f.ref("jeller", jeller);
   f.ref("locks", locks);
+  f.ref("quit_btn", quit_btn);
+  f.ref("quit_box", quit_box);
 }
 
 void MenuController::start() {
@@ -49,6 +51,8 @@ void MenuController::start() {
       if (l) l->setActive(false);
   }
   if (onmsg) readAnnouncement();
+  // A phone app is left by the system, not by a button of its own.
+  if (quit_btn) quit_btn->setActive(dl::Engine::kDesktop);
 }
 
 void MenuController::onDestroy() {
@@ -125,6 +129,28 @@ void MenuController::gotoTC() {
   dl::openUrl(dl::Engine::get().settings().str("privacy_policy_url", "https://dustline.example/privacy"));
 }
 
+bool MenuController::onBack() {
+  if (quit_box && quit_box->activeSelf()) closeQuit();
+  else askQuit();
+  return true;
+}
+
+void MenuController::askQuit() {
+  play(GlobalData::bclick);
+  if (quit_box) quit_box->setActive(true);
+}
+
+void MenuController::closeQuit() {
+  play(GlobalData::bclick);
+  if (quit_box) quit_box->setActive(false);
+}
+
+// Every change already reached the save as it was made; the window's state is written on the way out.
+void MenuController::quitGame() {
+  play(GlobalData::bclick);
+  dl::Engine::get().quit();
+}
+
 void MenuController::registerOps() {
   auto& ops = dl::Ops::get();
   ops.cls<MenuController>();
@@ -136,6 +162,9 @@ void MenuController::registerOps() {
   ops.op<MenuController>("openScoreBoard", &MenuController::openScoreBoard);
   ops.op<MenuController>("openAchivements", &MenuController::openAchivements);
   ops.op<MenuController>("gotoTC", &MenuController::gotoTC);
+  ops.op<MenuController>("askQuit", &MenuController::askQuit);
+  ops.op<MenuController>("closeQuit", &MenuController::closeQuit);
+  ops.op<MenuController>("quitGame", &MenuController::quitGame);
 }
 
 void registerMenuScreens() {

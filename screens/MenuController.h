@@ -24,10 +24,15 @@ class MenuController : public dl::BehaviourOf<MenuController> {
   dl::GameObject* jeller = nullptr;
   // Lock marks on the closed buttons; hidden once they open.
   std::vector<dl::GameObject*> locks;
+  // The desktop's quit button and its confirmation.
+  dl::GameObject* quit_btn = nullptr;
+  dl::GameObject* quit_box = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
   void onDestroy() override;
+  // The back gesture asks whether to quit, and a second one takes the question back.
+  bool onBack() override;
 
   // Closed until the first win; the scene's colour of the two buttons is the closed look.
   bool open() const { return prog > 1; }
@@ -40,6 +45,9 @@ class MenuController : public dl::BehaviourOf<MenuController> {
   void openScoreBoard();
   void openAchivements();
   void gotoTC();
+  void askQuit();
+  void closeQuit();
+  void quitGame();
 
   static void registerOps();
 

@@ -13,6 +13,7 @@
 #include "screens/Tutorial.h"
 #include "shell/FontFix.h"
 #include "shell/GlobalProcess.h"
+#include "shell/Hotkeys.h"
 #include "shell/InitData.h"
 #include "shell/LoaderCallBack.h"
 #include "shell/LoadingProgress.h"
@@ -68,4 +69,5 @@ void registerGame() {
   Market::registerOps();
   registerShellCommands();
   registerBattleCommands();
+  Hotkeys::install();
 }
