@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "shell/GlobalData.h"
+#include "shell/KeyBindings.h"
 #include "shell/SID.h"
 
 namespace {
@@ -30,6 +31,19 @@ void paintTab(dl::Image* tab, bool chosen) {
 void HelpManager::describe(dl::Fields& f) {
   f.ref("imgs", imgs);
   f.ref("panels", panels);
+  f.ref("keys", keys);
+}
+
+// The page shows the keys in force, so a key changed in the settings reads right here.
+void HelpManager::start() {
+  for (dl::Text* t : keys) {
+    if (!t) continue;
+    for (const KeyAction& a : KeyBindings::actions()) {
+      const std::string mark = "{" + a.id + "}";
+      for (size_t at; (at = t->text.find(mark)) != std::string::npos;)
+        t->text.replace(at, mark.size(), KeyBindings::shown(KeyBindings::keyFor(a.id)));
+    }
+  }
 }
 
 void HelpManager::clickItem(int x) {

@@ -5,7 +5,8 @@
 
 namespace dl {
 class Image;
-}
+class Text;
+}  // namespace dl
 
 // The help screen: pages picked by a row of tabs, and the way home.
 class HelpManager : public dl::BehaviourOf<HelpManager> {
@@ -14,8 +15,11 @@ class HelpManager : public dl::BehaviourOf<HelpManager> {
 
   std::vector<dl::Image*> imgs;
   std::vector<dl::GameObject*> panels;
+  // The controls page's key lines: "{id}" in the scene's text stands for that action's key.
+  std::vector<dl::Text*> keys;
 
   void describe(dl::Fields& f) override;
+  void start() override;
 
   void clickItem(int x);
   void goHome();

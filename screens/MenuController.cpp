@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "screens/ControlsPanel.h"
 #include "screens/HelpManager.h"
 #include "screens/SettingsManager.h"
 #include "shell/GlobalData.h"
@@ -171,4 +172,5 @@ void registerMenuScreens() {
   MenuController::registerOps();
   SettingsManager::registerOps();
   HelpManager::registerOps();
+  ControlsPanel::registerOps();
 }

@@ -25,7 +25,7 @@ void addHint(dl::GameObject& control, const std::string& key) {
   for (dl::GameObject* c : control.children())
     if (auto* v = c->get<dl::Visual>()) order = std::max(order, v->order);
   dl::GameObject& cap = control.scene()->create("key_hint", &control);
-  cap.localPos = {area.x / 2 - kCap.x / 2 - 2, area.y / 2 - kCap.y / 2 - 2};
+  cap.localPos = {area.x / 2 - kCap.x / 2 - 6, area.y / 2 - kCap.y / 2 - 6};
   auto& back = cap.add<dl::Image>();
   back.sprite = "white";
   back.size = kCap;

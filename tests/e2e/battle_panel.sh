@@ -40,7 +40,8 @@ show gun_options
   sed -n 7p "$tmp/out" | grep -q '"position":\[-200' && fail "$drop: the tap on the gun should open its ring"
 done
 
-# With nothing picked the back gesture does nothing, and a built gun's tank is full.
+# With nothing picked the back gesture opens the pause menu and a second one closes it; a built
+# gun's tank is full.
 play "$start
 key Escape
 right-click 100 100
@@ -64,5 +65,5 @@ check() {
   play "$start$1" && fail "$1 should fail"
   grep -qF "$2" "$tmp/out" || fail "$1 should say: $2"
 }
-check 'key Return' 'unknown key Return'
+check 'key Bogus' 'unknown key Bogus'
 check 'right-click 10' 'right-click needs X Y'

@@ -217,7 +217,7 @@ hud = [
                       "transitions": [{"from": "still", "to": "blink", "when": {"blink": True}}, {"from": "blink", "to": "still", "when": {"blink": False}}]}},
         label("s_coins", [0, 100], "0 C ", 16, "#f3c98b", order=22),
         exchange(1, 400, 100), exchange(2, 1500, 500), exchange(3, 2500, 1000), exchange(4, 6000, 2500),
-        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [120, 36]}, "button": {"op": "closeCoine_panel"},
+        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [120, 36]}, "button": {"op": "closeCoine_panel", "focus": True},
          "children": [{"name": "coin_close_label", "text": {"text": "CLOSE", "size": 16, "font": "bold", "color": "#3a2414"}}]}]},
     {"name": "panel", "pos": [0, -305], "image": {"sprite": "panel_bar", "size": [1280, 110], "raycast": True, "order": 29}},
 ] + [item(i) for i in range(11)] + [
@@ -259,7 +259,7 @@ pause = {"name": "pause_menu", "alpha": 0, "scale": [0.8, 0.8], "active": True,
              {"name": "pause_dim", "image": {"sprite": "white", "size": [2600, 1500], "color": "#00000080", "order": 50}},
              {"name": "pause_frame", "image": {"sprite": "pause_panel", "size": [520, 440], "raycast": False, "order": 51}},
              {"name": "pause_title", "pos": [0, 170], "text": {"text": "PAUSED", "size": 40, "font": "bold", "color": "#fff1d6", "shadow": True, "order": 52}},
-             button("resume", (0, 90), "menuHandle", "RESUME", sprite="btn_green", size=(300, 62), color="#10240e"),
+             button("resume", (0, 90), "menuHandle", "RESUME", sprite="btn_green", size=(300, 62), color="#10240e", arg={"focus": True}),
              button("restart_btn", (0, 15), "restart", "RESTART", size=(300, 62), arg={"bool": True}),
              button("home_btn", (0, -60), "gotoHome", "MISSION MAP", size=(300, 62)),
              button("menu_home", (0, -135), "gotoMenu", "MAIN MENU", sprite="btn_red", size=(300, 62), color="#fff1d6"),
@@ -287,7 +287,7 @@ result = {"name": "finbox", "alpha": 0, "scale": [0.6, 0.6], "animator": {"initi
               {"name": "xp", "pos": [70, 8], "text": {"text": "", "size": 30, "font": "bold", "color": "#ffd45c", "shadow": True, "order": 46}},
               {"name": "msg", "pos": [70, -62], "text": {"text": "", "size": 19, "color": "#fff1d6", "box": [380, 90], "order": 46}},
               {"name": "fin_hint", "pos": [70, -128], "text": {"text": "", "size": 16, "font": "bold", "color": "#ffd98a", "shadow": True, "box": [420, 24], "order": 46}},
-              dict(button("fin_home", (-20, -184), "gotoHome", "MISSIONS"), **{}),
+              button("fin_home", (-20, -184), "gotoHome", "MISSIONS", arg={"focus": True}),
               button("fin_restart", (170, -184), "restart", "RESTART", sprite="btn_green", color="#10240e", arg={"bool": False}),
           ]}
 for b in result["children"][-2:]:
