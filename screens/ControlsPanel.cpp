@@ -11,12 +11,12 @@
 #include "shell/GlobalData.h"
 #include "shell/Hotkeys.h"
 #include "shell/KeyBindings.h"
+#include "screens/TabLook.h"
 
 namespace {
 constexpr int kPerColumn = 10;
 constexpr float kRowStep = 34, kTop = 160, kColumn = 290;
 constexpr const char* kHint = "Tap a key to change it, then press the new key. Esc keeps the old one.";
-const dl::Color kTabIdle{0, 0.44f, 1, 1};
 
 void play(dl::AudioPlayer* p) {
   if (p) p->play();
@@ -87,7 +87,7 @@ void ControlsPanel::showPage(int x) {
   if (sound_page) sound_page->setActive(x == 0);
   if (page) page->setActive(x == 1);
   for (size_t i = 0; i < tabs.size(); ++i)
-    if (tabs[i]) tabs[i]->color = static_cast<int>(i) == x ? dl::Color{1, 1, 1, 1} : kTabIdle;
+    paintTab(tabs[i], static_cast<int>(i) == x);
 }
 
 void ControlsPanel::listen(const std::string& id) {

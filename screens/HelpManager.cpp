@@ -9,24 +9,8 @@
 #include "shell/GlobalData.h"
 #include "shell/KeyBindings.h"
 #include "shell/SID.h"
+#include "screens/TabLook.h"
 
-namespace {
-constexpr dl::Color kTabIdle{0, 0.44f, 1, 1};
-constexpr dl::Color kTabChosen{1, 1, 1, 1};
-// Dark ink reads on the white tab, white ink with its shadow on the blue ones.
-constexpr dl::Color kInkChosen{0.114f, 0.165f, 0.227f, 1};
-constexpr dl::Color kInkIdle{1, 1, 1, 1};
-
-void paintTab(dl::Image* tab, bool chosen) {
-  if (!tab) return;
-  tab->color = chosen ? kTabChosen : kTabIdle;
-  for (dl::GameObject* c : tab->obj().children())
-    if (auto* label = c->get<dl::Text>()) {
-      label->color = chosen ? kInkChosen : kInkIdle;
-      label->shadow = !chosen;
-    }
-}
-}  // namespace
 
 void HelpManager::describe(dl::Fields& f) {
   f.ref("imgs", imgs);

@@ -313,6 +313,17 @@ TEST_F(MenuTest, ScreenTitlesReadOverTheirBackground) {
   }
 }
 
+// The settings' tabs share the help's look, so both labels read whichever page shows.
+TEST_F(MenuTest, SettingsTabLabelsReadOnEitherPage) {
+  enter(SID::Settings);
+  for (const char* tab : {"tab_controls", "tab_sound"}) {
+    SCOPED_TRACE(tab);
+    tap(tab);
+    EXPECT_GE(readability("tab_sound_label"), kReadable);
+    EXPECT_GE(readability("tab_controls_label"), kReadable);
+  }
+}
+
 TEST_F(MenuTest, HelpTabsShowOnePageEach) {
   enter(SID::HelpPanel);
   const std::vector<std::string> pages = {"page_guns", "page_enemies", "page_builders", "page_items", "page_controls"};

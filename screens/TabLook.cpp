@@ -1,0 +1,22 @@
+#include "screens/TabLook.h"
+
+#include "platform/GameObject.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+
+namespace {
+constexpr dl::Color kTabIdle{0, 0.44f, 1, 1};
+constexpr dl::Color kTabChosen{1, 1, 1, 1};
+constexpr dl::Color kInkChosen{0.114f, 0.165f, 0.227f, 1};
+constexpr dl::Color kInkIdle{1, 1, 1, 1};
+}  // namespace
+
+void paintTab(dl::Image* tab, bool chosen) {
+  if (!tab) return;
+  tab->color = chosen ? kTabChosen : kTabIdle;
+  for (dl::GameObject* c : tab->obj().children())
+    if (auto* label = c->get<dl::Text>()) {
+      label->color = chosen ? kInkChosen : kInkIdle;
+      label->shadow = !chosen;
+    }
+}
