@@ -3,34 +3,32 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cstdint>
 
 #include "platform/Log.h"
+#include "platform/PrefsFiles.h"
+#include "platform/PrefsSalvage.h"
 
 namespace dl {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// Rollback journal, not WAL: one writer and tiny writes gain nothing from WAL, the save stays a single
-// file between writes, and SQLite refuses to write (SQLITE_READONLY_DBMOVED) into a save that was
-// deleted under us instead of silently writing into an unlinked file.
-const char* const kSetup = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+// A write-ahead log, not a rollback journal: a commit is one sync of the log, and since this
+// store never writes a rollback journal, one found beside the save is plainly not its own and is
+// set aside instead of played back (PrefsFiles::settle). The log is folded back into the save
+// after every commit, so between writes the save is a single file.
+const char* const kJournalMode = "PRAGMA journal_mode=WAL";
+const char* const kSync = "PRAGMA synchronous=FULL";
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
     "WITHOUT ROWID";
 const char* const kSelectAll = "SELECT key, kind, value FROM prefs";
 const char* const kUpsert = "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)";
 const char* const kClear = "DELETE FROM prefs";
-const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
 const int kBusyTimeoutMs = 2000;
+
+const char* const kMemoryOnly = "Your progress cannot be saved here: it lasts until you quit";
+const char* const kNotSaved = "Your progress could not be saved: the game keeps trying";
 
 bool isDamageCode(int rc) {
   const int primary = rc & 0xff;
@@ -40,17 +38,6 @@ bool isDamageCode(int rc) {
 }
 
 std::string errorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
-
-// A file SQLite would not recognise is set aside before SQLite touches it, so a stray journal beside
-// it is never played back into it.
-bool looksLikeDatabase(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // missing or unreadable: SQLite creates it or says why not
-  char head[16] = {};
-  in.read(head, sizeof head);
-  if (in.gcount() == 0) return true;  // an empty file is an empty database
-  return in.gcount() == sizeof head && std::memcmp(head, "SQLite format 3", sizeof head) == 0;
-}
 
 // *damaged tells a bad file from one that could not be read (locked and the like).
 std::optional<std::string> quickCheckProblem(sqlite3* db, bool* damaged) {
@@ -69,45 +56,21 @@ std::optional<std::string> quickCheckProblem(sqlite3* db, bool* damaged) {
   return problem;
 }
 
-std::string columnString(sqlite3_stmt* st, int col) {
-  const unsigned char* text = sqlite3_column_text(st, col);
-  const int size = sqlite3_column_bytes(st, col);
-  return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
-}
-
-PrefValue blank(PrefValue::Kind kind) {
-  PrefValue v;
-  v.kind = kind;
-  return v;
-}
-
-// Strict about types: on a damaged page a row can decode into nonsense, and that must not pass as a value.
-std::optional<PrefValue> readRow(sqlite3_stmt* st, std::string* key) {
-  if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER) return std::nullopt;
-  *key = columnString(st, 0);
-  const int type = sqlite3_column_type(st, 2);
-  switch (sqlite3_column_int64(st, 1)) {
-    case PrefValue::Int: {
-      if (type != SQLITE_INTEGER) return std::nullopt;
-      PrefValue v = blank(PrefValue::Int);
-      v.i = sqlite3_column_int64(st, 2);
-      return v;
-    }
-    case PrefValue::Float: {
-      if (type != SQLITE_FLOAT && type != SQLITE_NULL) return std::nullopt;
-      PrefValue v = blank(PrefValue::Float);
-      v.f = type == SQLITE_NULL ? NAN : static_cast<float>(sqlite3_column_double(st, 2));  // NaN is stored as NULL
-      return v;
-    }
-    case PrefValue::String: {
-      if (type != SQLITE_TEXT) return std::nullopt;
-      PrefValue v = blank(PrefValue::String);
-      v.s = columnString(st, 2);
-      return v;
-    }
-    default:
-      return std::nullopt;
+std::string journalMode(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  std::string mode;
+  if (sqlite3_prepare_v2(db, kJournalMode, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(st, 0);
+    mode = text ? reinterpret_cast<const char*>(text) : "";
   }
+  sqlite3_finalize(st);
+  return mode;
+}
+
+int exec(sqlite3* db, const char* sql, std::string* error) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return SQLITE_OK;
+  if (error) *error = sqlite3_errmsg(db);
+  return sqlite3_extended_errcode(db);
 }
 
 int stepOnce(sqlite3* db, sqlite3_stmt* st, std::string* error) {
@@ -122,123 +85,111 @@ int stepOnce(sqlite3* db, sqlite3_stmt* st, std::string* error) {
   return rc;
 }
 
-bool taken(const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(name, ec))) return true;
-  for (const char* side : kSideFiles)
-    if (fs::exists(fs::symlink_status(name + side, ec))) return true;
-  return false;
+PrefValue blank(PrefValue::Kind kind) {
+  PrefValue v;
+  v.kind = kind;
+  return v;
 }
 
-std::string freeAsideName(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = path + ".damaged-" + stamp;
-  std::string name = base;
-  for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
-  return name;
-}
-
-// A journal left beside the fresh save would be played back into it, so one that cannot follow its
-// database aside is removed.
-void moveSideFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(from, ec))) return;
-  fs::rename(from, to, ec);
-  if (ec) fs::remove(from, ec);
-}
-
-std::string uriEscape(const std::string& path) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || std::strchr("/._-~", c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
+std::string entries(const PrefsSalvage::Result& got) {
+  std::string out = std::to_string(got.rows.size()) + " entries";
+  if (got.undecodable > 0) out += " (skipped " + std::to_string(got.undecodable) + " unreadable rows)";
   return out;
-}
-
-// immutable=1: read the file exactly as it lies, without locks and without playing back a journal
-// that came aside with it.
-std::string readOnlyUri(const std::string& path) {
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path, ec);
-  return "file://" + uriEscape(ec ? path : absolute.string()) + "?mode=ro&immutable=1";
 }
 
 }  // namespace
 
 PrefsStore::PrefsStore(const std::string& path) : path_(path) {
   if (path_.empty()) return;
-  std::optional<Failure> failure = openFile();
+  PrefsFiles::settle(path_);
+  std::optional<Failure> failure = openFile(path_);
   if (!failure) failure = loadMirror();
   if (!failure) return;
   closeFile();
   if (failure->damaged) {
     recoverFromDamage(failure->what);
-  } else {
-    logLine("cannot open save " + path_ + " (" + failure->what + "); progress stays in memory only this run");
+    return;
   }
+  const PrefsSalvage::Result got = PrefsFiles::isRegular(path_) ? PrefsSalvage::read(path_) : PrefsSalvage::Result{};
+  mirror_ = got.rows;
+  keepInMemory("cannot open save " + path_ + " (" + failure->what + "); read " + entries(got) +
+               ", progress stays in memory only this run");
 }
 
-PrefsStore::~PrefsStore() { closeFile(); }
+PrefsStore::~PrefsStore() {
+  if (db_ && (!unsaved_.empty() || clearUnsaved_)) {
+    std::string error;
+    if (flush(&error) != SQLITE_OK)
+      logLine("cannot write save " + path_ + " (" + error + "); the last changes are lost");
+  }
+  closeFile();
+}
 
-std::optional<PrefsStore::Failure> PrefsStore::openFile() {
-  if (!looksLikeDatabase(path_)) return Failure{true, "not an SQLite database"};
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+std::optional<PrefsStore::Failure> PrefsStore::openFile(const std::string& file) {
+  if (const std::string what = PrefsFiles::obstacle(file); !what.empty()) return Failure{true, "it is " + what};
+  if (!PrefsFiles::looksLikeDatabase(file)) return Failure{true, "not an SQLite database"};
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::optional<Failure> failure;
   if (rc != SQLITE_OK) {
     failure = Failure{isDamageCode(rc), errorText(db_, rc)};
+  } else if (sqlite3_db_readonly(db_, "main") == 1) {
+    failure = Failure{true, "the file is read-only"};
   } else {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     bool damaged = false;
     if (auto problem = quickCheckProblem(db_, &damaged)) failure = Failure{damaged, *problem};
   }
-  if (!failure && (sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK ||
-                   sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK))
-    failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
-  if (!failure) failure = prepareStatements();
+  if (!failure) failure = setUp();
   if (failure) closeFile();
   return failure;
 }
 
-std::optional<PrefsStore::Failure> PrefsStore::prepareStatements() {
+// The table and whatever is pending (a fresh save's recovered rows) are made in one commit.
+std::optional<PrefsStore::Failure> PrefsStore::setUp() {
+  if (journalMode(db_) != "wal") {
+    const int rc = sqlite3_extended_errcode(db_);
+    return Failure{rc != SQLITE_OK && isDamageCode(rc), std::string("no write-ahead log: ") + sqlite3_errmsg(db_)};
+  }
+  std::string error;
   const unsigned keep = SQLITE_PREPARE_PERSISTENT;
-  if (sqlite3_prepare_v3(db_, kUpsert, -1, keep, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, kClear, -1, keep, &clear_, nullptr) != SQLITE_OK)
-    return Failure{isDamageCode(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
+  int rc = exec(db_, kSync, &error);
+  if (rc == SQLITE_OK) rc = exec(db_, "BEGIN IMMEDIATE", &error);
+  if (rc == SQLITE_OK) rc = exec(db_, kSchema, &error);
+  if (rc == SQLITE_OK && (sqlite3_prepare_v3(db_, kUpsert, -1, keep, &upsert_, nullptr) != SQLITE_OK ||
+                          sqlite3_prepare_v3(db_, kClear, -1, keep, &clear_, nullptr) != SQLITE_OK)) {
+    rc = sqlite3_extended_errcode(db_);
+    error = sqlite3_errmsg(db_);
+  }
+  if (rc == SQLITE_OK) rc = writePending(&error);
+  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT", &error);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Failure{isDamageCode(rc), error};
+  }
+  unsaved_.clear();
+  clearUnsaved_ = false;
   return std::nullopt;
 }
 
+// Rows that do not decode are left out and counted; the rest of the save stands.
 std::optional<PrefsStore::Failure> PrefsStore::loadMirror() {
   mirror_.clear();
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr);
-  bool undecodable = false;
+  int skipped = 0;
   while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     std::string key;
-    auto value = readRow(st, &key);
-    if (!value) {
-      undecodable = true;
-      break;
-    }
-    mirror_[key] = *value;
+    if (auto value = PrefsSalvage::decode(st, &key))
+      mirror_[key] = *value;
+    else
+      ++skipped;
     rc = SQLITE_OK;
   }
   std::optional<Failure> failure;
-  if (undecodable)
-    failure = Failure{true, "a row that is not a saved value"};
-  else if (rc != SQLITE_DONE)
-    failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
+  if (rc != SQLITE_DONE) failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
   sqlite3_finalize(st);
+  if (!failure && skipped > 0)
+    logLine("save " + path_ + ": skipped " + std::to_string(skipped) + " rows that are not saved values");
   return failure;
 }
 
@@ -250,75 +201,62 @@ void PrefsStore::closeFile() {
   db_ = nullptr;
 }
 
+// The fresh save is complete under another name before the damaged file moves, so a start cut
+// off anywhere finds either the damaged file (and salvages again) or a fresh save to put in place.
 void PrefsStore::recoverFromDamage(const std::string& why) {
-  mirror_.clear();
-  std::string moveError;
-  const std::string aside = moveAside(&moveError);
-  if (aside.empty()) {
-    const int read = copyReadableRows(path_);
-    logLine("save " + path_ + " is damaged (" + why + ") and cannot be moved aside (" + moveError +
-            "); left it untouched, read " + std::to_string(read) + " entries, progress stays in memory only this run");
-    return;
+  const PrefsSalvage::Result got = PrefsFiles::isRegular(path_) ? PrefsSalvage::read(path_) : PrefsSalvage::Result{};
+  mirror_ = got.rows;
+  const std::string fresh = PrefsFiles::freshName(path_);
+  const std::string head = "save " + path_ + " is in the way (" + why + ")";
+  std::string error;
+  if (!buildFreshSave(fresh, &error)) {
+    PrefsFiles::remove(fresh);
+    return keepInMemory(head + " and no fresh save can be made (" + error + "); left it untouched, read " +
+                        entries(got) + ", progress stays in memory only this run");
+  }
+  const std::string aside = PrefsFiles::asideName(path_);
+  if (!PrefsFiles::move(path_, aside, &error)) {
+    PrefsFiles::remove(fresh);
+    return keepInMemory(head + " and cannot be moved aside (" + error + "); left it untouched, read " +
+                        entries(got) + ", progress stays in memory only this run");
   }
   setAside_ = aside;
-  const std::optional<Failure> fresh = openFile();
-  const int recovered = copyReadableRows(aside);
-  std::string line = "save " + path_ + " was damaged (" + why + "); moved it to " + aside + " and recovered " +
-                     std::to_string(recovered) + " entries";
-  if (fresh) line += "; cannot create a fresh save (" + fresh->what + "), progress stays in memory only this run";
+  std::optional<Failure> reopened;
+  if (!PrefsFiles::move(fresh, path_, &error)) reopened = Failure{false, error};
+  PrefsFiles::syncDirectory(path_);
+  if (!reopened) reopened = openFile(path_);
+  if (!reopened) reopened = loadMirror();
+  if (reopened) {
+    closeFile();
+    mirror_ = got.rows;
+    return keepInMemory(head + "; moved it to " + aside + " and recovered " + entries(got) +
+                        "; cannot open the fresh save (" + reopened->what + "), progress stays in memory only this run");
+  }
+  logLine(head + "; moved it to " + aside + " and recovered " + entries(got));
+}
+
+bool PrefsStore::buildFreshSave(const std::string& fresh, std::string* error) {
+  PrefsFiles::remove(fresh);
+  for (const auto& entry : mirror_) unsaved_.insert(entry.first);
+  const std::optional<Failure> failure = openFile(fresh);
+  unsaved_.clear();
+  if (failure) {
+    *error = failure->what;
+    return false;
+  }
+  closeFile();  // the last connection folds the log into the file and removes it
+  return true;
+}
+
+void PrefsStore::keepInMemory(const std::string& line) {
   logLine(line);
+  notice_ = kMemoryOnly;
 }
 
-std::string PrefsStore::moveAside(std::string* error) {
-  const std::string aside = freeAsideName(path_);
-  std::error_code ec;
-  fs::rename(path_, aside, ec);
-  if (ec) {
-    *error = ec.message();
-    return "";
-  }
-  for (const char* side : kSideFiles) moveSideFile(path_ + side, aside + side);
-  return aside;
-}
-
-int PrefsStore::copyReadableRows(const std::string& source) {
-  sqlite3* src = nullptr;
-  sqlite3_stmt* st = nullptr;
-  int copied = 0;
-  // writable_schema lets a read-only connection read a file shorter than its header claims.
-  if (sqlite3_open_v2(readOnlyUri(source).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-          SQLITE_OK &&
-      sqlite3_exec(src, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(src, kSelectAll, -1, &st, nullptr) == SQLITE_OK) {
-    // Stop at the first error or undecodable row: nothing past a damaged page can be trusted.
-    std::string key;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      auto value = readRow(st, &key);
-      if (!value) break;
-      mirror_[key] = *value;
-      unsaved_.insert(key);
-      ++copied;
-    }
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(src);
-  saveRecovered();
-  return copied;
-}
-
-void PrefsStore::saveRecovered() {
-  if (!db_) {
-    unsaved_.clear();
-    return;
-  }
-  if (unsaved_.empty()) return;
-  // One transaction: one sync for the whole copy instead of one per row.
-  std::string error;
-  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK && flush(&error) == SQLITE_OK &&
-      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-    return;
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  for (const auto& entry : mirror_) unsaved_.insert(entry.first);  // retried with the next write
+std::string PrefsStore::takeNotice() {
+  std::string out;
+  out.swap(notice_);
+  return out;
 }
 
 int PrefsStore::getInt(const std::string& key, int def) const {
@@ -377,6 +315,10 @@ std::vector<std::string> PrefsStore::keys() const {
   return out;
 }
 
+void PrefsStore::endBatch() {
+  if (--batchDepth_ == 0) persist();
+}
+
 void PrefsStore::set(const std::string& key, const PrefValue& value) {
   mirror_[key] = value;
   unsaved_.insert(key);
@@ -384,35 +326,56 @@ void PrefsStore::set(const std::string& key, const PrefValue& value) {
 }
 
 // The mirror always holds the running game's truth; what failed to reach the disk stays marked and
-// goes out with the next write that works.
+// goes out with the next write that works, or when the game quits.
 void PrefsStore::persist() {
+  if (batchDepth_ > 0) return;
+  if (!db_) {
+    unsaved_.clear();
+    clearUnsaved_ = false;
+    return;
+  }
+  if (unsaved_.empty() && !clearUnsaved_) return;
   std::string error;
   int rc = flush(&error);
   if (rc == SQLITE_READONLY_DBMOVED && reopenAfterRemoval()) rc = flush(&error);
   if (rc == SQLITE_OK) {
-    failing_ = false;
+    failures_ = 0;
     return;
   }
-  if (!failing_) logLine("cannot write save " + path_ + " (" + error + "); the change is kept in memory");
-  failing_ = true;
+  if (++failures_ == 1) logLine("cannot write save " + path_ + " (" + error + "); the change is kept in memory");
+  if (failures_ == 2) notice_ = kNotSaved;  // told once, when trying again has failed too
 }
 
+// Everything pending goes out in one commit, or nothing does and it all stays pending.
 int PrefsStore::flush(std::string* error) {
-  if (!db_) {
-    unsaved_.clear();
-    clearUnsaved_ = false;
-    return SQLITE_OK;
+  if (!db_) return SQLITE_OK;
+  // With a write-ahead log SQLite would go on writing into a save deleted under it.
+  int moved = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    *error = "the save was moved or deleted";
+    return SQLITE_READONLY_DBMOVED;
   }
+  int rc = exec(db_, "BEGIN IMMEDIATE", error);
+  if (rc == SQLITE_OK) rc = writePending(error);
+  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT", error);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  }
+  unsaved_.clear();
+  clearUnsaved_ = false;
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
+int PrefsStore::writePending(std::string* error) {
   if (clearUnsaved_) {
     const int rc = stepOnce(db_, clear_, error);
     if (rc != SQLITE_OK) return rc;
-    clearUnsaved_ = false;
   }
-  while (!unsaved_.empty()) {
-    auto it = unsaved_.begin();
-    const int rc = writeRow(*it, mirror_.at(*it), error);
+  for (const std::string& key : unsaved_) {
+    const int rc = writeRow(key, mirror_.at(key), error);
     if (rc != SQLITE_OK) return rc;
-    unsaved_.erase(it);
   }
   return SQLITE_OK;
 }
@@ -437,10 +400,14 @@ int PrefsStore::writeRow(const std::string& key, const PrefValue& value, std::st
 // The save was deleted or moved while the game ran: write it anew at its path from the mirror.
 bool PrefsStore::reopenAfterRemoval() {
   closeFile();
-  if (openFile()) return false;
-  logLine("save " + path_ + " was removed while the game ran; writing it anew from memory");
   clearUnsaved_ = true;
   for (const auto& entry : mirror_) unsaved_.insert(entry.first);
+  if (auto failure = openFile(path_)) {
+    keepInMemory("save " + path_ + " was removed while the game ran and cannot be written anew (" + failure->what +
+                 "); progress stays in memory only this run");
+    return false;
+  }
+  logLine("save " + path_ + " was removed while the game ran; wrote it anew from memory");
   return true;
 }
 

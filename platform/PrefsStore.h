@@ -1,32 +1,39 @@
 #pragma once
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/PrefValue.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dl {
 
-struct PrefValue {
-  enum Kind { Int, Float, String } kind;
-  std::int64_t i = 0;  // whole: a save written elsewhere may hold more than an int
-  float f = 0;
-  std::string s;
-};
-
 // The player's local save. Reads come from a mirror held in memory; every write reaches the disk
-// before it returns. A damaged file is moved aside, never overwritten, and whatever rows it still
-// yields are carried into a fresh store.
+// before it returns, and the writes of one batch reach it in one commit or not at all. Whatever
+// stands in the way of the save (a damaged file, a directory, a pipe, a dangling link) is moved
+// aside, never overwritten, and whatever rows it still yields are carried into a fresh save.
 class PrefsStore {
  public:
   explicit PrefsStore(const std::string& path);  // an empty path keeps everything in memory
-  ~PrefsStore();
+  ~PrefsStore();                                 // one last try for writes that failed
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // Every set and deleteAll while a Batch lives is committed together when the outermost ends.
+  class Batch {
+   public:
+    explicit Batch(PrefsStore& store) : store_(store) { ++store_.batchDepth_; }
+    ~Batch() { store_.endBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PrefsStore& store_;
+  };
 
   int getInt(const std::string& key, int def) const;  // a value beyond an int reads as its nearest end
   float getFloat(const std::string& key, float def) const;
@@ -39,37 +46,43 @@ class PrefsStore {
   std::optional<PrefValue> get(const std::string& key) const;
   std::vector<std::string> keys() const;  // sorted
   const std::string& path() const { return path_; }
-  const std::string& setAsidePath() const { return setAside_; }  // "" unless a damaged file was moved this run
+  const std::string& setAsidePath() const { return setAside_; }  // "" unless a file was moved aside this run
+  bool onDisk() const { return db_ != nullptr; }
+  // What the player should be told about the save, once: "" when nothing (more) is to be said.
+  std::string takeNotice();
 
  private:
   struct Failure {
-    bool damaged = false;  // the file itself is bad, as opposed to unreachable (locked, no permission)
+    bool damaged = false;  // the file itself is in the way, as opposed to unreachable (no permission)
     std::string what;
   };
 
-  std::optional<Failure> openFile();
-  std::optional<Failure> prepareStatements();
+  std::optional<Failure> openFile(const std::string& file);
+  std::optional<Failure> setUp();
   std::optional<Failure> loadMirror();
   void closeFile();
   void recoverFromDamage(const std::string& why);
-  std::string moveAside(std::string* error);
-  int copyReadableRows(const std::string& source);
-  void saveRecovered();
+  bool buildFreshSave(const std::string& fresh, std::string* error);
+  void keepInMemory(const std::string& line);
+  void endBatch();
   void set(const std::string& key, const PrefValue& value);
   void persist();
   int flush(std::string* error);
+  int writePending(std::string* error);
   int writeRow(const std::string& key, const PrefValue& value, std::string* error);
   bool reopenAfterRemoval();
 
   std::string path_;
   std::string setAside_;
+  std::string notice_;
   sqlite3* db_ = nullptr;  // null while playing from memory only
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* clear_ = nullptr;
   std::map<std::string, PrefValue> mirror_;
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
-  bool failing_ = false;           // the last write failed; one log line per run of failures
+  int batchDepth_ = 0;
+  int failures_ = 0;               // writes failed in a row; the first is logged, the second told
 };
 
 }  // namespace dl
