@@ -50,6 +50,7 @@ void MissionController::finMission() {
   if (bset) bset->setBool("open", false);
   const int n = GlobalData::mis;
   const int a = Act::currentAct;
+  PlayerRecord::Batch change;  // progress, stars and earnings are saved together
   if (life > 0) {
     if (won) won->play();
     if (life == 10 && PlayerRecord::progAtMissionEnd() < n + 1) {

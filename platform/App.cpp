@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "platform/Browser.h"
+#include "platform/DataDirLock.h"
 #include "platform/Engine.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
@@ -96,6 +98,16 @@ int runApp(const CliOptions& opts, int startScene) {
   cfg.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
   cfg.seed = opts.seed;
   cfg.headless = opts.headless;
+  std::error_code ec;
+  if (!cfg.dataDir.empty()) std::filesystem::create_directories(cfg.dataDir, ec);
+  DataDirLock lock(cfg.dataDir);
+  if (!lock.held()) {
+    std::cerr << "dustline: another game is using the data directory " << cfg.dataDir << "\n";
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+    return 1;
+  }
   startLog(cfg.dataDir, opts.verbose);
   int status = 0;
   {

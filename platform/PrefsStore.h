@@ -26,7 +26,7 @@ class PrefsStore {
   // Every set and deleteAll while a Batch lives is committed together when the outermost ends.
   class Batch {
    public:
-    explicit Batch(PrefsStore& store) : store_(store) { ++store_.batchDepth_; }
+    explicit Batch(PrefsStore& store) : store_(store) { store_.beginBatch(); }
     ~Batch() { store_.endBatch(); }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
@@ -34,6 +34,9 @@ class PrefsStore {
    private:
     PrefsStore& store_;
   };
+
+  void beginBatch() { ++batchDepth_; }
+  void endBatch();
 
   int getInt(const std::string& key, int def) const;  // a value beyond an int reads as its nearest end
   float getFloat(const std::string& key, float def) const;
@@ -64,7 +67,6 @@ class PrefsStore {
   void recoverFromDamage(const std::string& why);
   bool buildFreshSave(const std::string& fresh, std::string* error);
   void keepInMemory(const std::string& line);
-  void endBatch();
   void set(const std::string& key, const PrefValue& value);
   void persist();
   int flush(std::string* error);

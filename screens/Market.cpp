@@ -349,6 +349,7 @@ void Market::buyGun(int gun_id) {
   if (coins < gun->bvlue) return refused("Not enough coins to buy the item");
   PlayGame::unlockAchivement(kAchReady);
   showmsg("Item successfully purchased");
+  PlayerRecord::Batch change;  // the item and its price are saved together
   PlayerRecord::setItem(key);
   CloudSave::write({"items", key}, "1");
   GlobalData::idata[key] = true;
@@ -364,6 +365,7 @@ void Market::buyComponent(int row) {
   if (key == GlobalData::GUNPAD || key == GlobalData::OILCOMPONENT) PlayGame::unlockAchivement(kAchBusiness);
   PlayGame::unlockAchivement(kAchValuable);
   showmsg("You have successfully purchased this item");
+  PlayerRecord::Batch change;
   PlayerRecord::setItem(key);
   CloudSave::write({"items", key}, "1");
   GlobalData::idata[key] = true;
@@ -384,6 +386,7 @@ void Market::buyFeature(int row) {
   showmsg(builder ? std::string("You have successfully unlock builder ") + kBuilderNames[step]
                   : std::string("You have successfully purchased this feature"));
   const char* key = nullptr;
+  PlayerRecord::Batch change;
   switch (row) {
     case 0:
       PlayerRecord::setRrt(next);

@@ -277,6 +277,7 @@ void Upgrades::up(int aid) {
     showmsg("Not enough coins to purchase this item");
     return;
   }
+  PlayerRecord::Batch change;  // the price and the level are saved together
   coins -= l.prices[n];
   PlayerRecord::setCoins(coins);
   CloudSave::write({"coins"}, std::to_string(coins));

@@ -86,6 +86,8 @@ void PlayerRecord::setTc(const std::string& v) { store().setString(TC, v); }
 std::string PlayerRecord::uName(const std::string& displayName) { return store().getString(UNAME, displayName); }
 bool PlayerRecord::has(const std::string& key) { return store().hasKey(key); }
 void PlayerRecord::wipe() { store().deleteAll(); }
+PlayerRecord::Batch::Batch() { store().beginBatch(); }
+PlayerRecord::Batch::~Batch() { store().endBatch(); }
 
 std::vector<PlayerRecord::Key> PlayerRecord::fixedKeys() {
   return {

@@ -67,6 +67,16 @@ class PlayerRecord {
   // Clears every key; afterwards every read gives its default.
   static void wipe();
 
+  // One change of state that touches several keys: every set while it lives reaches the disk in
+  // one commit when the outermost ends, or none does.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   // The fixed keys with their types and defaults, for checks of a fresh or wiped record.
   struct Key {
     std::string key;

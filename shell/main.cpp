@@ -5,6 +5,7 @@
 #include "platform/App.h"
 #include "platform/Cli.h"
 #include "shell/GameRegistry.h"
+#include "shell/SaveNotice.h"
 #include "shell/SID.h"
 
 int main(int argc, char** argv) {
@@ -18,13 +19,14 @@ int main(int argc, char** argv) {
     std::cout << dl::cliUsage();
     return 0;
   }
-  if (!opts.bot.empty()) {
-    if (!BattleBot::known(opts.bot)) {
-      std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic)\n";
-      return 2;
-    }
-    dl::onEngineReady([name = opts.bot](dl::Engine& e) { e.addFrameHook(BattleBot::make(name, e)); });
+  if (!opts.bot.empty() && !BattleBot::known(opts.bot)) {
+    std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic)\n";
+    return 2;
   }
+  dl::onEngineReady([name = opts.bot](dl::Engine& e) {
+    SaveNotice::install(e);
+    if (!name.empty()) e.addFrameHook(BattleBot::make(name, e));
+  });
   registerGame();
   return dl::runApp(opts, SID::Login);
 }
