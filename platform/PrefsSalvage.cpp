@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kRange = "SELECT key, kind, value FROM prefs WHERE key >= ?1 ORDER BY key";
+const size_t kMaxGaps = 1000;
 
 std::string uriEscape(const std::string& path) {
   static const char* const hex = "0123456789ABCDEF";
@@ -118,23 +119,37 @@ void PrefsSalvage::readRanges(sqlite3* db) {
     return;
   }
   static const std::vector<std::string> points = entryPoints();
-  // A file with no table readable at all answers the first range with an error; stop there.
-  if (rangeFrom(st, "")) {
-    for (const std::string& from : points) rangeFrom(st, from);
+  for (const std::string& from : points) rangeFrom(st, from);
+  // Past each gap: the keys just after the last one read before it, from the finest step up.
+  // A start that fails lies in a lost page; the one that first reads again may have jumped over
+  // keys of a readable page just after the last failure, so that failure is a gap of its own.
+  for (size_t g = 0; g < gaps_.size() && g < kMaxGaps; ++g) {
+    const std::string last = gaps_[g];
+    std::string failed;
+    for (const std::string& from : successors(last)) {
+      if (rangeFrom(st, from) == Range::Failed) {
+        failed = from;
+        continue;
+      }
+      if (!failed.empty()) gaps_.push_back(failed);
+      break;
+    }
   }
   sqlite3_finalize(st);
 }
 
-// True when the range could be read from its start.
-bool PrefsSalvage::rangeFrom(sqlite3_stmt* st, const std::string& from) {
+// A range that fails after rows leaves a gap behind its last key.
+PrefsSalvage::Range PrefsSalvage::rangeFrom(sqlite3_stmt* st, const std::string& from) {
   sqlite3_reset(st);
   sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+  bool fresh = false;
+  std::string last;
   int rc;
-  bool any = false;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    any = true;
     const std::string raw = columnBytes(st, 0);
-    if (!seen_.insert(raw).second) return true;  // read before, and so is what follows it
+    if (!seen_.insert(raw).second) return Range::Read;  // read before, and so is what follows it
+    fresh = true;
+    last = raw;
     std::string key;
     if (auto value = decode(st, &key)) {
       out_.rows.emplace(key, *value);
@@ -142,7 +157,17 @@ bool PrefsSalvage::rangeFrom(sqlite3_stmt* st, const std::string& from) {
       bad_.insert(raw);
     }
   }
-  return any || rc == SQLITE_DONE;
+  if (rc == SQLITE_DONE) return Range::Read;
+  if (!fresh) return Range::Failed;
+  gaps_.push_back(last);
+  return Range::Read;
+}
+
+std::vector<std::string> PrefsSalvage::successors(const std::string& key) {
+  std::vector<std::string> out{key + '\x01'};
+  for (size_t i = key.size(); i-- > 0;)
+    for (int c = static_cast<unsigned char>(key[i]) + 1; c < 256; ++c) out.push_back(key.substr(0, i) + static_cast<char>(c));
+  return out;
 }
 
 }  // namespace dl

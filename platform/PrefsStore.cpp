@@ -139,8 +139,24 @@ std::optional<PrefsStore::Failure> PrefsStore::openFile(const std::string& file)
     bool damaged = false;
     if (auto problem = quickCheckProblem(db_, &damaged)) failure = Failure{damaged, *problem};
   }
+  if (!failure) failure = tableProblem();
   if (!failure) failure = setUp();
   if (failure) closeFile();
+  return failure;
+}
+
+// Checked before anything is written: a table of another shape means the file is not a save.
+std::optional<PrefsStore::Failure> PrefsStore::tableProblem() {
+  sqlite3_stmt* st = nullptr;
+  bool exists = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", -1, &st, nullptr) == SQLITE_OK)
+    exists = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  st = nullptr;
+  std::optional<Failure> failure;
+  if (exists && sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr) != SQLITE_OK)
+    failure = Failure{true, std::string("not our table: ") + sqlite3_errmsg(db_)};
+  sqlite3_finalize(st);
   return failure;
 }
 

@@ -61,6 +61,7 @@ class PrefsStore {
   };
 
   std::optional<Failure> openFile(const std::string& file);
+  std::optional<Failure> tableProblem();
   std::optional<Failure> setUp();
   std::optional<Failure> loadMirror();
   void closeFile();

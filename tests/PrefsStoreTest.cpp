@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -178,100 +181,242 @@ TEST_F(PrefsStoreTest, UncreatableFileLeavesTheGameRunningInMemory) {
   EXPECT_EQ(store.setAsidePath(), "");
 }
 
-// Zeroes the last page of a real save: the rows on it are lost, everything before it stays readable.
-void zeroLastPage(const std::string& path) {
+size_t pageSize(const std::string& bytes) {
+  return (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+}
+
+// A real save with `page` (counted from 1) zeroed: the rows on it are lost, the others stay readable.
+void zeroPage(const std::string& path, int page) {
   writeRealSave(path);
   std::string bytes = readBytes(path);
-  const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-  ASSERT_GE(bytes.size() / pageSize, 4u) << "the fixture must span several pages";
-  std::fill(bytes.end() - pageSize, bytes.end(), '\0');
+  const size_t size = pageSize(bytes);
+  ASSERT_GE(bytes.size() / size, 6u) << "the fixture must span several pages";
+  const size_t at = page > 0 ? (page - 1) * size : bytes.size() - size;
+  std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size), '\0');
   writeBytes(path, bytes);
 }
 
-void truncateRealSave(const std::string& path) {
+void truncateRealSave(const std::string& path, double share) {
   writeRealSave(path);
-  fs::resize_file(path, fs::file_size(path) / 2 + 123);
+  fs::resize_file(path, static_cast<uintmax_t>(static_cast<double>(fs::file_size(path)) * share));
 }
 
-struct DamageCase {
+void runSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A real save plus rows written behind the store's back.
+void realSaveWith(const std::string& path, const std::string& sql) {
+  writeRealSave(path);
+  runSql(path, sql);
+}
+
+// A rollback journal of another database, caught while its transaction was open, beside a real save.
+void staleJournal(const std::string& path) {
+  writeRealSave(path);
+  const std::string other = path + ".other";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); INSERT INTO t SELECT zeroblob(3000) FROM "
+               "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6);"
+               "BEGIN; UPDATE t SET x = zeroblob(100); PRAGMA cache_size=1; DELETE FROM t;",
+               nullptr, nullptr, nullptr);
+  fs::copy_file(other + "-journal", path + "-journal");
+  sqlite3_close(db);
+  fs::remove(other);
+}
+
+// A save written the old way, with a rollback journal, by a build before the write-ahead log.
+void rollbackJournalSave(const std::string& path) {
+  writeRealSave(path);
+  runSql(path, "PRAGMA journal_mode=DELETE");
+}
+
+struct FileCase {
   const char* name;
   std::function<void(const std::string& path)> make;
-  bool partlyReadable;  // a real save with some pages intact: the rows before the damage come back
+  int keepsAtLeast;  // rows of the real save that must come back
+  bool setAside;     // the file is moved aside
 };
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
-class DamagedSaveTest : public PrefsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+using P = const std::string&;
+const FileCase kFiles[] = {
+    {"ZeroLength", [](P p) { writeBytes(p, ""); }, 0, false},
+    {"TextFile", [](P p) { writeBytes(p, "level=3\nname=Ana\n"); }, 0, true},
+    {"GarbageBytes", [](P p) { writeBytes(p, randomBytes(8192, 1)); }, 0, true},
+    {"SqliteHeaderThenGarbage", [](P p) { writeBytes(p, std::string("SQLite format 3\0", 16) + randomBytes(8176, 2)); }, 0, true},
+    {"TruncatedToTheHeader", [](P p) { truncateRealSave(p, 0.003); }, 0, true},
+    {"TruncatedToAQuarter", [](P p) { truncateRealSave(p, 0.25); }, 4, true},
+    {"TruncatedToAHalf", [](P p) { truncateRealSave(p, 0.5); }, 20, true},
+    {"LastPageCutShort", [](P p) { truncateRealSave(p, 0.97); }, 45, true},
+    {"HeaderPageSizeDamaged",
+     [](P p) {
+       writeRealSave(p);
+       std::string b = readBytes(p);
+       b[16] = 0x7f, b[17] = 0x13;
+       writeBytes(p, b);
+     },
+     0, true},
+    {"MiddlePageZeroed", [](P p) { zeroPage(p, 5); }, kRows - 8, true},
+    {"LastPageZeroed", [](P p) { zeroPage(p, 0); }, kRows - 8, true},
+    {"AnotherSchema", [](P p) { runSql(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00')"); }, 0, true},
+    {"SomeoneElsesTablesToo", [](P p) { realSaveWith(p, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)"); }, kRows, false},
+    {"RowWithAWrongKind", [](P p) { realSaveWith(p, "INSERT INTO prefs VALUES('k0005x', 9, 1)"); }, kRows, false},
+    {"WrongColumnTypes",
+     [](P p) { realSaveWith(p, "INSERT INTO prefs VALUES(x'6b30', 0, 1), ('k0a', 'text', 1), ('k0b', 0, 'text'), ('k0c', 2, 5)"); },
+     kRows, false},
+    {"HugeValues",
+     [](P p) { realSaveWith(p, "INSERT INTO prefs VALUES('k0a', 0, 1099511627776), ('k0b', 2, printf('%.*c', 5000000, 'x'))"); },
+     kRows, false},
+    {"Directory", [](P p) { fs::create_directory(p); }, 0, true},
+    {"NamedPipe", [](P p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, 0, true},
+    {"DanglingLink", [](P p) { fs::create_symlink(p + ".gone", p); }, 0, true},
+    {"LinkToDevNull", [](P p) { fs::create_symlink("/dev/null", p); }, 0, true},
+    {"ReadOnlyFile",
+     [](P p) {
+       writeRealSave(p);
+       fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+     },
+     kRows, geteuid() != 0},
+    {"StaleRollbackJournal", staleJournal, kRows, false},
+    {"JournalIsADirectory",
+     [](P p) {
+       writeRealSave(p);
+       fs::create_directory(p + "-journal");
+     },
+     kRows, false},
+    {"LogIsADirectory",
+     [](P p) {
+       writeRealSave(p);
+       fs::create_directory(p + "-wal");
+     },
+     kRows, false},
+    {"SavedWithARollbackJournal", rollbackJournalSave, kRows, false},
+};
 
-TEST_P(DamagedSaveTest, IsSetAsideIntactAndAFreshSaveTakesOver) {
+class SaveFileTest : public PrefsStoreTest, public ::testing::WithParamInterface<FileCase> {};
+
+// Every file starts, gives back the rows it still holds (and never a wrong one), and saves afterwards.
+TEST_P(SaveFileTest, StartsKeepsWhatCanBeReadAndSavesAfterwards) {
   GetParam().make(path_);
-  const std::string original = readBytes(path_);
+  const bool regular = fs::is_regular_file(fs::symlink_status(path_));
+  const std::string original = regular ? readBytes(path_) : "";
   std::string aside;
-  std::vector<std::string> recovered;
   {
     dl::PrefsStore store(path_);
     aside = store.setAsidePath();
-    recovered = store.keys();
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_NE(g_log[0].find(path_), std::string::npos);
-    EXPECT_NE(g_log[0].find(aside), std::string::npos);
+    int kept = 0;
+    for (const std::string& key : store.keys()) {
+      if (key.size() != 4 || key[0] != 'k') continue;
+      EXPECT_EQ(store.getString(key, ""), rowValue(std::stoi(key.substr(1)))) << key;
+      ++kept;
+    }
+    EXPECT_GE(kept, GetParam().keepsAtLeast);
+    EXPECT_TRUE(store.onDisk());
+    EXPECT_EQ(store.takeNotice(), "");
     store.setInt("fresh", 7);
   }
-  EXPECT_TRUE(std::regex_match(aside, std::regex(std::regex_replace(path_, std::regex("\\."), "\\.") +
-                                                 "\\.damaged-[0-9]{8}-[0-9]{6}")))
-      << aside;
-  EXPECT_EQ(readBytes(aside), original);
-
+  EXPECT_EQ(!aside.empty(), GetParam().setAside) << aside;
+  if (!aside.empty()) {
+    EXPECT_TRUE(std::regex_match(aside, std::regex(std::regex_replace(path_, std::regex("\\."), "\\.") +
+                                                   "\\.damaged-[0-9]{8}-[0-9]{6}")))
+        << aside;
+    if (regular) {
+      EXPECT_EQ(readBytes(aside), original) << "the set-aside file is kept as it was";
+    }
+    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_NE(g_log[0].find(aside), std::string::npos);
+  }
+  const size_t lines = g_log.size();
   dl::PrefsStore reopened(path_);
   EXPECT_EQ(reopened.getInt("fresh", 0), 7);
   EXPECT_EQ(reopened.setAsidePath(), "");
-  EXPECT_EQ(g_log.size(), 1u);
-
-  if (!GetParam().partlyReadable) {
-    EXPECT_TRUE(recovered.empty());
-    return;
-  }
-  ASSERT_FALSE(recovered.empty());
-  EXPECT_LT(recovered.size(), static_cast<size_t>(kRows));
-  for (size_t i = 0; i < recovered.size(); ++i) {
-    EXPECT_EQ(recovered[i], rowKey(static_cast<int>(i))) << "what comes back is the readable prefix";
-    EXPECT_EQ(reopened.getString(rowKey(static_cast<int>(i)), ""), rowValue(static_cast<int>(i)));
-  }
+  for (size_t i = lines; i < g_log.size(); ++i) EXPECT_NE(g_log[i].find("skipped"), std::string::npos) << g_log[i];
+  EXPECT_FALSE(fs::exists(path_ + "-journal"));
+  EXPECT_EQ(fs::exists(path_ + "-wal") ? fs::file_size(path_ + "-wal") : 0u, 0u) << "the log is folded in after each write";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedSaveTest,
-    ::testing::Values(
-        DamageCase{"GarbageBytes", [](const std::string& p) { writeBytes(p, randomBytes(8192, 1)); }, false},
-        DamageCase{"TextFile", [](const std::string& p) { writeBytes(p, "level=3\nname=Ana\n"); }, false},
-        DamageCase{"SqliteHeaderThenGarbage",
-                   [](const std::string& p) {
-                     writeBytes(p, std::string("SQLite format 3\0", 16) + randomBytes(8176, 2));
-                   },
-                   false},
-        DamageCase{"TruncatedSave", truncateRealSave, true},
-        DamageCase{"LastPageZeroed", zeroLastPage, true}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, SaveFileTest, ::testing::ValuesIn(kFiles),
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
-// A journal beside a damaged save belongs to it: it goes along, or it would be played into the fresh one.
-TEST_F(PrefsStoreTest, SideFilesTravelWithTheDamagedSaveAndNamesNeverCollide) {
-  const std::string journal = randomBytes(600, 3);
-  writeBytes(path_, "not a save");
-  writeBytes(path_ + "-journal", journal);
-  std::string first;
+TEST_F(PrefsStoreTest, RowsThatDoNotDecodeAreSkippedInOneLogLine) {
+  realSaveWith(path_, "INSERT INTO prefs VALUES('a', 9, 1), ('b', 0, 'text')");
+  dl::PrefsStore store(path_);
+  EXPECT_EQ(store.keys().size(), static_cast<size_t>(kRows));
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_NE(g_log[0].find("skipped 2 rows"), std::string::npos) << g_log[0];
+}
+
+TEST_F(PrefsStoreTest, AStaleJournalIsSetAsideNotPlayedBack) {
+  staleJournal(path_);
+  const std::string journal = readBytes(path_ + "-journal");
+  dl::PrefsStore store(path_);
+  EXPECT_EQ(store.keys().size(), static_cast<size_t>(kRows));
+  ASSERT_EQ(g_log.size(), 1u);
+  const std::string aside = path_ + "-journal.damaged-";
+  bool kept = false;
+  for (auto& e : fs::directory_iterator(dir_))
+    if (e.path().string().rfind(aside, 0) == 0) kept = readBytes(e.path().string()) == journal;
+  EXPECT_TRUE(kept) << g_log[0];
+}
+
+// A start cut off in the middle of a salvage: the fresh save is only ever put in place complete.
+TEST_F(PrefsStoreTest, ASalvageCutOffIsFinishedOrDoneAgain) {
+  writeRealSave(path_ + ".fresh");
+  {
+    dl::PrefsStore store(path_);  // cut off after the damaged file went aside
+    EXPECT_EQ(store.keys().size(), static_cast<size_t>(kRows));
+    EXPECT_FALSE(fs::exists(path_ + ".fresh"));
+  }
+  writeBytes(path_, "damaged");
+  writeBytes(path_ + ".fresh", "");  // cut off while the fresh save was being made
+  dl::PrefsStore store(path_);
+  EXPECT_NE(store.setAsidePath(), "");
+  EXPECT_FALSE(fs::exists(path_ + ".fresh"));
+  store.setInt("a", 1);
+  EXPECT_EQ(dl::PrefsStore(path_).getInt("a", 0), 1);
+}
+
+// With the data dir unwritable the player keeps what the save holds, in memory, and is told.
+TEST_F(PrefsStoreTest, AnUnwritableDirKeepsTheSaveInMemoryAndSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  writeRealSave(path_);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   {
     dl::PrefsStore store(path_);
-    first = store.setAsidePath();
-    store.setInt("a", 1);
+    EXPECT_EQ(store.keys().size(), static_cast<size_t>(kRows));
+    EXPECT_FALSE(store.onDisk());
+    EXPECT_NE(store.takeNotice(), "");
+    EXPECT_EQ(store.takeNotice(), "") << "said once";
   }
-  EXPECT_EQ(readBytes(first + "-journal"), journal);
-  EXPECT_FALSE(fs::exists(path_ + "-journal"));
+  fs::permissions(dir_, fs::perms::owner_all);
+}
 
-  writeBytes(path_, "damaged again");
+TEST_F(PrefsStoreTest, NothingOfABatchIsOnDiskBeforeItEndsAndAllOfItAfter) {
   dl::PrefsStore store(path_);
-  EXPECT_NE(store.setAsidePath(), first);
-  EXPECT_EQ(readBytes(first), "not a save");
-  EXPECT_EQ(readBytes(store.setAsidePath()), "damaged again");
-  EXPECT_EQ(g_log.size(), 2u);
+  store.setInt("coins", 1300);
+  {
+    dl::PrefsStore::Batch change(store);
+    store.setInt("coins", 700);
+    {
+      dl::PrefsStore::Batch inner(store);
+      store.setInt("g0damage", 0);
+    }
+    EXPECT_EQ(store.getInt("g0damage", -1), 0) << "reads see the batch at once";
+    dl::PrefsStore other(path_);
+    EXPECT_EQ(other.getInt("coins", 0), 1300);
+    EXPECT_FALSE(other.hasKey("g0damage"));
+  }
+  dl::PrefsStore other(path_);
+  EXPECT_EQ(other.getInt("coins", 0), 700);
+  EXPECT_EQ(other.getInt("g0damage", -1), 0);
 }
 
 TEST_F(PrefsStoreTest, SaveRemovedWhileRunningIsWrittenAnewFromMemory) {
