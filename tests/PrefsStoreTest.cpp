@@ -463,22 +463,39 @@ TEST_F(PrefsStoreTest, SixtyFourBitIntsAreReadWholeAndKeptWhole) {
   EXPECT_EQ(restarted.get("low")->i, low);
 }
 
-// A full disk, made with a file-size limit: the failed write is kept in memory and goes out with the
-// next write that fits.
+// A full disk, made with a file-size limit, for as long as it lives.
+class FullDisk {
+ public:
+  FullDisk() {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  rlimit saved_{};
+};
+
+// The failed write is kept in memory, goes out with the next write that fits, and the player is
+// told once when trying again has failed too.
 TEST_F(PrefsStoreTest, WriteThatFailsIsKeptAndRetried) {
   dl::PrefsStore store(path_);
   store.setInt("level", 5);
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64 * 1024;
-  setrlimit(RLIMIT_FSIZE, &small);
-  store.setString("big", std::string(256 * 1024, 'x'));
-  store.setInt("level", 6);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, SIG_DFL);
-
+  {
+    FullDisk full;
+    store.setString("big", std::string(256 * 1024, 'x'));
+    EXPECT_EQ(store.takeNotice(), "") << "one failure is not told yet";
+    store.setInt("level", 6);
+    EXPECT_NE(store.takeNotice(), "");
+    store.setInt("level", 7);
+    EXPECT_EQ(store.takeNotice(), "") << "told once";
+  }
   EXPECT_EQ(g_log.size(), 1u);
   EXPECT_EQ(store.getString("big", "").size(), 256u * 1024);
   EXPECT_EQ(dl::PrefsStore(path_).getInt("level", 0), 5) << "nothing reached the disk while it was full";
@@ -486,8 +503,37 @@ TEST_F(PrefsStoreTest, WriteThatFailsIsKeptAndRetried) {
   store.setInt("other", 1);
   dl::PrefsStore restarted(path_);
   EXPECT_EQ(restarted.getString("big", "").size(), 256u * 1024);
-  EXPECT_EQ(restarted.getInt("level", 0), 6);
+  EXPECT_EQ(restarted.getInt("level", 0), 7);
   EXPECT_EQ(g_log.size(), 1u);
+}
+
+TEST_F(PrefsStoreTest, WhatFailedIsTriedOnceMoreWhenTheGameQuits) {
+  {
+    dl::PrefsStore store(path_);
+    store.setInt("level", 5);
+    {
+      FullDisk full;
+      store.setString("big", std::string(256 * 1024, 'x'));
+      store.setInt("level", 6);
+    }
+  }
+  dl::PrefsStore restarted(path_);
+  EXPECT_EQ(restarted.getInt("level", 0), 6);
+  EXPECT_EQ(restarted.getString("big", "").size(), 256u * 1024);
+}
+
+TEST_F(PrefsStoreTest, ABatchThatCannotBeWrittenLeavesNoneOfItOnDisk) {
+  dl::PrefsStore store(path_);
+  store.setInt("coins", 1300);
+  {
+    FullDisk full;
+    dl::PrefsStore::Batch change(store);
+    store.setInt("coins", 700);
+    store.setString("big", std::string(256 * 1024, 'x'));
+  }
+  dl::PrefsStore other(path_);
+  EXPECT_EQ(other.getInt("coins", 0), 1300);
+  EXPECT_FALSE(other.hasKey("big"));
 }
 
 }  // namespace
