@@ -14,7 +14,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -238,6 +237,15 @@ void rollbackJournalSave(const std::string& path) {
   runSql(path, "PRAGMA journal_mode=DELETE");
 }
 
+// "<path>.damaged-YYYYMMDD-HHMMSS"
+bool isAsideName(const std::string& name, const std::string& path) {
+  const std::string head = path + ".damaged-";
+  if (name.size() != head.size() + 15 || name.compare(0, head.size(), head) != 0) return false;
+  for (size_t i = head.size(); i < name.size(); ++i)
+    if (i - head.size() == 8 ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 struct FileCase {
   const char* name;
   std::function<void(const std::string& path)> make;
@@ -325,9 +333,7 @@ TEST_P(SaveFileTest, StartsKeepsWhatCanBeReadAndSavesAfterwards) {
   }
   EXPECT_EQ(!aside.empty(), GetParam().setAside) << aside;
   if (!aside.empty()) {
-    EXPECT_TRUE(std::regex_match(aside, std::regex(std::regex_replace(path_, std::regex("\\."), "\\.") +
-                                                   "\\.damaged-[0-9]{8}-[0-9]{6}")))
-        << aside;
+    EXPECT_TRUE(isAsideName(aside, path_)) << aside;
     if (regular) {
       EXPECT_EQ(readBytes(aside), original) << "the set-aside file is kept as it was";
     }
