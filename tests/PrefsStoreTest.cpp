@@ -327,6 +327,7 @@ TEST_P(SaveFileTest, StartsKeepsWhatCanBeReadAndSavesAfterwards) {
       ++kept;
     }
     EXPECT_GE(kept, GetParam().keepsAtLeast);
+    RecordProperty("rows_kept", kept);
     EXPECT_TRUE(store.onDisk());
     EXPECT_EQ(store.takeNotice(), "");
     store.setInt("fresh", 7);
