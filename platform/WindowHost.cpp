@@ -67,6 +67,7 @@ void WindowHost::trackWindowed() {
 void WindowHost::saveState() {
   trackWindowed();
   PrefsStore& p = e_.prefs();
+  PrefsStore::Batch together(p);  // one window state, never half of one
   p.setInt(kFull, fullscreen() ? 1 : 0);
   p.setInt(kX, windowed_.x);
   p.setInt(kY, windowed_.y);
