@@ -36,7 +36,14 @@ Engine* g_engine = nullptr;
 // a bar that fills instead of a flash, and no frame stalls on a large scene.
 constexpr size_t kMinLoadFrames = 30;
 constexpr double kEps = 1e-6;
+
+std::vector<std::function<void(Scene&)>>& sceneReadyHooks() {
+  static std::vector<std::function<void(Scene&)>> hooks;
+  return hooks;
+}
 }  // namespace
+
+void Engine::addSceneReadyHook(std::function<void(Scene&)> hook) { sceneReadyHooks().push_back(std::move(hook)); }
 
 struct Engine::Invoke {
   ObjHandle obj;
@@ -197,6 +204,8 @@ void Engine::tick(float dt) {
   runInvokes();
   stepComponents(dt);
   for (auto& hook : hooks_) hook();
+  if (sceneFrames_ == 0)
+    for (auto& hook : sceneReadyHooks()) hook(*scene_);
   persistent_->collect(time_);
   scene_->collect(time_);
   ++sceneFrames_;

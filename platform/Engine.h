@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,9 @@ class Engine {
   // Runs at the end of every frame step, after the behaviours and timers.
   void addFrameHook(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
   int targetFrameRate() const { return targetFps_; }
+  // Runs once for every scene, at the end of its first frame step, when its behaviours have set
+  // their widgets up and before it is first drawn; for every engine of the process.
+  static void addSceneReadyHook(std::function<void(Scene&)> hook);
 
   // Timers that behaviours start.
   void invoke(Behaviour* b, const std::string& op, float delay);

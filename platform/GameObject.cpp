@@ -13,21 +13,33 @@ Vec2 GameObject::toWorld(Vec2 local) const {
   const GameObject* o = this;
   Vec2 p = local;
   while (o) {
-    p = rotate(Vec2(p.x * o->localScale.x, p.y * o->localScale.y), o->localRot) + o->localPos;
+    p = o->zoomed(rotate(Vec2(p.x * o->localScale.x, p.y * o->localScale.y), o->localRot) + o->localPos);
     o = o->parent_;
   }
   return p;
 }
 
-Vec2 GameObject::position() const { return parent_ ? parent_->toWorld(localPos) : localPos; }
+Vec2 GameObject::zoomed(Vec2 p) const {
+  return {zoomPivot.x + (p.x - zoomPivot.x) * zoom.x, zoomPivot.y + (p.y - zoomPivot.y) * zoom.y};
+}
+
+Vec2 GameObject::unzoomed(Vec2 p) const {
+  return {zoom.x != 0 ? zoomPivot.x + (p.x - zoomPivot.x) / zoom.x : zoomPivot.x,
+          zoom.y != 0 ? zoomPivot.y + (p.y - zoomPivot.y) / zoom.y : zoomPivot.y};
+}
+
+Vec2 GameObject::position() const {
+  Vec2 p = zoomed(localPos);
+  return parent_ ? parent_->toWorld(p) : p;
+}
 
 Vec2 GameObject::toLocal(Vec2 world) const {
-  Vec2 p = parent_ ? parent_->toLocal(world) : world;
+  Vec2 p = unzoomed(parent_ ? parent_->toLocal(world) : world);
   p = rotate(p - localPos, -localRot);
   return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0};
 }
 
-void GameObject::setPosition(Vec2 world) { localPos = parent_ ? parent_->toLocal(world) : world; }
+void GameObject::setPosition(Vec2 world) { localPos = unzoomed(parent_ ? parent_->toLocal(world) : world); }
 
 float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRot : localRot; }
 
@@ -36,8 +48,9 @@ void GameObject::setRotation(float worldDegrees) {
 }
 
 Vec2 GameObject::lossyScale() const {
-  Vec2 s = localScale;
-  for (const GameObject* o = parent_; o; o = o->parent_) s = Vec2(s.x * o->localScale.x, s.y * o->localScale.y);
+  Vec2 s(localScale.x * zoom.x, localScale.y * zoom.y);
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    s = Vec2(s.x * o->localScale.x * o->zoom.x, s.y * o->localScale.y * o->zoom.y);
   return s;
 }
 

@@ -41,6 +41,10 @@ class GameObject {
   float localRot = 0;  // degrees, counter-clockwise
   Vec2 localScale{1, 1};
   float alpha = 1;  // multiplies the alpha of everything drawn at and below this object
+  // A stretch about a fixed point of the parent's space, applied after the object's own transform,
+  // so that animators and behaviours keep moving localPos and localScale as authored (the UI scale).
+  Vec2 zoom{1, 1};
+  Vec2 zoomPivot;
 
   Vec2 position() const;
   void setPosition(Vec2 world);
@@ -95,6 +99,8 @@ class GameObject {
  private:
   friend class Scene;
   void markDestroyed() { *cell_ = nullptr; }
+  Vec2 zoomed(Vec2 p) const;
+  Vec2 unzoomed(Vec2 p) const;
 
   Scene* scene_;
   GameObject* parent_ = nullptr;

@@ -58,6 +58,8 @@ GameObject& Scene::copyTree(const GameObject& src, GameObject* parent,
   o.localPos = src.localPos;
   o.localRot = src.localRot;
   o.localScale = src.localScale;
+  o.zoom = src.zoom;
+  o.zoomPivot = src.zoomPivot;
   o.alpha = src.alpha;
   o.setActive(src.activeSelf());
   for (auto& c : src.components()) o.addComponent(c->clone());

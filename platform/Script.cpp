@@ -349,6 +349,7 @@ std::string Script::show(const std::string& name) {
   Vec2 p = o->position();
   j["position"] = {p.x, p.y};
   j["scale"] = {o->localScale.x, o->localScale.y};
+  j["zoom"] = {o->zoom.x, o->zoom.y};
   j["rotation"] = o->rotation();
   j["sprite"] = nullptr;
   j["colour"] = nullptr;

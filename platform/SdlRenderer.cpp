@@ -64,9 +64,10 @@ SDL_Texture* SdlRenderer::sprite(const std::string& name) {
   return tex;
 }
 
-SDL_Texture* SdlRenderer::label(const Text& t, int& w, int& h) {
-  int wrap = static_cast<int>(t.box.x);
-  auto key = std::make_tuple(static_cast<int>(t.font), t.fontSize, wrap * 4 + static_cast<int>(t.align), t.text);
+SDL_Texture* SdlRenderer::label(const Text& t, float k, int& w, int& h) {
+  int wrap = static_cast<int>(t.box.x * k);
+  const int size = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * k));
+  auto key = std::make_tuple(static_cast<int>(t.font), size, wrap * 4 + static_cast<int>(t.align), t.text);
   auto it = labels_.find(key);
   if (it != labels_.end()) {
     std::get<3>(it->second) = frame_;
@@ -74,7 +75,7 @@ SDL_Texture* SdlRenderer::label(const Text& t, int& w, int& h) {
     h = std::get<2>(it->second);
     return std::get<0>(it->second);
   }
-  TTF_Font* f = fonts_.get(t.font, t.fontSize);
+  TTF_Font* f = fonts_.get(t.font, size);
   if (!f) return nullptr;
   SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s = nullptr;
@@ -166,12 +167,15 @@ void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
 void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
   if (t.text.empty()) return;
   int w = 0, h = 0;
-  SDL_Texture* tex = label(t, w, h);
+  // A label drawn larger than authored (the UI scale) is set in a larger font, not stretched;
+  // quarter steps keep the number of cached textures small.
+  const float k = o.ui ? std::clamp(std::round(o.lossyScale().y * 4) / 4, 1.0f, 4.0f) : 1.0f;
+  SDL_Texture* tex = label(t, k, w, h);
   if (!tex) return;
   // World labels are authored in pixels at the world's pixels-per-unit.
-  float unit = o.ui ? 1.0f : 1.0f / Engine::kPixelsPerUnit;
+  float unit = o.ui ? 1.0f / k : 1.0f / Engine::kPixelsPerUnit;
   float fw = static_cast<float>(w) * unit, fh = static_cast<float>(h) * unit;
-  float bw = t.box.x > 0 ? t.box.x * unit : fw;
+  float bw = t.box.x > 0 ? (o.ui ? t.box.x : t.box.x * unit) : fw;
   float x0 = t.align == Text::Align::Left ? -bw / 2 : t.align == Text::Align::Right ? bw / 2 - fw : -fw / 2;
   float y1 = fh / 2;
   Color c = pressedLook(e, o, t.color);
@@ -183,7 +187,7 @@ void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
                                e.toScreen(o, o.toWorld(Vec2{x0 + fw, y1 - fh} + off)),
                                e.toScreen(o, o.toWorld(Vec2{x0, y1 - fh} + off))};
   };
-  if (t.shadow) quad(tex, corners(Vec2{2, -2} * unit), 0, 1, 0, 1, {0, 0, 0, c.a * 0.6f});
+  if (t.shadow) quad(tex, corners(Vec2{2, -2} * (o.ui ? 1.0f : unit)), 0, 1, 0, 1, {0, 0, 0, c.a * 0.6f});
   quad(tex, corners({}), 0, 1, 0, 1, c);
 }
 

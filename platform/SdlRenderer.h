@@ -32,7 +32,7 @@ class SdlRenderer {
     std::array<Vec2, 4> corners;  // screen points: top left, top right, bottom right, bottom left
   };
   SDL_Texture* sprite(const std::string& name);
-  SDL_Texture* label(const Text& t, int& w, int& h);
+  SDL_Texture* label(const Text& t, float k, int& w, int& h);
   void drawVisual(Engine& e, const GameObject& o, const Visual& v);
   void drawText(Engine& e, const GameObject& o, const Text& t);
   void drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p);

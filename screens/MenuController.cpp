@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "screens/ControlsPanel.h"
+#include "screens/DisplayOptions.h"
 #include "screens/HelpManager.h"
 #include "screens/SettingsManager.h"
 #include "shell/GlobalData.h"
@@ -173,4 +174,5 @@ void registerMenuScreens() {
   SettingsManager::registerOps();
   HelpManager::registerOps();
   ControlsPanel::registerOps();
+  DisplayOptions::registerOps();
 }

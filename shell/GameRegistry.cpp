@@ -11,6 +11,7 @@
 #include "screens/SceneLink.h"
 #include "screens/Upgrades.h"
 #include "screens/Tutorial.h"
+#include "shell/DisplaySettings.h"
 #include "shell/FontFix.h"
 #include "shell/GlobalProcess.h"
 #include "shell/Hotkeys.h"
@@ -70,4 +71,5 @@ void registerGame() {
   registerShellCommands();
   registerBattleCommands();
   Hotkeys::install();
+  DisplaySettings::install();
 }

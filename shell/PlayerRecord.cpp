@@ -78,6 +78,15 @@ void PlayerRecord::setFxv(float v) { store().setFloat(FXV, v); }
 bool PlayerRecord::ingmm() { return readInt(INGMM, 0) == 1; }
 void PlayerRecord::setIngmm(bool muted) { store().setInt(INGMM, muted ? 1 : 0); }
 bool PlayerRecord::ingfxv() { return readInt(INGFXV, 0) == 1; }
+int PlayerRecord::uiScale() {
+  const int v = readInt(UI_SCALE, 100, 100, 150);
+  const int step = (v - 100 + 12) / 25 * 25 + 100;
+  if (step != v) noteOutOfRange(UI_SCALE, std::to_string(v), std::to_string(step));
+  return step;
+}
+void PlayerRecord::setUiScale(int percent) { store().setInt(UI_SCALE, percent); }
+int PlayerRecord::palette() { return readInt(PALETTE, 0, 0, 1); }
+void PlayerRecord::setPalette(int id) { store().setInt(PALETTE, id); }
 void PlayerRecord::setIngfxv(bool muted) { store().setInt(INGFXV, muted ? 1 : 0); }
 std::string PlayerRecord::email() { return store().getString(EMAIL, ""); }
 void PlayerRecord::setEmail(const std::string& v) { store().setString(EMAIL, v); }
@@ -94,6 +103,7 @@ std::vector<PlayerRecord::Key> PlayerRecord::fixedKeys() {
       {COINS, 'i', 0, ""},     {PROG, 'i', 1, ""},     {RRT, 'i', kNotBought, ""}, {BRT, 'i', kNotBought, ""},
       {INTGP, 'i', 300, ""},   {BID, 'i', 1, ""},      {MV, 'f', 0.5, ""},         {FXV, 'f', 0.5, ""},
       {INGMM, 'i', 0, ""},     {INGFXV, 'i', 0, ""},   {EMAIL, 's', 0, ""},        {TC, 's', 0, ""},
+      {UI_SCALE, 'i', 100, ""}, {PALETTE, 'i', 0, ""},
   };
 }
 

@@ -17,6 +17,8 @@ class PlayerRecord {
   static constexpr const char* FXV = "fxv";
   static constexpr const char* INGMM = "ingmm";
   static constexpr const char* INGFXV = "ingfxv";
+  static constexpr const char* UI_SCALE = "ui_scale";
+  static constexpr const char* PALETTE = "palette";
   static constexpr const char* EMAIL = "email";
   static constexpr const char* TC = "tc";
   static constexpr const char* UNAME = "u_name";
@@ -58,6 +60,12 @@ class PlayerRecord {
   static void setIngmm(bool muted);
   static bool ingfxv();
   static void setIngfxv(bool muted);
+  // Size of the HUD and panels in per cent: 100, 125 or 150; anything else reads as the nearest.
+  static int uiScale();
+  static void setUiScale(int percent);
+  // 0 = the standard colours, 1 = the colour-blind safe ones.
+  static int palette();
+  static void setPalette(int id);
   static std::string email();
   static void setEmail(const std::string& v);
   static std::string tc();

@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Visual.h"
 #include "shell/Amount.h"
+#include "shell/Palette.h"
 #include "units/RingPlacement.h"
 #include "units/SpriteClick.h"
 
@@ -33,6 +34,10 @@ void Tile::update() {
   ++sec;
   MissionController* m = MissionController::g;
   if (sec % 10 == 0 && m && m->gun_options_animation) m->gun_options_animation->setBool("f", false);
+  if (pad && m) {
+    const dl::Color tint = Palette::padTint(offered(), m->choosing && !gun && hasPad());
+    pad->color = {tint.r, tint.g, tint.b, pad->color.a};
+  }
 }
 
 bool Tile::hasPad() const { return pad && pad->enabled && !offered(); }

@@ -1,0 +1,13 @@
+#include "shell/DisplaySettings.h"
+
+#include "platform/Engine.h"
+#include "platform/UiScale.h"
+#include "shell/Palette.h"
+#include "shell/PlayerRecord.h"
+
+void DisplaySettings::applyTo(dl::Scene& scene) {
+  dl::UiScale::apply(scene, static_cast<float>(PlayerRecord::uiScale()) / 100.0f);
+  Palette::apply(scene);
+}
+
+void DisplaySettings::install() { dl::Engine::addSceneReadyHook(&DisplaySettings::applyTo); }
