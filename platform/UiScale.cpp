@@ -71,6 +71,19 @@ bool showsNothing(const GameObject& o) {
   return true;
 }
 
+bool dims(const GameObject& o) {
+  Vec2 lo, hi;
+  if (o.get<Visual>() && localRect(o, lo, hi)) {
+    UiBox r;
+    r.add(o.toWorld(lo));
+    r.add(o.toWorld(hi));
+    if (coversPicture(r)) return true;
+  }
+  for (const GameObject* c : o.children())
+    if (dims(*c)) return true;
+  return false;
+}
+
 bool hiddenAtRest(const GameObject& piece) {
   UiBox rest;
   addSubtree(piece, rest);
@@ -88,7 +101,8 @@ struct Piece {
   Vec2 pivot;
   float k;
   bool strip;
-  bool overlay;  // hidden until called up (a menu, a toast, a sliding panel): it covers what it meets
+  bool overlay;  // hidden until called up: a menu, a toast, a sliding panel
+  bool modal;    // an overlay that dims the whole picture: it may cover whatever lies beneath
   int group = -1;
   UiBox at(float z) const { return box.zoomed(pivot, strip ? Vec2(1, z) : Vec2(z, z)); }
   bool fits(float z) const { return overflow(at(z)) <= overflow(box) + kSlack; }
@@ -110,7 +124,7 @@ bool contains(const UiBox& outer, const UiBox& inner) {
 // A group grows alike about one point and keeps its arrangement. What sat on another piece
 // stays on it; any others must not run into each other deeper than they were authored to.
 bool collide(const Piece& a, const Piece& b) {
-  if (a.group == b.group || a.overlay || b.overlay) return false;
+  if (a.group == b.group || a.modal || b.modal) return false;
   const UiBox za = a.at(a.k), zb = b.at(b.k);
   if (contains(a.box, b.box)) return !contains(za, zb);
   if (contains(b.box, a.box)) return !contains(zb, za);
@@ -253,7 +267,8 @@ void UiScale::applyToCanvas(GameObject& canvas, float factor) {
     bool strip = b.x1 - b.x0 >= Engine::kWidth - 1;
     Vec2 pivot = anchorOf(b);
     if (strip) pivot.x = 0;
-    pieces.push_back({c, b, pivot, strip ? kMin : target, strip, hiddenAtRest(*c)});
+    const bool overlay = hiddenAtRest(*c);
+    pieces.push_back({c, b, pivot, strip ? kMin : target, strip, overlay, overlay && dims(*c)});
   }
   formGroups(pieces);
   settle(pieces);

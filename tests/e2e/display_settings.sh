@@ -35,7 +35,7 @@ show palette_colourblind_tick
 enter-mission 1 1
 wait-scene 3 900
 show menu_btn
-show x1_box
+show pause_menu
 press chooseGun TALOS
 frames 2
 show pad
@@ -46,7 +46,7 @@ show bar
 sed -n 1p "$tmp/out" | grep -q '"colour":\[0.0,0.44' || fail "colour-blind sign-in button should be blue: $(sed -n 1p "$tmp/out")"
 sed -n 2,3p "$tmp/out" | grep -c '"sprite":"tick"' | grep -q 2 || fail "the settings should show the kept choices"
 sed -n 4p "$tmp/out" | grep -q '"zoom":\[1.25,1.25\]' || fail "the top bar should grow to 125 %: $(sed -n 4p "$tmp/out")"
-sed -n 5p "$tmp/out" | grep -q '"zoom":\[1.5,1.5\]' || fail "the speed boxes should grow to 150 %: $(sed -n 5p "$tmp/out")"
+sed -n 5p "$tmp/out" | grep -q '"zoom":\[1.5,1.5\]' || fail "the pause menu should grow to 150 %: $(sed -n 5p "$tmp/out")"
 sed -n 6p "$tmp/out" | grep -q '"colour":\[1.0,0.8' || fail "a pad free for the picked gun should turn amber: $(sed -n 6p "$tmp/out")"
 sed -n 7p "$tmp/out" | grep -q '"sprite":"hb_fill_cb"' || fail "health bars should be blue: $(sed -n 7p "$tmp/out")"
 
