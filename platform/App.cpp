@@ -16,6 +16,8 @@
 #include "platform/Engine.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
+#include "platform/OnlineSetup.h"
+#include "platform/Settings.h"
 #include "platform/WindowHost.h"
 
 #ifndef DUSTLINE_ASSETS
@@ -33,6 +35,13 @@ std::string assetsDir() {
 
 std::string defaultDataDir() {
   char* p = SDL_GetPrefPath("Dustline", "dustline");
+  std::string out = p ? p : "";
+  SDL_free(p);
+  return out;
+}
+
+std::string binaryDir() {
+  char* p = SDL_GetBasePath();
   std::string out = p ? p : "";
   SDL_free(p);
   return out;
@@ -112,6 +121,9 @@ int runApp(const CliOptions& opts, int startScene) {
   int status = 0;
   {
     Engine e(cfg);
+    // --cloud before the setting; neither starts our own server, --offline none at all.
+    const std::string cloud = opts.cloud.empty() ? e.settings().str("cloud_url") : opts.cloud;
+    OnlineSetup online(OnlineChoice{opts.offline, cloud, cfg.dataDir, binaryDir()}, e.mainQueue());
     if (engineReady()) engineReady()(e);
     int first = opts.scene >= 0 ? opts.scene : startScene;
     if (opts.headless) {

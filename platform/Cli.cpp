@@ -25,6 +25,8 @@ const char* cliUsage() {
          "  --script FILE     run automation commands from FILE ('-' for standard input)\n"
          "  --bot NAME        let a built-in player play the battles (basic)\n"
          "  --verbose         copy every log line to standard error, not only warnings\n"
+         "  --cloud URL       use the cloud server at URL (http:// or https://)\n"
+         "  --offline         no cloud server: sign-in, cloud save and the games service stay off\n"
          "  --help            show this help\n";
 }
 
@@ -69,6 +71,14 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
       if (!value(o.script)) return false;
     } else if (a == "--bot") {
       if (!value(o.bot)) return false;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--cloud") {
+      if (!value(o.cloud)) return false;
+      if (o.cloud.rfind("http://", 0) != 0 && o.cloud.rfind("https://", 0) != 0) {
+        error = "dustline: bad --cloud value '" + o.cloud + "' (want an http:// or https:// address)";
+        return false;
+      }
     } else {
       error = "dustline: unknown flag '" + a + "' (see --help)";
       return false;

@@ -16,6 +16,8 @@ struct CliOptions {
   bool help = false;
   bool verbose = false;  // every log line on standard error, not only warnings and errors
   std::string bot;  // a built-in player that plays battles; the game checks the name
+  bool offline = false;  // no cloud server at all
+  std::string cloud;     // the cloud server's address; "" leaves it to the setting cloud_url
 };
 
 // Parses the command line. Returns false with a one-line message on an unknown flag or a bad value.

@@ -6,11 +6,14 @@ trap 'rm -rf "$tmp"' EXIT
 data="$tmp/data"
 
 # play SCRIPT-TEXT [FLAG...]: runs the game headless on $data with the script on standard input
-# and any further flags; standard output goes to $tmp/out, and the exit status is returned.
+# and any further flags; standard output goes to $tmp/out, and the exit status is returned. It plays
+# offline unless ONLINE is set, so a test that does not need the cloud server does not start one.
 play() {
   local status=0 script=$1
   shift
-  printf '%s\n' "$script" | "$DUSTLINE" --headless --data-dir "$data" "$@" --script - >"$tmp/out" 2>"$tmp/err" || status=$?
+  local online=(--offline)
+  [ -n "${ONLINE:-}" ] && online=()
+  printf '%s\n' "$script" | "$DUSTLINE" --headless --data-dir "$data" "${online[@]}" "$@" --script - >"$tmp/out" 2>"$tmp/err" || status=$?
   return $status
 }
 

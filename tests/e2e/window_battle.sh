@@ -6,7 +6,7 @@ source "$E2E_DIR/lib.bash"
 printf 'set-pref tc string set\nenter-mission 1 2\nwait-scene 3 900\nseconds 20\nbattle\nshot %s\nquit\n' "$tmp/battle.png" >"$tmp/script"
 status=0
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$DUSTLINE" --windowed --bot basic --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+  "$DUSTLINE" --windowed --offline --bot basic --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "window run exited $status"
 grep -q '"guns":[1-9]' "$tmp/out" || fail "no gun was built through the window's taps"
 grep -q '"bat_ekill":[1-9]' "$tmp/out" || fail "nothing was destroyed"
@@ -19,6 +19,6 @@ printf '%s\n' 'set-pref tc string set' 'set-pref tut_2 int 1' 'enter-mission 1 2
   'press chooseGun TALOS' 'right-click 900 300' 'tap "Tile (102)"' 'battle' 'quit' >"$tmp/script"
 status=0
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$DUSTLINE" --windowed --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+  "$DUSTLINE" --windowed --offline --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "window run exited $status"
 grep -q '"guns":0' "$tmp/out" || fail "a dropped pick built a gun"

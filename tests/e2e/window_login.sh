@@ -5,7 +5,7 @@ source "$E2E_DIR/lib.bash"
 printf 'expect-scene 0\nframes 30\nshot %s\nquit\n' "$tmp/window.png" >"$tmp/script"
 status=0
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$DUSTLINE" --windowed --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+  "$DUSTLINE" --windowed --offline --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "window run exited $status"
 [ -s "$tmp/window.png" ] || fail "no screenshot"
 read -r size colours < <("$DUSTLINE_PNGSTAT" "$tmp/window.png")

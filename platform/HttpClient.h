@@ -1,0 +1,68 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dl {
+
+class MainThreadQueue;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  std::string body;  // sent as JSON when not empty, and always for POST, PUT and PATCH
+  std::vector<std::string> headers;
+};
+
+// status 0 means no answer came (refused, timed out, aborted); error then says why.
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+  std::string error;
+};
+
+struct HttpTimeouts {
+  long connectMs = 3000;
+  long totalMs = 10000;
+};
+
+using HttpDone = std::function<void(const HttpResponse&)>;
+
+// One worker thread sends the requests in order; each completion is posted to the given queue, so
+// the caller never waits and never sees an answer inside the call that asked for it.
+class HttpClient {
+ public:
+  explicit HttpClient(MainThreadQueue& completions, HttpTimeouts timeouts = {});
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  void send(HttpRequest request, HttpDone done);
+  // Aborts the transfer under way, drops what waits, and joins the worker. Later sends fail at once.
+  void stop();
+
+  static constexpr std::size_t kMaxAnswer = 4 * 1024 * 1024;
+
+ private:
+  struct Job {
+    HttpRequest request;
+    HttpDone done;
+  };
+  void run();
+  HttpResponse perform(const HttpRequest& request);
+
+  MainThreadQueue& completions_;
+  HttpTimeouts timeouts_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  std::atomic<bool> stopping_{false};
+  std::thread worker_;
+};
+
+}  // namespace dl

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "platform/RestSession.h"
+#include "platform/Services.h"
+
+namespace dl {
+
+class MainThreadQueue;
+
+// The authentication service of dustline-cloud: a games server auth code becomes a sign-in of its
+// own, which the cloud database then uses.
+class RestAuthService : public AuthService {
+ public:
+  static constexpr const char* kKind = "serverAuthCode";
+
+  RestAuthService(std::shared_ptr<RestSession> session, MainThreadQueue& queue);
+  AuthCredential credentialFromServerAuthCode(const std::string& code) override;
+  void signIn(const AuthCredential& credential, std::function<void(AuthStatus, const AuthUser&)> done) override;
+
+ private:
+  std::shared_ptr<RestSession> session_;
+  MainThreadQueue& queue_;
+};
+
+}  // namespace dl

@@ -1,0 +1,146 @@
+#include "platform/RestGamesService.h"
+
+#include "platform/MainThreadQueue.h"
+
+using nlohmann::json;
+
+namespace dl {
+
+namespace {
+
+std::string text(const json& body, const char* key) {
+  return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
+}
+
+std::function<void(const RestReply&)> okOnly(std::function<void(bool)> done) {
+  return [done = std::move(done)](const RestReply& reply) {
+    if (done) done(reply.ok);
+  };
+}
+
+}  // namespace
+
+RestGamesService::RestGamesService(std::shared_ptr<RestSession> session, MainThreadQueue& queue)
+    : session_(std::move(session)), queue_(queue) {}
+
+// There is no prompt of the client's own on a desktop: the game's dialog signs in through the
+// AccountGate, and both modes then go on with the session or the kept sign-in.
+void RestGamesService::authenticate(bool, std::function<void(bool ok)> done) {
+  if (!session_->loadGames()) {
+    if (done) queue_.post([done = std::move(done)] { done(false); });
+    return;
+  }
+  gamesSignIn(std::move(done));
+}
+
+void RestGamesService::authenticateLocalUser(std::function<void(bool ok)> done) { authenticate(true, std::move(done)); }
+
+void RestGamesService::gamesSignIn(std::function<void(bool ok)> done) {
+  auto state = state_;
+  auto session = session_;
+  const int generation = state->generation;
+  call("POST", "/v1/games:signIn", json::object(), [state, session, generation, done](const RestReply& reply) {
+    const std::string code = text(reply.body, "serverAuthCode"), email = text(reply.body, "email");
+    const bool ok = reply.ok && state->generation == generation && !code.empty() && !email.empty();
+    if (ok) {
+      state->authenticated = true;
+      state->email = email;
+      state->displayName = text(reply.body, "displayName");
+      state->authCode = code;
+    } else if (state->generation == generation && session->games.refresh.empty()) {
+      state->authenticated = false;  // the server refused the kept sign-in
+    }
+    if (done) done(ok);
+  });
+}
+
+// A code works once, so it is handed out once.
+std::string RestGamesService::serverAuthCode() {
+  std::string code;
+  code.swap(state_->authCode);
+  return code;
+}
+
+void RestGamesService::forget() {
+  *state_ = State{false, "", "", "", state_->generation + 1};
+}
+
+void RestGamesService::signOut() {
+  forget();
+  session_->signOut();
+}
+
+void RestGamesService::unlockAchievement(const std::string& id, std::function<void(bool ok)> done) {
+  call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":unlock", json::object(), okOnly(std::move(done)));
+}
+
+void RestGamesService::incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) {
+  call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":increment", {{"steps", steps}},
+       okOnly(std::move(done)));
+}
+
+void RestGamesService::submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) {
+  call("POST", "/v1/games/leaderboards/" + RestSession::escape(board) + "/scores", {{"score", score}},
+       okOnly(std::move(done)));
+}
+
+void RestGamesService::loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) {
+  call("GET", "/v1/games/leaderboards/" + RestSession::escape(board) + "/scores", nullptr,
+       [done = std::move(done)](const RestReply& reply) {
+         if (!done) return;
+         const json* own = reply.ok && reply.body.is_object() && reply.body.contains("own") ? &reply.body["own"] : nullptr;
+         if (own && own->is_object() && own->contains("score") && (*own)["score"].is_number_integer())
+           done(true, (*own)["score"].get<long long>());
+         else
+           done(false, 0);
+       });
+}
+
+void RestGamesService::call(const std::string& method, const std::string& path, const json& body, RestDone done) {
+  if (session_->games.id.empty() && session_->games.refresh.empty()) {
+    if (done) queue_.post([done = std::move(done)] { done(RestReply{false, 0, nullptr, "not signed in"}); });
+    return;
+  }
+  const std::string url = session_->baseUrl() + path;
+  const std::string payload = body.is_null() ? "" : body.dump();
+  session_->authorized(
+      RestSession::Login::Games,
+      [method, url, payload](const std::string& id) {
+        return HttpRequest{method, url, payload, {"Authorization: Bearer " + id}};
+      },
+      std::move(done));
+}
+
+void RestGamesService::signUp(const std::string& email, const std::string& password, const std::string& displayName,
+                              Done done) {
+  passwordSignIn("/v1/accounts:signUp", {{"email", email}, {"password", password}, {"displayName", displayName}},
+                 std::move(done));
+}
+
+void RestGamesService::signInWithPassword(const std::string& email, const std::string& password, Done done) {
+  passwordSignIn("/v1/accounts:signInWithPassword", {{"email", email}, {"password", password}}, std::move(done));
+}
+
+// A new account or sign-in replaces whoever was signed in before, here and on disk.
+void RestGamesService::passwordSignIn(const std::string& path, const json& body, Done done) {
+  auto state = state_;
+  auto session = session_;
+  const int generation = ++state->generation;
+  session->post(path, body, [state, session, generation, done](const RestReply& reply) {
+    const std::string id = text(reply.body, "idToken"), refresh = text(reply.body, "refreshToken");
+    if (state->generation != generation) {
+      if (done) done(false, "replaced by a later sign-in");
+      return;
+    }
+    if (!reply.ok || id.empty() || refresh.empty()) {
+      if (done) done(false, reply.error.empty() ? "the cloud server's answer has no token" : reply.error);
+      return;
+    }
+    *state = State{false, text(reply.body, "email"), text(reply.body, "displayName"), "", generation};
+    session->signOut();  // ends the earlier sign-ins, if any, on the server too
+    session->keepGames({id, refresh});
+    if (done) done(true, "");
+  });
+}
+
+}  // namespace dl
