@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/AccountGate.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/OfflineServices.h"
 
@@ -90,6 +91,8 @@ Services& Services::get() {
   static Services services = offline(MainThreadQueue::main());
   return services;
 }
+
+AccountGate* Services::accountGate() const { return dynamic_cast<AccountGate*>(games.get()); }
 
 Services Services::offline(MainThreadQueue& queue) {
   Services services;

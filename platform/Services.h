@@ -8,6 +8,7 @@
 namespace dl {
 
 class MainThreadQueue;
+class AccountGate;
 
 // The outside services the game talks to. Every completion and listener event arrives on the main
 // thread, from MainThreadQueue::drain, never inside the call that asked for it.
@@ -140,6 +141,8 @@ struct Services {
 
   static Services& get();  // offline services on MainThreadQueue::main() until others are installed
   static Services offline(MainThreadQueue& queue);
+  // The desktop's e-mail and password sign-in, when the games service has one.
+  AccountGate* accountGate() const;
   void install(std::unique_ptr<GamesService> service) { games = std::move(service); }
   void install(std::unique_ptr<AuthService> service) { auth = std::move(service); }
   void install(std::unique_ptr<CloudDatabase> service) { cloud = std::move(service); }

@@ -280,6 +280,7 @@ TEST(OnlineSetupTest, OurOwnServerComesUpAndGoesAtTheEnd) {
     pid = online.ownServer()->pid();
     EXPECT_EQ(online.url().rfind("http://127.0.0.1:", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(data.at(dl::OnlineSetup::kServerDb)));
+    EXPECT_TRUE(dl::Services::get().accountGate());
     Answer a;
     dl::Services::get().cloud->root().child("server_1").child("on_msg").getOnce(a.read());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -289,6 +290,7 @@ TEST(OnlineSetupTest, OurOwnServerComesUpAndGoesAtTheEnd) {
   EXPECT_NE(kill(pid, 0), 0);
   EXPECT_TRUE(dynamic_cast<dl::OfflineGamesService*>(dl::Services::get().games.get()));
   EXPECT_TRUE(dynamic_cast<dl::OfflineCloudDatabase*>(dl::Services::get().cloud.get()));
+  EXPECT_FALSE(dl::Services::get().accountGate());
 }
 
 TEST(OnlineSetupTest, OfflineWhenAskedOrWhenNoServerIsFound) {
