@@ -15,7 +15,8 @@ class RestGamesService : public GamesService, public AccountGate {
  public:
   RestGamesService(std::shared_ptr<RestSession> session, MainThreadQueue& queue);
 
-  void configure(const GamesConfig& config) override { config_ = config; }
+  // Our server always gives the e-mail and an auth code: there is nothing to configure.
+  void configure(const GamesConfig&) override {}
   void activate() override {}
   void authenticate(bool mayPrompt, std::function<void(bool ok)> done) override;
   void authenticateLocalUser(std::function<void(bool ok)> done) override;
@@ -53,7 +54,6 @@ class RestGamesService : public GamesService, public AccountGate {
   std::shared_ptr<RestSession> session_;
   MainThreadQueue& queue_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
-  GamesConfig config_;
 };
 
 }  // namespace dl
