@@ -28,7 +28,7 @@ OnlineSetup::OnlineSetup(const OnlineChoice& choice, MainThreadQueue& queue, Htt
   services.install(std::make_unique<RestGamesService>(session, queue));
   services.install(std::make_unique<RestAuthService>(session, queue));
   services.install(std::make_unique<RestCloudDatabase>(session, queue));
-  logLine("online services on " + url_);
+  logDebug("online services on " + url_);
 }
 
 OnlineSetup::~OnlineSetup() {
@@ -64,7 +64,7 @@ void OnlineSetup::startOwnServer(const OnlineChoice& choice) {
     return;
   }
   url_ = server_->url();
-  logLine("started our own cloud server on " + url_);
+  logDebug("started our own cloud server on " + url_);
 }
 
 }  // namespace dl

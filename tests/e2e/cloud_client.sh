@@ -8,7 +8,7 @@ mkdir -p "$data"
 "$cloud" --db "$data/cloud.db" admin set-message "SANDSTORM AT DUSK" 2>/dev/null || fail "admin set-message"
 
 play 'set-pref tc string set' || fail "terms accepted"
-grep -q "cloud server" "$tmp/err" && fail "--offline should start no server"
+grep -q "cloud server" "$data/dustline.log" && fail "--offline should start no server"
 
 menu='
 wait-scene 1 600
@@ -17,7 +17,7 @@ text MenuController.onmsg
 '
 ONLINE=1 play "$menu" || fail "the menu with our own server"
 expect_out "SANDSTORM AT DUSK"
-grep -q "started our own cloud server on http://127.0.0.1:" "$tmp/err" || fail "the log names our own server"
+grep -q "started our own cloud server on http://127.0.0.1:" "$data/dustline.log" || fail "the log names our own server"
 [ -f "$data/dustline-cloud.log" ] || fail "our own server logs into the data dir"
 if pgrep -f -- "$data/cloud.db" >/dev/null; then fail "our own server outlived the game"; fi
 
