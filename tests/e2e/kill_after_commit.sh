@@ -55,7 +55,7 @@ trial() {
   local status=0
   # The braces keep bash's own "Killed" line out of the test's output.
   { printf '%s\n' "$changes" | DUSTLINE_KILL_DIR="$data" DUSTLINE_KILL_AFTER="$1" LD_PRELOAD="$DUSTLINE_KILLSHIM" \
-    "$DUSTLINE" --headless --data-dir "$data" --bot basic --script - >"$tmp/out" 2>"$tmp/err"; } 2>/dev/null || status=$?
+    "$DUSTLINE" --headless --offline --data-dir "$data" --bot basic --script - >"$tmp/out" 2>"$tmp/err"; } 2>/dev/null || status=$?
   return $status
 }
 

@@ -41,7 +41,7 @@ sed -n 2p "$tmp/out" | grep -q '"active":false' || fail "the toast should go: $(
 data="$tmp/data"
 rm -rf "$data"
 mkfifo "$tmp/hold"
-"$DUSTLINE" --headless --data-dir "$data" --script "$tmp/hold" >/dev/null 2>&1 &
+"$DUSTLINE" --headless --offline --data-dir "$data" --script "$tmp/hold" >/dev/null 2>&1 &
 first=$!
 exec 3>"$tmp/hold"  # the first game waits on its script until this closes
 for _ in $(seq 1 100); do [ -e "$data/prefs.db" ] && break; sleep 0.05; done

@@ -7,7 +7,7 @@ window() {  # window SCRIPT [FLAG...]: one window run on $data; its output goes 
   shift
   printf '%s\nquit\n' "$script" >"$tmp/script"
   SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1600x900x24" \
-    "$DUSTLINE" --data-dir "$data" "$@" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || fail "window run $*"
+    "$DUSTLINE" --offline --data-dir "$data" "$@" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || fail "window run $*"
 }
 
 play 'set-pref win_x int 40
