@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/MissionController.h"
+#include "battle/StrongBot.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -137,9 +138,10 @@ class Basic {
 
 }  // namespace
 
-bool BattleBot::known(const std::string& name) { return name == "basic"; }
+bool BattleBot::known(const std::string& name) { return name == "basic" || name == "strong"; }
 
 std::function<void()> BattleBot::make(const std::string& name, dl::Engine& e) {
+  if (name == "strong") return makeStrongBot(e);
   if (name != "basic") return {};
   auto bot = std::make_shared<Basic>(e);
   return [bot] { (*bot)(); };

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!opts.bot.empty() && !BattleBot::known(opts.bot)) {
-    std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic)\n";
+    std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic, strong)\n";
     return 2;
   }
   dl::onEngineReady([name = opts.bot](dl::Engine& e) {

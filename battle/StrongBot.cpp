@@ -1,0 +1,476 @@
+#include "battle/StrongBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BotHands.h"
+#include "battle/MissionController.h"
+#include "battle/PhaseReading.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Visual.h"
+#include "shell/GlobalData.h"
+#include "units/Enemy.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
+#include "units/Tile.h"
+
+namespace {
+
+constexpr int kActEvery = 6;  // frames between two taps, as a quick player would manage
+constexpr int kGuns[] = {0, 1, 2, 3};  // the jelly gun does no damage; this player leaves it out
+
+// A gun's firepower as the stat screens show it, with the player's upgrade levels.
+struct Stats {
+  float pow = 0, range = 0;
+  int rate = 0, vlu = 0;
+  bool air = false;
+};
+
+float dps(float pow, int rate) {
+  int period = 130 - rate;
+  if (period < 30) period = 130 - GunUpdateDetails::m_rate;
+  return pow * 60.0f / static_cast<float>(period);
+}
+
+// Length of the route (world units) within `reach` of `at`.
+float coverage(const std::vector<dl::GameObject*>& route, dl::Vec2 at, float reach) {
+  float n = 0;
+  for (size_t i = 1; i < route.size(); ++i) {
+    const dl::Vec2 a = route[i - 1]->position(), b = route[i]->position();
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    constexpr int kSteps = 20;
+    for (int k = 0; k < kSteps; ++k) {
+      const dl::Vec2 p = a + (b - a) * ((static_cast<float>(k) + 0.5f) / kSteps);
+      if (std::hypot(p.x - at.x, p.y - at.y) < reach) n += len / kSteps;
+    }
+  }
+  return n;
+}
+
+class Strong {
+ public:
+  explicit Strong(dl::Engine& e) : e_(e), hands_(e) {}
+
+  void operator()() {
+    if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
+    MissionController* m = MissionController::g;
+    if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
+    if (m != seen_) reset(m);
+    hands_.observe(fingerprint(*m), e_.sceneFrames());
+    read(*m);
+    act(*m);
+  }
+
+ private:
+  void reset(MissionController* m) {
+    seen_ = m;
+    hands_ = BotHands(e_);
+    refills_.clear();
+    running_ = {};
+    started_ = -1;
+  }
+
+  void act(MissionController& m) {
+    if (dialogue() || chooseBuilder(m) || keepSpeed(m) || coinPanel(m) || refuel(m) || boost(m)) return;
+    if (build(m) || improve(m)) return;
+    if (m.somethingPicked() && !m.ongoing) {
+      if (hands_.press("reset", "resetPanel")) return;
+    }
+    start(m);
+  }
+
+  // A briefing covers the map until it is tapped through, as a player does.
+  bool dialogue() {
+    dl::GameObject* panel = e_.scene().find("tut_panel", true);
+    return panel && panel->activeInHierarchy() && dl::Engine::catchesTaps(*panel) && hands_.tap("briefing", *panel);
+  }
+
+  uint64_t fingerprint(const MissionController& m) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+    mix(m.gp), mix(m.level), mix(m.ongoing), mix(m.leadIn()), mix(m.pick), mix(m.choosing), mix(m.spots_on);
+    mix(m.booster_choose), mix(m.oilc_choose), mix(static_cast<int64_t>(m.rpos.x * 100));
+    mix(static_cast<int64_t>(m.rpos.y * 100)), mix(m.sbuilder), mix(m.gspeed), mix(static_cast<int64_t>(m.at_guns.size()));
+    mix(panelShown(m)), mix(m.bset && m.bset->getBool("open"));
+    for (auto& [site, h2] : m.at_guns)
+      if (const Gun* g = h2.get()) mix(g->updating), mix(g->b_at), mix(g->oc1_at), mix(g->boost_time > 0);
+    return h;
+  }
+
+  static bool panelShown(const MissionController& m) { return m.coinePanel && m.coinePanel->getBool("f"); }
+
+  // --- what the screen says --------------------------------------------------------------------
+
+  void read(MissionController& m) {
+    std::string text = m.next ? m.next->text : "";
+    const std::string prefix = "NEXT : ";
+    if (text.rfind(prefix, 0) == 0) text = text.substr(prefix.size());
+    upcoming_ = m.level < static_cast<int>(m.ml.size()) ? PhaseReading::parse(text) : PhaseReading{};
+    night_ = m.act && m.act->text == "KALAHARI NIGHT TIME";
+  }
+
+  // Health a group brings, from the unit's card (its template) as the help pages show it.
+  float health(const MissionController& m, const PhaseReading::Group& g, bool& air) const {
+    for (dl::GameObject* t : m.elist) {
+      const Enemy* en = t ? t->get<Enemy>() : nullptr;
+      if (!en || t->name != g.kind) continue;
+      air = en->air;
+      return static_cast<float>(g.count * en->fhealth) * (night_ ? 2.0f : 1.0f) * (g.shielded ? 10.0f : 1.0f);
+    }
+    air = false;
+    return 0;
+  }
+
+  // Ground and air health of the running and the coming phase; a text that leaves entries out
+  // counts for half again, and a phase it cannot describe is taken as both.
+  void need(const MissionController& m, float& ground, float& airH) const {
+    ground = airH = 0;
+    for (const PhaseReading* r : {&running_, &upcoming_}) {
+      float gr = 0, ai = 0;
+      for (const auto& grp : r->groups) {
+        bool air = false;
+        const float h = health(m, grp, air);
+        (air ? ai : gr) += h;
+      }
+      if (r->more) gr *= 1.5f, ai *= 1.5f;
+      if (r->groups.empty() && r == &upcoming_ && m.level < static_cast<int>(m.ml.size()) && night_) ai += 1, gr += 1;
+      ground += gr, airH += ai;
+    }
+  }
+
+  static bool unlocked(const MissionController& m, size_t item) {
+    return item < m.gpr.size() && m.gpr[item] && m.gpr[item]->text != "-";
+  }
+
+  static Stats stats(const MissionController& m, int gid) {
+    Stats s;
+    if (gid < 0 || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return s;
+    const Gun* p = m.glist[static_cast<size_t>(gid)]->get<Gun>();
+    const GunUpdateDetails t(gid);
+    const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
+    const int f = GunUpdateDetails::storedLevel(gid, "rate");
+    s.pow = d < 0 ? p->f_pow : t.strengths[static_cast<size_t>(d)];
+    s.range = r < 0 ? static_cast<float>(p->f_range) : t.ranges[static_cast<size_t>(r)];
+    s.rate = f < 0 ? p->f_rate : t.rates[static_cast<size_t>(f)];
+    s.vlu = p->vlu;
+    s.air = p->air && !p->ground;
+    return s;
+  }
+
+  const std::vector<dl::GameObject*>& route(const MissionController& m, bool air) const { return air ? m.air_path : m.path; }
+
+  float value(const MissionController& m, int gid, dl::Vec2 at) const {
+    const Stats s = stats(m, gid);
+    return dps(s.pow, s.rate) * coverage(route(m, s.air), at, s.range);
+  }
+
+  // Firepower on the field against one kind of route.
+  float power(const MissionController& m, bool air) const {
+    float p = 0;
+    for (auto& [site, h] : m.at_guns) {
+      const Gun* g = h.get();
+      if (!g || g->jellgun || (g->air && !g->ground) != air) continue;
+      p += dps(g->pow, g->rate) * coverage(route(m, air), g->obj().position(), g->range);
+    }
+    return p;
+  }
+
+  // --- upkeep ----------------------------------------------------------------------------------
+
+  bool chooseBuilder(MissionController& m) {
+    const int best = GlobalData::current_max;
+    if (m.sbuilder == best) return false;
+    if (!(m.bset && m.bset->getBool("open"))) return hands_.press("builder", "openBuilderPanel");
+    const std::string arg = std::to_string(best);
+    return hands_.press("builder", "setBuilder", &arg);
+  }
+
+  bool keepSpeed(MissionController& m) {
+    if (m.gspeed == 1) return false;
+    const std::string one = "1";
+    return hands_.press("speed", "changeSpeed", &one);
+  }
+
+  static int bankCoins(const MissionController& m) {
+    try {
+      return m.s_coins ? std::stoi(m.s_coins->text) : 0;
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
+
+  // The coin panel stays away unless lives are about to run out with GP short of a gun; then the
+  // smallest exchange that buys the next gun is made.
+  bool coinPanel(MissionController& m) {
+    const bool dire = m.ongoing && m.life <= 3 && m.liveEnemies() > 0 && freePad(m) && m.gp < cheapestGun(m);
+    if (!dire) return panelShown(m) && hands_.press("panel", "closeCoine_panel");
+    static constexpr int kPrice[] = {400, 1500, 2500, 6000};
+    const int coins = bankCoins(m);
+    if (coins < kPrice[0] || GlobalData::mis <= 2) return false;
+    if (!panelShown(m)) return hands_.press("panel", "openCoinpanel");
+    int pickIx = 1;
+    for (int i = 4; i >= 1; --i)
+      if (coins >= kPrice[i - 1]) {
+        pickIx = i;
+        break;
+      }
+    const std::string arg = std::to_string(std::min(pickIx, 2));
+    return hands_.press("exchange", "addCoin", &arg);
+  }
+
+  int cheapestGun(const MissionController& m) const {
+    int c = 1 << 30;
+    for (int gid : kGuns)
+      if (unlocked(m, static_cast<size_t>(gid))) c = std::min(c, stats(m, gid).vlu);
+    return c;
+  }
+
+  // Opens the gun's ring, or taps option `op` when it is open on this gun.
+  bool ring(MissionController& m, Tile& t, const char* op, const std::string& key) {
+    const dl::Vec2 at = t.obj().position();
+    if (m.rpos.x == at.x && m.rpos.y == at.y) {
+      dl::GameObject* o = e_.scene().find(op, true);
+      return o && hands_.tap(key, *o);
+    }
+    if (m.somethingPicked()) return hands_.press(key + "-drop", "resetPanel");
+    return t.pad && hands_.tap(key, t.pad->obj());
+  }
+
+  bool refuel(MissionController& m) {
+    std::vector<Tile*> low;
+    for (Tile* t : m.tiles) {
+      Gun* g = t ? t->gun.get() : nullptr;
+      if (g && !g->unlim && (g->lowFuel() || g->oil() <= 0) && !g->updating && g->canTakeJob()) low.push_back(t);
+    }
+    if (low.empty()) return false;
+    // The mega refiller serves several at once where the builder allows it.
+    if (low.size() >= 2 && m.sbuilder > 1 && GlobalData::refiller_loading_time != 1000 && m.items.size() > 8 &&
+        m.items[8] && m.items[8]->fillAmount == 1 && hands_.press("megarefill", "refillAll")) {
+      for (Tile* t : low) ++refills_[t->obj().name];
+      return true;
+    }
+    for (Tile* t : low) {
+      Gun* g = t->gun.get();
+      if (m.gp < g->vlu / 4) continue;
+      const dl::Vec2 at = t->obj().position();
+      const bool open = m.rpos.x == at.x && m.rpos.y == at.y;
+      if (ring(m, *t, "op2", "refill " + t->obj().name)) {
+        if (open) ++refills_[t->obj().name];
+        return true;
+      }
+    }
+    return false;
+  }
+
+  int enemiesNear(const MissionController& m, const Gun& g) const {
+    int n = 0;
+    for (const auto& h : m.cen) {
+      const Enemy* en = h.get();
+      if (!en || en->health <= 0 || (en->air ? !g.air : !g.ground)) continue;
+      const dl::Vec2 d = en->obj().position() - g.obj().position();
+      if (std::hypot(d.x, d.y) < g.range) ++n;
+    }
+    return n;
+  }
+
+  // A booster pays off where enemies crowd a gun's reach.
+  bool boost(MissionController& m) {
+    if (!m.ongoing) return false;
+    std::vector<Tile*> ready;
+    for (Tile* t : m.tiles) {
+      Gun* g = t ? t->gun.get() : nullptr;
+      if (g && g->b_at && g->boost_time == 0 && !g->lowFuel() && g->max_b_time > 0 && enemiesNear(m, *g) >= 3)
+        ready.push_back(t);
+    }
+    if (ready.empty()) return false;
+    if (ready.size() >= 2 && m.sbuilder > 1 && GlobalData::megabooster_loading_time != 1000 && m.items.size() > 9 &&
+        m.items[9] && m.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
+      return true;
+    for (Tile* t : ready)
+      if (m.gp >= t->gun->vlu / 2 && ring(m, *t, "op3", "boost " + t->obj().name)) return true;
+    return false;
+  }
+
+  // --- building --------------------------------------------------------------------------------
+
+  bool freePad(const MissionController& m) const {
+    for (Tile* t : m.tiles)
+      if (t && !t->gun && t->hasPad()) return true;
+    return false;
+  }
+
+  // The best site among those `ok` accepts for gun `gid`.
+  template <class Ok>
+  Tile* bestSite(const MissionController& m, int gid, Ok ok, float* score = nullptr) const {
+    Tile* best = nullptr;
+    float top = 0;
+    for (Tile* t : m.tiles) {
+      if (!t || !ok(*t)) continue;
+      const float v = value(m, gid, t->obj().position());
+      if (v > top) best = t, top = v;
+    }
+    if (score) *score = top;
+    return best;
+  }
+
+  // Which kind of route needs guns most: air while flyers come and air firepower trails.
+  bool wantAir(const MissionController& m) const {
+    float ground = 0, air = 0;
+    need(m, ground, air);
+    if (air <= 0 || !unlocked(m, 3)) return false;
+    const float pa = power(m, true), pg = power(m, false);
+    if (pa <= 0) return true;
+    return pa / air < pg / std::max(ground, 1.0f);
+  }
+
+  // The gun of the route's kind with most firepower per GP at its best free site.
+  int bestGun(const MissionController& m, bool air, bool byPrice) const {
+    int best = -1;
+    float top = 0;
+    for (int gid : kGuns) {
+      const Stats s = stats(m, gid);
+      if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0) continue;
+      float v = 0;
+      bestSite(m, gid, [](const Tile& t) { return !t.gun && t.hasPad(); }, &v);
+      if (byPrice) v /= static_cast<float>(s.vlu);
+      if (v > top) best = gid, top = v;
+    }
+    return best;
+  }
+
+  bool build(MissionController& m) {
+    if (!freePad(m)) return false;
+    const bool air = wantAir(m);
+    int gid = bestGun(m, air, true);
+    if (gid < 0) return false;
+    if (m.gp < stats(m, gid).vlu) {
+      // Saving up for the better gun, unless that kind of route has no gun at all.
+      if (power(m, air) > 0) return false;
+      gid = -1;
+      for (int g : kGuns)
+        if (unlocked(m, static_cast<size_t>(g)) && stats(m, g).air == air && m.gp >= stats(m, g).vlu &&
+            (gid < 0 || stats(m, g).vlu > stats(m, gid).vlu))
+          gid = g;
+      if (gid < 0) return false;
+    }
+    Tile* site = bestSite(m, gid, [this](const Tile& t) {
+      return !t.gun && t.hasPad() && !hands_.givenUp("build " + t.obj().name);
+    });
+    if (!site) return false;
+    if (!m.choosing || m.pick != gid) {
+      const std::string name = GunUpdateDetails::nameOf(gid);
+      return hands_.press("pick " + name, "chooseGun", &name);
+    }
+    return site->pad && hands_.tap("build " + site->obj().name, site->pad->obj());
+  }
+
+  // With every pad taken: a new pad, a stronger gun in place of the weakest, or a component,
+  // whichever adds most firepower per GP.
+  bool improve(MissionController& m) {
+    const bool air = wantAir(m);
+    const int gid = bestGun(m, air, false) >= 0 ? bestGun(m, air, false) : strongest(m, air);
+    if (gid < 0) return false;
+    const int price = stats(m, gid).vlu;
+    if (m.spots_on) return placePad(m, gid);
+    // Sell the weakest of that kind for the strongest when the GP covers it.
+    Tile* weak = nullptr;
+    float weakV = 1e30f;
+    for (Tile* t : m.tiles) {
+      Gun* g = t ? t->gun.get() : nullptr;
+      if (!g || g->updating || (g->air && !g->ground) != air || g->gid == gid) continue;
+      const float v = value(m, g->gid, t->obj().position());
+      if (v < weakV) weak = t, weakV = v;
+    }
+    const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
+    float padGain = 0;
+    if (padBuyable) bestSite(m, gid, [](const Tile& t) { return !t.hasPad() && !t.gun; }, &padGain);
+    const float padRatio = padGain / static_cast<float>(1000 + price);
+    float swapRatio = 0;
+    if (weak) {
+      const float gain = value(m, gid, weak->obj().position()) - weakV;
+      const int cost = price - weak->gun->vlu / 2;
+      if (gain > weakV * 0.5f && cost > 0) swapRatio = gain / static_cast<float>(cost);
+    }
+    if (padBuyable && padRatio >= swapRatio && m.gp >= 1000 + price) return hands_.press("pad", "chooseSpec", &kPad);
+    if (weak && swapRatio > 0 && m.gp + weak->gun->vlu / 2 >= price && !m.ongoing)
+      return ring(m, *weak, "op1", "sell " + weak->obj().name);
+    return component(m);
+  }
+
+  int strongest(const MissionController& m, bool air) const {
+    int best = -1;
+    for (int gid : kGuns)
+      if (unlocked(m, static_cast<size_t>(gid)) && stats(m, gid).air == air &&
+          (best < 0 || stats(m, gid).vlu > stats(m, best).vlu))
+        best = gid;
+    return best;
+  }
+
+  static bool hiddenSite(const MissionController& m) {
+    for (Tile* t : m.tiles)
+      if (t && !t->gun && !t->hasPad()) return true;
+    return false;
+  }
+
+  bool placePad(MissionController& m, int gid) {
+    Tile* site = bestSite(m, gid, [](const Tile& t) { return t.offered() && !t.gun; });
+    if (!site || m.gp < 1000) return hands_.press("pad-off", "chooseSpec", &kPad);
+    return site->pad && hands_.tap("buy pad " + site->obj().name, site->pad->obj());
+  }
+
+  // Boosters on the guns that fire most, oil components on guns that needed refills, between
+  // phases (or at any time with a builder who works during battles).
+  bool component(MissionController& m) {
+    if (m.continuing && m.sbuilder != 4) return false;
+    const bool boosters = unlocked(m, 6), oil = unlocked(m, 7);
+    if (!boosters && !oil) return false;
+    Tile* best = nullptr;
+    bool wantBooster = false;
+    float top = 0;
+    for (Tile* t : m.tiles) {
+      Gun* g = t ? t->gun.get() : nullptr;
+      if (!g || g->updating || !g->canTakeJob()) continue;
+      const float v = value(m, g->gid, t->obj().position());
+      if (boosters && !g->b_at && g->max_b_time > 0 && m.gp >= 2 * g->vlu + 100 && v * 0.4f > top)
+        best = t, top = v * 0.4f, wantBooster = true;
+      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 && m.gp >= g->vlu + 100 && v * 0.2f > top)
+        best = t, top = v * 0.2f, wantBooster = false;
+    }
+    if (!best) return false;
+    const bool picked = wantBooster ? m.booster_choose : m.oilc_choose;
+    if (!picked) {
+      const int id = wantBooster ? 2 : 3;
+      const std::string arg = std::to_string(id);
+      return hands_.press(wantBooster ? "pick booster" : "pick oil", "chooseSpec", &arg);
+    }
+    return best->pad && hands_.tap("attach " + best->obj().name, best->pad->obj());
+  }
+
+  void start(MissionController& m) {
+    if (m.ongoing || m.leadIn() || m.level >= static_cast<int>(m.ml.size())) return;
+    const PhaseReading coming = upcoming_;
+    if (hands_.press("start", "startMission")) running_ = coming;
+  }
+
+  static inline const std::string kPad = "1";
+  dl::Engine& e_;
+  BotHands hands_;
+  MissionController* seen_ = nullptr;
+  PhaseReading running_, upcoming_;
+  bool night_ = false;
+  int started_ = -1;
+  std::map<std::string, int> refills_;
+};
+
+}  // namespace
+
+std::function<void()> makeStrongBot(dl::Engine& e) {
+  auto bot = std::make_shared<Strong>(e);
+  return [bot] { (*bot)(); };
+}
