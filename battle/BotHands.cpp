@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 
 bool BotHands::givenUp(const std::string& key) const {
   auto it = until_.find(key);
@@ -10,6 +11,7 @@ bool BotHands::givenUp(const std::string& key) const {
 
 // A tap that something else would catch counts as refused at once.
 bool BotHands::refuse(const std::string& key) {
+  dl::logLine("bot: " + key + " cannot be tapped");
   if (++refused_[key] >= kRefusals) {
     until_[key] = frame_ + kGiveUpFrames;
     refused_[key] = 0;
@@ -31,11 +33,25 @@ dl::GameObject* BotHands::coveredBy(const dl::GameObject& o) {
   return got ? got : const_cast<dl::GameObject*>(&o);
 }
 
+bool BotHands::reachable(const dl::GameObject& o) {
+  const dl::Vec2 p = e_->screenCentre(o);
+  if (p.x < 0 || p.y < 0 || p.x > dl::Engine::kWidth || p.y > dl::Engine::kHeight) return false;
+  return o.activeInHierarchy() && dl::Engine::catchesTaps(o) && !coveredBy(o);
+}
+
 bool BotHands::press(const std::string& key, const std::string& op, const std::string* arg) {
   if (givenUp(key)) return false;
   dl::GameObject* c = e_->boundControl(op, arg);
-  if (!c) return false;
-  if (coveredBy(*c)) return refuse(key);
+  if (!c) {
+    dl::logLine("bot: no control for " + op + (arg ? " " + *arg : ""));
+    return false;
+  }
+  const dl::Vec2 p = e_->screenCentre(*c);
+  if (p.x < 0 || p.y < 0 || p.x > dl::Engine::kWidth || p.y > dl::Engine::kHeight) return refuse(key);
+  if (dl::GameObject* o = coveredBy(*c)) {
+    dl::logLine("bot: " + op + " covered by " + o->name);
+    return refuse(key);
+  }
   e_->tap(e_->screenCentre(*c));
   return acted(key);
 }

@@ -21,6 +21,8 @@ class BotHands {
   bool tap(const std::string& key, const dl::GameObject& o);
   // What a tap at the object's centre would reach instead of it, or null when it reaches it.
   dl::GameObject* coveredBy(const dl::GameObject& o);
+  // Whether the object is on screen where a tap reaches it: a panel slid away is not.
+  bool reachable(const dl::GameObject& o);
 
   // Called once per decision with a fingerprint of what a player sees: when the last action left
   // it unchanged, that counts as a refusal of the action.

@@ -38,8 +38,11 @@ float dps(float pow, int rate) {
   return pow * 60.0f / static_cast<float>(period);
 }
 
-// Length of the route (world units) within `reach` of `at`.
-float coverage(const std::vector<dl::GameObject*>& route, dl::Vec2 at, float reach) {
+// Length of the route (world units) within `reach` of `at`. With `others` (guns of the same
+// route already built), stretches they cover count for less: guns that share one enemy waste
+// shots on it, so spread guns kill more.
+float coverage(const std::vector<dl::GameObject*>& route, dl::Vec2 at, float reach,
+               const std::vector<std::pair<dl::Vec2, float>>* others = nullptr) {
   float n = 0;
   for (size_t i = 1; i < route.size(); ++i) {
     const dl::Vec2 a = route[i - 1]->position(), b = route[i]->position();
@@ -47,7 +50,12 @@ float coverage(const std::vector<dl::GameObject*>& route, dl::Vec2 at, float rea
     constexpr int kSteps = 20;
     for (int k = 0; k < kSteps; ++k) {
       const dl::Vec2 p = a + (b - a) * ((static_cast<float>(k) + 0.5f) / kSteps);
-      if (std::hypot(p.x - at.x, p.y - at.y) < reach) n += len / kSteps;
+      if (std::hypot(p.x - at.x, p.y - at.y) >= reach) continue;
+      int crowd = 0;
+      if (others)
+        for (const auto& [o, r] : *others)
+          if (std::hypot(p.x - o.x, p.y - o.y) < r) ++crowd;
+      n += len / kSteps / (1.0f + 1.5f * static_cast<float>(crowd));
     }
   }
   return n;
@@ -88,7 +96,7 @@ class Strong {
   // A briefing covers the map until it is tapped through, as a player does.
   bool dialogue() {
     dl::GameObject* panel = e_.scene().find("tut_panel", true);
-    return panel && panel->activeInHierarchy() && dl::Engine::catchesTaps(*panel) && hands_.tap("briefing", *panel);
+    return panel && hands_.reachable(*panel) && hands_.tap("briefing", *panel);
   }
 
   uint64_t fingerprint(const MissionController& m) const {
@@ -310,9 +318,14 @@ class Strong {
   Tile* bestSite(const MissionController& m, int gid, Ok ok, float* score = nullptr) const {
     Tile* best = nullptr;
     float top = 0;
+    const Stats st = stats(m, gid);
+    std::vector<std::pair<dl::Vec2, float>> others;
+    for (auto& [site, h] : m.at_guns)
+      if (const Gun* g = h.get(); g && !g->jellgun && (g->air && !g->ground) == st.air)
+        others.push_back({g->obj().position(), g->range});
     for (Tile* t : m.tiles) {
       if (!t || !ok(*t)) continue;
-      const float v = value(m, gid, t->obj().position());
+      const float v = dps(st.pow, st.rate) * coverage(route(m, st.air), t->obj().position(), st.range, &others);
       if (v > top) best = t, top = v;
     }
     if (score) *score = top;

@@ -132,7 +132,8 @@ int runApp(const CliOptions& opts, int startScene) {
       e.loadSceneNow(first);
       if (!opts.script.empty()) status = runScript(e, host, opts.script, scriptFile);
       else
-        for (;;) host.frame();  // headless without a script runs until killed, like a server
+        // Headless without a script runs until killed, like a server, or until a run asks to stop.
+        while (!e.quitRequested()) host.frame();
     } else {
       WindowHost host(e);
       std::string err;

@@ -27,6 +27,9 @@ const char* cliUsage() {
          "  --verbose         copy every log line to standard error, not only warnings\n"
          "  --cloud URL       use the cloud server at URL (http:// or https://)\n"
          "  --offline         no cloud server: sign-in, cloud save and the games service stay off\n"
+         "  --campaign        with --bot: play the campaign from the save, shopping between battles\n"
+         "  --campaign-battles N  stop the campaign after N battles (default 150)\n"
+         "  --report FILE     write the campaign's battles as JSON lines to FILE\n"
          "  --help            show this help\n";
 }
 
@@ -79,10 +82,24 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
         error = "dustline: bad --cloud value '" + o.cloud + "' (want an http:// or https:// address)";
         return false;
       }
+    } else if (a == "--campaign") {
+      o.campaign = true;
+    } else if (a == "--campaign-battles") {
+      if (!value(v)) return false;
+      if (!number(v, o.campaignBattles) || o.campaignBattles < 1) {
+        error = "dustline: bad --campaign-battles value '" + v + "' (want a whole number 1 or more)";
+        return false;
+      }
+    } else if (a == "--report") {
+      if (!value(o.report)) return false;
     } else {
       error = "dustline: unknown flag '" + a + "' (see --help)";
       return false;
     }
+  }
+  if (o.campaign && o.bot.empty()) {
+    error = "dustline: --campaign needs --bot NAME";
+    return false;
   }
   return true;
 }

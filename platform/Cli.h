@@ -18,6 +18,9 @@ struct CliOptions {
   std::string bot;  // a built-in player that plays battles; the game checks the name
   bool offline = false;  // no cloud server at all
   std::string cloud;     // the cloud server's address; "" leaves it to the setting cloud_url
+  bool campaign = false;  // the built-in player plays a whole campaign, shopping between battles
+  int campaignBattles = 150;
+  std::string report;  // the campaign's JSON lines
 };
 
 // Parses the command line. Returns false with a one-line message on an unknown flag or a bad value.

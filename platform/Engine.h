@@ -98,6 +98,9 @@ class Engine {
   // Runs once for every scene, at the end of its first frame step, when its behaviours have set
   // their widgets up and before it is first drawn; for every engine of the process.
   static void addSceneReadyHook(std::function<void(Scene&)> hook);
+  // Asks the host to stop after this frame (a run that has done its job).
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
 
   // Timers that behaviours start.
   void invoke(Behaviour* b, const std::string& op, float delay);
@@ -193,6 +196,7 @@ class Engine {
   long frame_ = 0;
   int sceneFrames_ = 0;
   int targetFps_ = 60;
+  bool quit_ = false;
   int directLoad_ = -1;
   std::shared_ptr<AsyncLoad> async_;
   std::unique_ptr<SceneBuilder> asyncBuilder_;

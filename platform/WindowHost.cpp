@@ -240,7 +240,7 @@ bool WindowHost::shot(const std::string& path, std::string& error) {
 }
 
 void WindowHost::loop() {
-  while (!closed()) frame();
+  while (!closed() && !e_.quitRequested()) frame();
 }
 
 }  // namespace dl

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/App.h"
+#include "screens/Campaign.h"
 #include "platform/Cli.h"
 #include "shell/GameRegistry.h"
 #include "shell/SaveNotice.h"
@@ -23,9 +24,11 @@ int main(int argc, char** argv) {
     std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic, strong)\n";
     return 2;
   }
-  dl::onEngineReady([name = opts.bot](dl::Engine& e) {
+  CampaignOptions campaign{opts.campaignBattles, opts.report};
+  dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
     SaveNotice::install(e);
     if (!name.empty()) e.addFrameHook(BattleBot::make(name, e));
+    if (run) e.addFrameHook(makeCampaign(e, campaign));
   });
   registerGame();
   return dl::runApp(opts, SID::Login);

@@ -1,0 +1,273 @@
+#include "screens/Campaign.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "battle/BotHands.h"
+#include "battle/MissionController.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Visual.h"
+#include "screens/Act.h"
+#include "screens/CampaignShop.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
+
+namespace {
+
+constexpr int kActEvery = 6;
+constexpr int kMissions = 24;
+constexpr int kSettle = 150;  // frames the result box plays before the battle is left
+
+int earnings(int mission, int stars) {
+  const int act = (mission - 1) / 12 + 1;
+  return (act * act * 100 + mission * mission * 10) * stars;
+}
+
+class Campaign {
+ public:
+  Campaign(dl::Engine& e, CampaignOptions o) : e_(e), o_(std::move(o)), hands_(e), began_(std::chrono::steady_clock::now()) {
+    if (!o_.report.empty()) out_.open(o_.report, std::ios::trunc);
+  }
+
+  void operator()() {
+    if (done_ || e_.sceneFrames() % kActEvery != kActEvery - 1) return;
+    hands_.observe(static_cast<uint64_t>(e_.sceneId()) * 1000003u + static_cast<uint64_t>(PlayerRecord::coins()),
+                   e_.frameCount());
+    const int scene = e_.sceneId();
+    if (scene != scene_) enter(scene);
+    if (briefing()) return;
+    switch (scene) {
+      case SID::Login: return login();
+      case SID::Menu:
+      case SID::MenuStatic: return menu();
+      case SID::Market: return market();
+      case SID::Upgrade: return upgrades();
+      case SID::MissionPick: return pick();
+      case SID::Act1:
+      case SID::Act2: return battle();
+      default: return;
+    }
+  }
+
+ private:
+  void enter(int scene) {
+    scene_ = scene;
+    step_ = 0;
+    waited_ = 0;
+  }
+
+  bool briefing() {
+    dl::GameObject* panel = e_.scene().find("tut_panel", true);
+    // In battle the player taps through its own briefing.
+    if (scene_ == SID::Act1 || scene_ == SID::Act2 || !panel || !hands_.reachable(*panel)) return false;
+    hands_.tap("briefing", *panel);
+    return true;
+  }
+
+  void login() {
+    if (step_ == 0 && hands_.press("terms", "checkTC")) step_ = 1;
+    else if (step_ == 1 && hands_.press("continue", "continueToGame")) step_ = 2;
+    else if (step_ == 2 && ++waited_ > 60) step_ = 0;  // the box was ticked already: tick it again
+  }
+
+  // --- between battles ----------------------------------------------------------------------
+
+  void menu() {
+    const bool shopOpen = PlayerRecord::prog() > 1;
+    if (shopOpen && !marketDone_) {
+      hands_.press("to market", "gotoMarket");
+    } else if (shopOpen && !upgradesDone_) {
+      hands_.press("to upgrades", "gotoUpgrades");
+    } else {
+      hands_.press("to missions", "gotoMission");
+    }
+  }
+
+  void leave(bool& doneFlag) {
+    doneFlag = true;
+    hands_.press("home", "gotoHome");
+  }
+
+  // A purchase tapped on the last step shows in the bank: book it, or stop shopping here when
+  // the screen refused it.
+  bool settle(bool& doneFlag) {
+    if (pending_.empty()) return false;
+    const int paid = coinsBefore_ - PlayerRecord::coins();
+    if (paid > 0) {
+      bought_.push_back(pending_);
+      spent_ += paid;
+    } else {
+      doneFlag = true;
+    }
+    pending_.clear();
+    step_ = 0;
+    return true;
+  }
+
+  void market() {
+    if (settle(marketDone_)) return;
+    if (marketDone_) return leave(marketDone_);
+    const CampaignShop::Item* item = CampaignShop::nextItem(PlayerRecord::prog());
+    if (!item || PlayerRecord::coins() < item->price) return leave(marketDone_);
+    const std::string cat = std::to_string(item->category), row = std::to_string(item->row);
+    if (step_ == 0 && hands_.press("tab", "setCategory", &cat)) step_ = 1;
+    else if (step_ == 1 && hands_.press("row", "selGun", &row)) step_ = 2;
+    else if (step_ == 2) {
+      coinsBefore_ = PlayerRecord::coins();
+      if (hands_.press("buy", "unlockItem")) pending_ = item->name;
+    }
+  }
+
+  void upgrades() {
+    if (settle(upgradesDone_)) return;
+    if (upgradesDone_) return leave(upgradesDone_);
+    const int gid = CampaignShop::upgradeGun(built_);
+    int price = 0;
+    const int stat = CampaignShop::cheapestStat(gid, price);
+    if (stat < 0 || PlayerRecord::coins() - price < CampaignShop::reserve(PlayerRecord::prog()))
+      return leave(upgradesDone_);
+    const std::string slot = std::to_string(gid), aid = std::to_string(stat);
+    static const char* names[] = {"damage", "speed", "range", "rate"};
+    if (step_ == 0 && hands_.press("slot", "selectGun", &slot)) step_ = 1;
+    else if (step_ == 1) {
+      coinsBefore_ = PlayerRecord::coins();
+      if (hands_.press("up", "up", &aid)) pending_ = GunUpdateDetails::nameOf(gid) + " " + names[stat];
+    }
+  }
+
+  // The next open mission, or after a loss the won one that pays best.
+  int chooseMission() const {
+    const int next = std::min(PlayerRecord::prog(), kMissions);
+    if (!lostLast_) return next;
+    int best = next, top = 0;
+    for (int n = 1; n < next; ++n) {
+      const int e = earnings(n, PlayerRecord::missionStars(n));
+      if (e > top) best = n, top = e;
+    }
+    return best;
+  }
+
+  void pick() {
+    if (e_.sceneFrames() < 30) return;  // the act pre-selection plays first
+    if (PlayerRecord::prog() > 1 && !(marketDone_ && upgradesDone_)) {
+      hands_.press("to menu", "gotoHome");
+      return;
+    }
+    if (step_ == 0) mission_ = chooseMission();
+    const int act = (mission_ - 1) / 12 + 1, slot = (mission_ - 1) % 12 + 1;
+    const std::string a = std::to_string(act), s = std::to_string(slot);
+    if (step_ == 0) {
+      if (Act::currentAct == act || hands_.press("act", "gotoAct", &a)) step_ = 1;
+    } else if (step_ == 1 && ++waited_ > 10) {
+      if (hands_.press("mission", "gotoMission", &s)) step_ = 2;
+    }
+  }
+
+  // --- a battle -----------------------------------------------------------------------------
+
+  void battle() {
+    MissionController* m = MissionController::g;
+    if (!m || m->obj().scene() != &e_.scene()) return;
+    if (!m->finish) {
+      if (step_ == 0) coinsAtStart_ = PlayerRecord::coins(), step_ = 1;
+      seconds_ = e_.sceneFrames() / 60;
+      for (auto& [site, h] : m->at_guns)
+        if (const Gun* g = h.get()) seenGuns_[site] = g->gid;
+      return;
+    }
+    if (step_ < 2) {
+      record(*m);
+      step_ = 2;
+    }
+    if (m->sts > kSettle) hands_.press("leave", "gotoHome");
+  }
+
+  void record(const MissionController& m) {
+    ++battles_;
+    const int mission = GlobalData::mis;
+    const bool won = m.life > 0;
+    const int stars = !won ? 0 : m.life >= 10 ? 3 : m.life >= 5 ? 2 : 1;
+    const int earned = won ? earnings(mission, stars) : 0;
+    totalEarned_ += earned;
+    // GP bought with bank coins in the battle counts as spent.
+    const int exchanged = coinsAtStart_ + earned - PlayerRecord::coins();
+    if (exchanged > 0) spent_ += exchanged, bought_.push_back("GP for " + std::to_string(exchanged) + " coins");
+    totalSpent_ += spent_;
+    ++attempts_[mission];
+    if (stars == 3 && !firstThree_.count(mission)) firstThree_[mission] = attempts_[mission];
+    for (auto& [site, gid] : seenGuns_) ++built_[gid];
+    nlohmann::json j = {{"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"},
+                        {"lives", std::max(m.life, 0)}, {"stars", stars}, {"phase", m.level},
+                        {"phases", m.ml.size()}, {"earned", earned}, {"spent", spent_}, {"bought", bought_},
+                        {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_}};
+    if (out_) out_ << j.dump() << "\n" << std::flush;
+    std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
+              << " stars, " << std::max(m.life, 0) << " lives, phase " << m.level << "/" << m.ml.size() << ", +"
+              << earned << " coins, " << spent_ << " spent, " << PlayerRecord::coins() << " in the bank" << std::endl;
+    lostLast_ = !won;
+    spent_ = 0;
+    bought_.clear();
+    seenGuns_.clear();
+    marketDone_ = upgradesDone_ = false;
+    if (allThreeStars() || battles_ >= o_.battles) finish();
+  }
+
+  static bool allThreeStars() {
+    for (int n = 1; n <= kMissions; ++n)
+      if (PlayerRecord::missionStars(n) < 3) return false;
+    return true;
+  }
+
+  void finish() {
+    done_ = true;
+    int three = 0, longest = 0, longestTries = 0;
+    for (int n = 1; n <= kMissions; ++n) three += PlayerRecord::missionStars(n) >= 3;
+    for (auto [n, tries] : firstThree_)
+      if (tries > longestTries) longest = n, longestTries = tries;
+    double tries = 0;
+    for (auto [n, t] : firstThree_) tries += t;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+    nlohmann::json j = {{"summary", true}, {"battles", battles_}, {"three_star_missions", three},
+                        {"complete", allThreeStars()}, {"coins_earned", totalEarned_}, {"coins_spent", totalSpent_},
+                        {"coins", PlayerRecord::coins()}, {"attempts_per_mission", firstThree_.empty() ? 0.0 : tries / firstThree_.size()},
+                        {"longest_mission", longest}, {"longest_attempts", longestTries}, {"wall_seconds", static_cast<int>(wall)}};
+    if (out_) out_ << j.dump() << "\n" << std::flush;
+    std::cout << "campaign: " << battles_ << " battles, " << three << "/24 missions with three stars, "
+              << totalEarned_ << " coins earned, " << totalSpent_ << " spent; longest: mission " << longest << " ("
+              << longestTries << " attempts)" << std::endl;
+    e_.requestQuit();
+  }
+
+  dl::Engine& e_;
+  CampaignOptions o_;
+  BotHands hands_;
+  std::chrono::steady_clock::time_point began_;
+  std::ofstream out_;
+  bool done_ = false;
+  int scene_ = -1, step_ = 0, waited_ = 0;
+  int mission_ = 1;
+  bool marketDone_ = false, upgradesDone_ = false, lostLast_ = false;
+  int coinsAtStart_ = 0, coinsBefore_ = 0, spent_ = 0, seconds_ = 0, battles_ = 0;
+  long long totalEarned_ = 0, totalSpent_ = 0;
+  std::vector<std::string> bought_;
+  std::string pending_;
+  std::map<std::string, int> seenGuns_;
+  std::map<int, int> built_, attempts_, firstThree_;
+};
+
+}  // namespace
+
+std::function<void()> makeCampaign(dl::Engine& e, const CampaignOptions& o) {
+  auto c = std::make_shared<Campaign>(e, o);
+  return [c] { (*c)(); };
+}
