@@ -216,7 +216,7 @@ class Strong {
   // The coin panel stays away unless lives are about to run out with GP short of a gun; then the
   // smallest exchange that buys the next gun is made.
   bool coinPanel(MissionController& m) {
-    const bool dire = m.ongoing && m.life <= 3 && m.liveEnemies() > 0 && freePad(m) && m.gp < cheapestGun(m);
+    const bool dire = m.ongoing && m.life <= 2 && m.liveEnemies() > 0 && freePad(m) && m.gp < cheapestGun(m);
     if (!dire) return panelShown(m) && hands_.press("panel", "closeCoine_panel");
     static constexpr int kPrice[] = {400, 1500, 2500, 6000};
     const int coins = bankCoins(m);
@@ -342,13 +342,15 @@ class Strong {
     return pa / air < pg / std::max(ground, 1.0f);
   }
 
-  // The gun of the route's kind with most firepower per GP at its best free site.
-  int bestGun(const MissionController& m, bool air, bool byPrice) const {
+  // The gun of the route's kind with most firepower (per GP) at its best free site; with
+  // `affordable`, among those the GP pays for now.
+  int bestGun(const MissionController& m, bool air, bool byPrice, bool affordable = false) const {
     int best = -1;
     float top = 0;
     for (int gid : kGuns) {
       const Stats s = stats(m, gid);
       if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0) continue;
+      if (affordable && m.gp < s.vlu) continue;
       float v = 0;
       bestSite(m, gid, [](const Tile& t) { return !t.gun && t.hasPad(); }, &v);
       if (byPrice) v /= static_cast<float>(s.vlu);
@@ -360,18 +362,9 @@ class Strong {
   bool build(MissionController& m) {
     if (!freePad(m)) return false;
     const bool air = wantAir(m);
-    int gid = bestGun(m, air, true);
+    // A gun now beats a better one later: weak guns are replaced once the GP is there.
+    const int gid = bestGun(m, air, true, true);
     if (gid < 0) return false;
-    if (m.gp < stats(m, gid).vlu) {
-      // Saving up for the better gun, unless that kind of route has no gun at all.
-      if (power(m, air) > 0) return false;
-      gid = -1;
-      for (int g : kGuns)
-        if (unlocked(m, static_cast<size_t>(g)) && stats(m, g).air == air && m.gp >= stats(m, g).vlu &&
-            (gid < 0 || stats(m, g).vlu > stats(m, gid).vlu))
-          gid = g;
-      if (gid < 0) return false;
-    }
     Tile* site = bestSite(m, gid, [this](const Tile& t) {
       return !t.gun && t.hasPad() && !hands_.givenUp("build " + t.obj().name);
     });

@@ -121,7 +121,11 @@ class Campaign {
     if (!item || PlayerRecord::coins() < item->price) return leave(marketDone_);
     const std::string cat = std::to_string(item->category), row = std::to_string(item->row);
     if (step_ == 0 && hands_.press("tab", "setCategory", &cat)) step_ = 1;
-    else if (step_ == 1 && hands_.press("row", "selGun", &row)) step_ = 2;
+    else if (step_ == 1) {
+      // The row itself: the tabs are bound to a row choice too, after their own category.
+      dl::GameObject* r = e_.scene().find("litems[" + row + "]", true);
+      if (r && hands_.tap("row", *r)) step_ = 2;
+    }
     else if (step_ == 2) {
       coinsBefore_ = PlayerRecord::coins();
       if (hands_.press("buy", "unlockItem")) pending_ = item->name;
@@ -145,7 +149,8 @@ class Campaign {
     }
   }
 
-  // The next open mission, or after a loss the won one that pays best.
+  // The next open mission, or after a battle that did not open the next one, the won one that
+  // pays best.
   int chooseMission() const {
     const int next = std::min(PlayerRecord::prog(), kMissions);
     if (!lostLast_) return next;
@@ -214,7 +219,8 @@ class Campaign {
     std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
               << " stars, " << std::max(m.life, 0) << " lives, phase " << m.level << "/" << m.ml.size() << ", +"
               << earned << " coins, " << spent_ << " spent, " << PlayerRecord::coins() << " in the bank" << std::endl;
-    lostLast_ = !won;
+    // Only three stars open the next mission: anything less sends the player to earn first.
+    lostLast_ = PlayerRecord::prog() <= mission;
     spent_ = 0;
     bought_.clear();
     seenGuns_.clear();

@@ -21,26 +21,23 @@ const std::vector<CampaignShop::Item>& CampaignShop::list() {
       {"BORS", 1, 1, 2500},
       {"GUN PAD", 3, 0, 4000},
       {"ZAT", 2, 0, 15000},
-      {"BUILDER 2", 4, 3, 4000},
-      {"MEGA REFILLER 1", 4, 0, 1000},
+      {"BUILDER JOHN", 4, 3, 4000, 1},
+      {"MEGA REFILLER 1", 4, 0, 1000, 1},
       {"BOOSTER", 3, 1, 6000},
       {"OIL COMPONENT", 3, 2, 3500},
       {"SOLO", 1, 2, 45000},
-      {"INITIAL GP 1", 4, 2, 15000},
-      {"MEGA BOOSTER 1", 4, 1, 5000},
-      {"BUILDER 3", 4, 3, 25000},
-      {"INITIAL GP 2", 4, 2, 35000},
-      {"BUILDER 4", 4, 3, 75000},
+      {"INITIAL GP 800", 4, 2, 15000, 1},
+      {"MEGA BOOSTER 1", 4, 1, 5000, 1},
+      {"BUILDER KELLY", 4, 3, 25000, 2},
+      {"INITIAL GP 2500", 4, 2, 35000, 2},
+      {"BUILDER MORD", 4, 3, 75000, 3},
   };
   return items;
 }
 
 bool CampaignShop::owned(const Item& item) {
-  const std::string n = item.name;
-  if (item.category <= 3) return PlayerRecord::item(n);
-  const int step = n.back() - '0';
-  const int row = item.row;
-  return featureAt(row, step);
+  if (item.category <= 3) return PlayerRecord::item(item.name);
+  return featureAt(item.row, item.step);
 }
 
 const CampaignShop::Item* CampaignShop::nextItem(int prog) {

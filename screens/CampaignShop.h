@@ -14,6 +14,7 @@ class CampaignShop {
     int category;      // market tab 1..4
     int row;           // row within the tab
     int price;         // bank coins
+    int step = 0;      // a feature's ladder step (1..3) that the purchase reaches
   };
 
   // The next market item to save for, or null when every item of the list is owned. `prog` is

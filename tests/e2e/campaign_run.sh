@@ -1,0 +1,32 @@
+# A short campaign from a fresh save: the strong player gets through the terms, the menu and the
+# mission pick by itself, wins mission 1 with three stars, moves on, shops once the upgrade and
+# market screens open, and writes one JSON line per battle and a summary before it stops.
+source "$E2E_DIR/lib.bash"
+
+status=0
+timeout 240 "$DUSTLINE" --headless --data-dir "$data" --bot strong --campaign --campaign-battles 3 \
+  --report "$tmp/report" >"$tmp/out" 2>"$tmp/err" || status=$?
+[ "$status" -eq 0 ] || fail "campaign exited with $status"
+[ "$(grep -c '^battle ' "$tmp/out")" -eq 3 ] || fail "a progress line per battle"
+expect_out "campaign: 3 battles"
+python3 - "$tmp/report" <<'PY' || fail "report"
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1])]
+battles, summary = lines[:-1], lines[-1]
+assert len(battles) == 3 and summary["summary"] and summary["battles"] == 3, lines
+first = battles[0]
+assert (first["mission"], first["result"], first["stars"], first["lives"], first["earned"]) == (1, "won", 3, 10, 330), first
+assert battles[1]["mission"] == 2, battles[1]
+for b in battles:
+    for key in ("phase", "spent", "bought", "game_seconds", "coins"):
+        assert key in b, (key, b)
+assert summary["coins_earned"] == sum(b["earned"] for b in battles), summary
+PY
+
+# Flags: a campaign needs a player, and a battle limit is a positive number.
+for bad in "--campaign" "--bot strong --campaign-battles 0" "--bot strong --campaign-battles x"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$DUSTLINE" --headless $bad >/dev/null 2>"$tmp/err" || status=$?
+  [ "$status" -eq 2 ] || fail "'$bad' gave status $status"
+done
