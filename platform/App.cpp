@@ -133,7 +133,7 @@ int runApp(const CliOptions& opts, int startScene) {
       if (!opts.script.empty()) status = runScript(e, host, opts.script, scriptFile);
       else
         // Headless without a script runs until killed, like a server, or until a run asks to stop.
-        while (!e.quitRequested()) host.frame();
+        while (!e.quitting()) host.frame();
     } else {
       WindowHost host(e);
       std::string err;

@@ -98,9 +98,6 @@ class Engine {
   // Runs once for every scene, at the end of its first frame step, when its behaviours have set
   // their widgets up and before it is first drawn; for every engine of the process.
   static void addSceneReadyHook(std::function<void(Scene&)> hook);
-  // Asks the host to stop after this frame (a run that has done its job).
-  void requestQuit() { quit_ = true; }
-  bool quitRequested() const { return quit_; }
 
   // Timers that behaviours start.
   void invoke(Behaviour* b, const std::string& op, float delay);
@@ -204,7 +201,6 @@ class Engine {
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   Handle<Slider> dragging_;
   ObjHandle held_, worldHeld_;
-  bool quit_ = false;
   std::vector<std::function<void()>> hooks_;
 };
 

@@ -240,7 +240,7 @@ bool WindowHost::shot(const std::string& path, std::string& error) {
 }
 
 void WindowHost::loop() {
-  while (!closed() && !e_.quitRequested()) frame();
+  while (!closed()) frame();
 }
 
 }  // namespace dl

@@ -251,7 +251,7 @@ class Campaign {
     std::cout << "campaign: " << battles_ << " battles, " << three << "/24 missions with three stars, "
               << totalEarned_ << " coins earned, " << totalSpent_ << " spent; longest: mission " << longest << " ("
               << longestTries << " attempts)" << std::endl;
-    e_.requestQuit();
+    e_.quit();
   }
 
   dl::Engine& e_;

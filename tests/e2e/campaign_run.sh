@@ -4,7 +4,7 @@
 source "$E2E_DIR/lib.bash"
 
 status=0
-timeout 240 "$DUSTLINE" --headless --data-dir "$data" --bot strong --campaign --campaign-battles 3 \
+timeout 240 "$DUSTLINE" --headless --offline --data-dir "$data" --bot strong --campaign --campaign-battles 3 \
   --report "$tmp/report" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "campaign exited with $status"
 [ "$(grep -c '^battle ' "$tmp/out")" -eq 3 ] || fail "a progress line per battle"
@@ -27,6 +27,6 @@ PY
 for bad in "--campaign" "--bot strong --campaign-battles 0" "--bot strong --campaign-battles x"; do
   status=0
   # shellcheck disable=SC2086
-  "$DUSTLINE" --headless $bad >/dev/null 2>"$tmp/err" || status=$?
+  "$DUSTLINE" --headless --offline $bad >/dev/null 2>"$tmp/err" || status=$?
   [ "$status" -eq 2 ] || fail "'$bad' gave status $status"
 done
