@@ -1,4 +1,4 @@
-# A bot battle recorded with --record plays back with --replay to the same battle line at every
+# A bot battle recorded with --record (AUTO and the speed set by keys) plays back with --replay to the same battle line at every
 # phase end; an input moved by a pixel makes the replay say where it went another way; a replay
 # leaves the player's save alone; a bad record or clashing flags are refused before anything starts.
 source "$E2E_DIR/lib.bash"
@@ -9,8 +9,8 @@ set-pref tc string set
 set-pref tut_1 int 1
 enter-mission 1 1
 wait-scene 3 900
-press changeAutoPlay
-press changeSpeed 2
+key A
+key 2
 seconds 400
 battle
 ' --bot basic --record "$rec" || fail "recording run"
@@ -18,6 +18,10 @@ grep '"state"' "$rec" | python3 -c 'import json,sys; [print(json.loads(l)["state
 [ "$(wc -l <"$tmp/recorded")" -eq 10 ] || fail "ten phase ends should be recorded: $(cat "$tmp/recorded")"
 tail -1 "$tmp/recorded" | grep -q '"finish":true' || fail "the recorded battle should end: $(tail -1 "$tmp/recorded")"
 grep -q '"during":true' "$rec" || fail "the built-in player's taps should be recorded"
+# A key is one input: the tap it gives on its way is not recorded again (AUTO would toggle twice).
+[ "$(grep -c '"in":"key"' "$rec")" -eq 2 ] || fail "two keys should be recorded"
+grep '"t":'"$(grep -m1 '"key":"A"' "$rec" | sed 's/.*"t":\([0-9]*\).*/\1/')"'[,}]' "$rec" | grep -q '"in":"down"' &&
+  fail "the tap the A key gave was recorded as well"
 tail -1 "$rec" | grep -q '^{"end":' || fail "the record should close with its end tick"
 
 status=0
@@ -49,7 +53,7 @@ printf '{"t":2,"in":"up","at":[1,1]}\n' >>"$tmp/start-only.replay"
 while IFS='|' read -r what args; do
   eval "set -- $args"
   status=0
-  timeout 20 "$DUSTLINE" --headless "$@" >/dev/null 2>"$tmp/err" </dev/null || status=$?
+  timeout 20 "$DUSTLINE" --headless --offline "$@" >/dev/null 2>"$tmp/err" </dev/null || status=$?
   [ "$status" -eq 2 ] || fail "$what gave status $status"
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$what should print one line: $(cat "$tmp/err")"
 done <<LIST

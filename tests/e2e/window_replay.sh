@@ -25,9 +25,9 @@ printf '%s\n' 'set-pref tc string set' 'set-pref tut_1 int 1' 'enter-mission 1 1
   'quit' >"$tmp/script"
 status=0
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$DUSTLINE" --windowed --data-dir "$data" --record "$tmp/window.replay" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+  "$DUSTLINE" --windowed --offline --data-dir "$data" --record "$tmp/window.replay" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "window recording exited $status"
-grep -q '"in":"back"' "$tmp/window.replay" || fail "the window's Esc should be recorded"
+grep -q '"in":"key","key":"Escape"' "$tmp/window.replay" || fail "the window's Esc should be recorded"
 grep '"state"' "$tmp/window.replay" | python3 -c 'import json,sys; [print(json.loads(l)["state"]) for l in sys.stdin]' >"$tmp/recorded"
 grep -q '"guns":1' "$tmp/recorded" || fail "the one gun should stand at the phase ends: $(cat "$tmp/recorded")"
 status=0
