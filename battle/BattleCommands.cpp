@@ -7,11 +7,8 @@
 #include "platform/Scene.h"
 #include "platform/Script.h"
 
-namespace {
-std::string battle(dl::Script& s, const dl::Script::Args&, const std::string&) {
-  MissionController* m = MissionController::g;
-  if (!m || m->obj().scene() != &s.engine().scene())
-    return "no battle in scene " + std::to_string(s.engine().sceneId());
+std::string battleLine(const MissionController& mc) {
+  const MissionController* m = &mc;
   nlohmann::json j;
   j["gp"] = m->gp;
   j["coins"] = m->coins;
@@ -29,9 +26,33 @@ std::string battle(dl::Script& s, const dl::Script::Args&, const std::string&) {
   j["guns"] = m->at_guns.size();
   j["bat_score"] = m->bat_score;
   j["bat_ekill"] = m->bat_ekill;
-  s.print(j.dump());
-  return "";
+  return j.dump();
+}
+
+namespace {
+MissionController* running(dl::Script& s, std::string& error) {
+  MissionController* m = MissionController::g;
+  if (m && m->obj().scene() == &s.engine().scene()) return m;
+  error = "no battle in scene " + std::to_string(s.engine().sceneId());
+  return nullptr;
+}
+
+std::string battle(dl::Script& s, const dl::Script::Args&, const std::string&) {
+  std::string error;
+  MissionController* m = running(s, error);
+  if (m) s.print(battleLine(*m));
+  return error;
+}
+
+std::string leaks(dl::Script& s, const dl::Script::Args&, const std::string&) {
+  std::string error;
+  MissionController* m = running(s, error);
+  if (m) s.print(m->leakReport().toJson());
+  return error;
 }
 }  // namespace
 
-void registerBattleCommands() { dl::Script::addCommand("battle", battle); }
+void registerBattleCommands() {
+  dl::Script::addCommand("battle", battle);
+  dl::Script::addCommand("leaks", leaks);
+}

@@ -251,6 +251,7 @@ void MissionController::update() {
       if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", false);
   }
   stepSpawnClock();
+  if (ongoing && !pause && GlobalData::mis != 0) leakWatch_.observe(*this);
   if (finish && GlobalData::mis != 0) stepEndSequence();
   if (gpd && !gpd->text.empty()) stepHud();
 }

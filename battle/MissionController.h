@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/LeakReport.h"
+#include "battle/LeakWatch.h"
 #include "battle/MDetails.h"
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
@@ -151,6 +153,11 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   static void describePhase(std::string& out, const MDetails& d, const std::string& shieldWord);
   // Called by the unit that completes the running phase.
   void phaseDrained();
+  // Called by a unit that gets through, before it costs a life.
+  void unitThrough(const Enemy& e);
+  // What got through in the last phase that ended; `leakSerial` counts the reports made.
+  const LeakReport& leakReport() const { return leaks_; }
+  int leakSerial() const { return leakSerial_; }
 
   void finMission();
   void typeMsg();
@@ -220,6 +227,13 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   dl::Routine reload(dl::Image* picture, int seconds);
   bool panelReady(int item) const;
 
+  // The leak report and the battle line of a phase that ended (a replay checks the line).
+  void closePhase();
+  void markPhaseEnd();
+
+  LeakWatch leakWatch_;
+  LeakReport leaks_;
+  int leakSerial_ = 0;
   bool leadIn_ = false;  // a phase was started and its spawn clock has not started yet
   bool bp_open = false;
   std::vector<Enemy*> byProgress_;

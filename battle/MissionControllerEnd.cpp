@@ -43,6 +43,7 @@ void MissionController::finMission() {
     return;
   }
   m->stop();
+  closePhase();
   // Nothing stays picked or open behind the result box: the battle there is over.
   resetPanel();
   closeRing();
@@ -77,6 +78,7 @@ void MissionController::finMission() {
     showLoss(n);
   }
   for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, earned / 100);
+  markPhaseEnd();
 }
 
 int MissionController::gradeWin(int n, int a) {

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "battle/MissionController.h"
+#include "battle/BattleCommands.h"
 #include "battle/WaveTable.h"
+#include "platform/Engine.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Log.h"
 #include "platform/Ops.h"
@@ -120,6 +122,7 @@ void MissionController::startMission() {
         }
       }
       leadIn_ = true;
+      leakWatch_.begin();
       invoke("enComing", 1.0f);
       ++level;
     }
@@ -175,7 +178,27 @@ void MissionController::phaseDrained() {
     return;
   }
   continuing = false;
+  closePhase();
+  markPhaseEnd();
   if (autoPlay) startMission();
+}
+
+void MissionController::unitThrough(const Enemy& e) {
+  std::string kind = e.obj().name;
+  for (const dl::GameObject* t : elist)
+    if (const Enemy* proto = t ? t->get<Enemy>() : nullptr; proto && proto->sname == e.sname) kind = t->name;
+  leakWatch_.gotThrough(e, kind);
+}
+
+void MissionController::closePhase() {
+  if (GlobalData::mis == 0) return;
+  leaks_ = leakWatch_.finish(level, *this);
+  ++leakSerial_;
+}
+
+void MissionController::markPhaseEnd() {
+  dl::Engine& e = dl::Engine::get();
+  if (GlobalData::mis != 0 && e.observed()) e.checkpoint(battleLine(*this));
 }
 
 void MissionController::registerOps() {

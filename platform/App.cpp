@@ -17,6 +17,9 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
 #include "platform/OnlineSetup.h"
+#include "platform/Recorder.h"
+#include "platform/ReplayFile.h"
+#include "platform/ReplayPlayer.h"
 #include "platform/Settings.h"
 #include "platform/WindowHost.h"
 
@@ -63,6 +66,20 @@ bool openScript(const std::string& file, std::ifstream& in, std::string& error) 
   return true;
 }
 
+// The record is read whole before anything starts: a bad one costs one line and status 2.
+bool readReplay(const std::string& file, ReplayFile& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "dustline: cannot read replay " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!out.read(in, error)) {
+    error = "dustline: " + file + " is not a replay (" + error + ")";
+    return false;
+  }
+  return true;
+}
+
 int runScript(Engine& e, ScriptHost& host, const std::string& file, std::ifstream& in) {
   Script s(e, host, std::cout);
   return s.run(file == "-" ? static_cast<std::istream&>(std::cin) : in);
@@ -78,6 +95,24 @@ void startLog(const std::string& dataDir, bool verbose) {
   if (!openLogFile(dataDir, err)) logLine(err);
 }
 
+}  // namespace
+
+namespace {
+// Starts the first scene and plays: a replay, a script, or the player (headless: until killed).
+int play(Engine& e, ScriptHost& host, int first, const CliOptions& opts, std::ifstream& scriptFile,
+         const ReplayFile& replay) {
+  if (!opts.replay.empty()) {
+    ReplayPlayer player(e, host, replay, std::cout);
+    player.restoreSave();
+    e.loadSceneNow(first);
+    return player.run();
+  }
+  e.loadSceneNow(first);
+  if (!opts.script.empty()) return runScript(e, host, opts.script, scriptFile);
+  // Without a script: a window until it closes, headless until killed, or until a run asks to stop.
+  while (!e.quitting() && !host.closed()) host.frame();
+  return 0;
+}
 }  // namespace
 
 namespace {
@@ -100,12 +135,18 @@ int runApp(const CliOptions& opts, int startScene) {
     std::cerr << "dustline: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
   }
+  ReplayFile replay;
+  if (!opts.replay.empty() && !readReplay(opts.replay, replay, scriptError)) {
+    std::cerr << scriptError << "\n";
+    SDL_Quit();
+    return 2;
+  }
   TTF_Init();
   IMG_Init(IMG_INIT_PNG);
   EngineConfig cfg;
   cfg.assetsDir = assetsDir();
   cfg.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
-  cfg.seed = opts.seed;
+  cfg.seed = opts.replay.empty() ? opts.seed : replay.seed;
   cfg.headless = opts.headless;
   std::error_code ec;
   if (!cfg.dataDir.empty()) std::filesystem::create_directories(cfg.dataDir, ec);
@@ -118,32 +159,36 @@ int runApp(const CliOptions& opts, int startScene) {
     return 1;
   }
   startLog(cfg.dataDir, opts.verbose);
+  // A replay plays on the recorded save, in memory: the player's own save stays as it is.
+  const bool replaying = !opts.replay.empty();
+  if (replaying) cfg.dataDir.clear();
   int status = 0;
   {
     Engine e(cfg);
     // --cloud before the setting; neither starts our own server, --offline none at all.
     const std::string cloud = opts.cloud.empty() ? e.settings().str("cloud_url") : opts.cloud;
-    OnlineSetup online(OnlineChoice{opts.offline, cloud, cfg.dataDir, binaryDir()}, e.mainQueue());
+    // A replay plays offline: a server's answers come when the network brings them, not at a tick.
+    OnlineSetup online(OnlineChoice{opts.offline || replaying, cloud, cfg.dataDir, binaryDir()}, e.mainQueue());
     if (engineReady()) engineReady()(e);
     int first = opts.scene >= 0 ? opts.scene : startScene;
-    if (opts.headless) {
+    if (replaying) first = replay.scene;
+    Recorder recorder;
+    std::string err;
+    if (!opts.record.empty() && !recorder.open(opts.record, e, first, err)) {
+      std::cerr << err << "\n";
+      status = 2;
+    } else if (opts.headless) {
       setOpenUrlRecorder([](const std::string& url) { logDebug("open address " + url); });
       HeadlessHost host(e);
-      e.loadSceneNow(first);
-      if (!opts.script.empty()) status = runScript(e, host, opts.script, scriptFile);
-      else
-        // Headless without a script runs until killed, like a server, or until a run asks to stop.
-        while (!e.quitting()) host.frame();
+      status = play(e, host, first, opts, scriptFile, replay);
     } else {
       WindowHost host(e);
-      std::string err;
       if (!host.open(opts.windowModeGiven ? std::optional<bool>(opts.fullscreen) : std::nullopt, err)) {
         std::cerr << "dustline: " << err << "\n";
         status = 1;
       } else {
-        e.loadSceneNow(first);
-        if (!opts.script.empty()) status = runScript(e, host, opts.script, scriptFile);
-        else host.loop();
+        host.lockInput(replaying);
+        status = play(e, host, first, opts, scriptFile, replay);
       }
     }
   }

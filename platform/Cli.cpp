@@ -24,6 +24,8 @@ const char* cliUsage() {
          "  --scene N         start in scene N (0-10) instead of the login scene\n"
          "  --script FILE     run automation commands from FILE ('-' for standard input)\n"
          "  --bot NAME        let a built-in player play the battles (basic)\n"
+         "  --record FILE     write the seed, the starting save and every input to FILE\n"
+         "  --replay FILE     play a recorded run again, offline, and check it ends the same\n"
          "  --verbose         copy every log line to standard error, not only warnings\n"
          "  --cloud URL       use the cloud server at URL (http:// or https://)\n"
          "  --offline         no cloud server: sign-in, cloud save and the games service stay off\n"
@@ -74,6 +76,10 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
       if (!value(o.script)) return false;
     } else if (a == "--bot") {
       if (!value(o.bot)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return false;
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--cloud") {
@@ -99,6 +105,11 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
   }
   if (o.campaign && o.bot.empty()) {
     error = "dustline: --campaign needs --bot NAME";
+    return false;
+  }
+  // A replay brings its own seed, first scene and inputs; anything else giving them would differ.
+  if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || !o.bot.empty() || o.seedGiven || o.scene >= 0)) {
+    error = "dustline: --replay takes its seed, scene and inputs from the file (no --record, --script, --bot, --seed or --scene)";
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/KeyInput.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/NullAudioOut.h"
@@ -195,6 +196,7 @@ void Engine::stepAsyncLoad() {
 // ---- the frame ----
 
 void Engine::tick(float dt) {
+  inTick_ = true;
   dt_ = dt;
   time_ += dt;
   ++frame_;
@@ -213,9 +215,10 @@ void Engine::tick(float dt) {
     int id = std::exchange(directLoad_, -1);
     asyncBuilder_.reset();
     swapTo(std::make_unique<SceneBuilder>(cfg_.assetsDir, id));
-    return;
+  } else {
+    stepAsyncLoad();
   }
-  stepAsyncLoad();
+  inTick_ = false;
 }
 
 void Engine::runBehaviours() {
@@ -505,7 +508,44 @@ void setHeld(GameObject* o, bool on) {
 }  // namespace
 
 // A control acts when the press is let go over it, so a player can slide off to change their mind.
+Engine::InputEntry::InputEntry(Engine& e, InputEvent::Kind kind, Vec2 at, const std::string& key) : e_(e) {
+  if (e.inputDepth_++ > 0 || !e.observer_) return;
+  InputEvent in;
+  in.kind = kind;
+  in.at = at;
+  in.command = key;
+  in.tick = e.frame_;
+  in.inTick = e.inTick_;
+  e.observer_->input(in);
+}
+
+void Engine::noteCommand(const std::string& line) {
+  if (!observer_ || inputDepth_ > 0) return;
+  InputEvent in;
+  in.kind = InputEvent::Kind::Command;
+  in.command = line;
+  in.tick = frame_;
+  in.inTick = inTick_;
+  observer_->input(in);
+}
+
+void Engine::checkpoint(const std::string& state) {
+  if (observer_) observer_->checkpoint(frame_, state);
+}
+
+void Engine::replay(const InputEvent& in) {
+  switch (in.kind) {
+    case InputEvent::Kind::Down: pointerDown(in.at); break;
+    case InputEvent::Kind::Move: pointerMove(in.at); break;
+    case InputEvent::Kind::Up: pointerUp(in.at); break;
+    case InputEvent::Kind::Back: back(); break;
+    case InputEvent::Kind::Key: KeyInput::press(in.command); break;
+    case InputEvent::Kind::Command: break;  // the script that gave it runs it again
+  }
+}
+
 void Engine::pointerDown(Vec2 screen) {
+  InputEntry entry(*this, InputEvent::Kind::Down, screen);
   setHeld(held_.get(), false);
   held_ = worldHeld_ = {};
   GameObject* hit = tapTarget(screen);
@@ -541,6 +581,7 @@ void Engine::release(GameObject& control) {
 }
 
 void Engine::pointerUp(Vec2 screen) {
+  InputEntry entry(*this, InputEvent::Kind::Up, screen);
   dragging_ = {};
   GameObject* held = std::exchange(held_, {}).get();
   GameObject* world = std::exchange(worldHeld_, {}).get();
@@ -557,6 +598,9 @@ void Engine::pointerUp(Vec2 screen) {
 }
 
 void Engine::pointerMove(Vec2 screen) {
+  // A move matters only to a held control or a drag, so only then is it recorded.
+  if (!held_.get() && !dragging_.get()) return;
+  InputEntry entry(*this, InputEvent::Kind::Move, screen);
   if (GameObject* held = held_.get()) setHeld(held, tapTarget(screen) == held);
   Slider* s = dragging_.get();
   if (!s) return;
@@ -570,6 +614,7 @@ void Engine::pointerMove(Vec2 screen) {
 }
 
 bool Engine::back() {
+  InputEntry entry(*this, InputEvent::Kind::Back);
   for (Behaviour* b : scene_->behaviours(true))
     if (b->started_ && b->enabled && b->onBack()) return true;
   for (const std::string& op : backOps())

@@ -8,6 +8,7 @@
 
 #include "platform/Arg.h"
 #include "platform/GameObject.h"
+#include "platform/InputEvent.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
@@ -122,6 +123,26 @@ class Engine {
   bool pressControl(const std::string& op, const std::string* arg = nullptr);
   // Taps the focused button of the dialogue that shows, if any.
   bool confirm();
+  // Recording and replay: the observer sees each input as it enters (one that an input gives on
+  // its way, as a back key that taps a control, is part of it), each script command that changes
+  // the game outside the inputs (noteCommand), and the states the game marks (checkpoint).
+  void setInputObserver(InputObserver* o) { observer_ = o; }
+  bool observed() const { return observer_ != nullptr; }
+  void noteCommand(const std::string& line);
+  void checkpoint(const std::string& state);
+  // Gives a recorded input again through its entry point.
+  void replay(const InputEvent& in);
+  // Marks the span of one input at an entry point: it is noted when it is the outermost.
+  class InputEntry {
+   public:
+    InputEntry(Engine& e, InputEvent::Kind kind, Vec2 at = {}, const std::string& key = {});
+    ~InputEntry() { --e_.inputDepth_; }
+    InputEntry(const InputEntry&) = delete;
+    InputEntry& operator=(const InputEntry&) = delete;
+
+   private:
+    Engine& e_;
+  };
   // Asks the host to end the game after this frame.
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
@@ -202,6 +223,9 @@ class Engine {
   Handle<Slider> dragging_;
   ObjHandle held_, worldHeld_;
   std::vector<std::function<void()>> hooks_;
+  InputObserver* observer_ = nullptr;
+  bool inTick_ = false;
+  int inputDepth_ = 0;
 };
 
 }  // namespace dl

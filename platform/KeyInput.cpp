@@ -29,6 +29,7 @@ KeyInput::Handler& KeyInput::handler() {
 }
 
 void KeyInput::press(const std::string& key) {
+  Engine::InputEntry entry(Engine::get(), InputEvent::Kind::Key, {}, key);
   if (handler()) {
     handler()(key);
     return;

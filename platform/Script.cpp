@@ -97,12 +97,14 @@ void ScriptHost::send(Input in, float x, float y, const std::string& key) {
   }
 }
 
-std::map<std::string, Script::Command>& Script::extra() {
-  static std::map<std::string, Command> m;
+std::map<std::string, Script::Extra>& Script::extra() {
+  static std::map<std::string, Extra> m;
   return m;
 }
 
-void Script::addCommand(const std::string& name, Command c) { extra()[name] = std::move(c); }
+void Script::addCommand(const std::string& name, Command c, bool changesGame) {
+  extra()[name] = Extra{std::move(c), changesGame};
+}
 
 Script::Script(Engine& e, ScriptHost& host, std::ostream& out) : e_(e), host_(host), out_(out) {}
 
@@ -158,6 +160,7 @@ int Script::run(std::istream& in) {
     Args a = split(line, rest, err);
     if (err.empty() && a.empty()) continue;
     bool quit = false;
+    line_ = line;
     if (err.empty()) err = exec(a, rest, quit);
     if (!err.empty()) {
       print("FAIL " + std::to_string(number) + ": " + err);
@@ -170,6 +173,15 @@ int Script::run(std::istream& in) {
     return 1;
   }
   return 0;
+}
+
+std::string Script::runLine(const std::string& line) {
+  std::string rest, err;
+  Args a = split(line, rest, err);
+  if (!err.empty() || a.empty()) return err;
+  bool quit = false;
+  line_ = line;
+  return exec(a, rest, quit);
 }
 
 GameObject* Script::fieldObject(const std::string& cls, const std::string& field, long long index,
@@ -299,7 +311,10 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
     return "";
   }
   auto it = extra().find(c);
-  if (it != extra().end()) return it->second(*this, a, rest);
+  if (it != extra().end()) {
+    if (it->second.changesGame) e_.noteCommand(line_);
+    return it->second.run(*this, a, rest);
+  }
   return "unknown command " + c;
 }
 
@@ -388,6 +403,7 @@ std::string Script::setSlider(const Args& a) {
   auto* s = o->get<Slider>();
   if (!s) return a[1] + " is not a slider";
   if (!s->interactable) return a[1] + " is not enabled";
+  e_.noteCommand(line_);
   e_.setSliderValue(*s, v);
   return "";
 }
@@ -426,6 +442,7 @@ std::string Script::prefCommand(const Args& a) {
   } else {
     return "set-pref type must be int, float or string";
   }
+  e_.noteCommand(line_);
   return "";
 }
 

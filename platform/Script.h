@@ -25,6 +25,10 @@ class ScriptHost {
   virtual void send(Input in, float x, float y, const std::string& key = "");
   // The window's place, size and fullscreen state as one JSON line; "" without a window.
   virtual std::string window() const { return ""; }
+  // Plays until the player stops: a window until it closes, headless until the process is killed.
+  virtual void loop() {
+    for (;;) frame();
+  }
 };
 
 // The automation interface: one command a line, run in order between frames.
@@ -34,11 +38,14 @@ class Script {
   // Returns "" when the command succeeded, otherwise why it failed.
   using Command = std::function<std::string(Script& s, const Args& args, const std::string& rest)>;
 
-  // Commands the game adds (entering a mission, reading the battle).
-  static void addCommand(const std::string& name, Command c);
+  // Commands the game adds (entering a mission, reading the battle). One that changes the game
+  // other than through the engine's inputs is recorded as its script line, to run again in a replay.
+  static void addCommand(const std::string& name, Command c, bool changesGame = false);
 
   Script(Engine& e, ScriptHost& host, std::ostream& out);
   int run(std::istream& in);
+  // Runs one command line; "" when it succeeded, otherwise why it failed.
+  std::string runLine(const std::string& line);
 
   Engine& engine() { return e_; }
   void print(const std::string& line);
@@ -58,10 +65,16 @@ class Script {
   std::string setSlider(const Args& a);
   GameObject* fieldObject(const std::string& cls, const std::string& field, long long index, std::string& error);
 
+  struct Extra {
+    Command run;
+    bool changesGame = false;
+  };
+
   Engine& e_;
   ScriptHost& host_;
   std::ostream& out_;
-  static std::map<std::string, Command>& extra();
+  std::string line_;  // the command line being run
+  static std::map<std::string, Extra>& extra();
 };
 
 }  // namespace dl

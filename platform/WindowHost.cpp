@@ -131,6 +131,7 @@ void WindowHost::toggleFullscreen() {
 }
 
 void WindowHost::handle(const SDL_Event& ev) {
+  if (locked_ && ev.type != SDL_QUIT) return;
   switch (ev.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:

@@ -30,7 +30,9 @@ class WindowHost : public ScriptHost {
   void send(Input in, float x, float y, const std::string& key = "") override;
   std::string window() const override;
   // Plays until the window closes.
-  void loop();
+  void loop() override;
+  // While a replay plays, the player's own taps and keys do nothing; closing the window still works.
+  void lockInput(bool locked) { locked_ = locked; }
 
  private:
   void handle(const SDL_Event& ev);
@@ -51,6 +53,7 @@ class WindowHost : public ScriptHost {
   std::unique_ptr<SdlRenderer> draw_;
   bool closed_ = false;
   bool mouseHeld_ = false;
+  bool locked_ = false;
   Rect windowed_;
   uint64_t nextFrame_ = 0;
 };

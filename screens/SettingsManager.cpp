@@ -10,6 +10,7 @@
 #include "platform/Ops.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/Visual.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 
@@ -22,6 +23,7 @@ void SettingsManager::describe(dl::Fields& f) {
   f.ref("fxv", fxv);
   f.ref("mvl", mvl);
   f.ref("fxvl", fxvl);
+  f.ref("leaks", leaks);
 }
 
 void SettingsManager::start() {
@@ -33,6 +35,7 @@ void SettingsManager::start() {
   if (mv) e.setSliderValue(*mv, GlobalData::tmsc ? GlobalData::tmsc->volume() : PlayerRecord::mv());
   if (fxv) e.setSliderValue(*fxv, GlobalData::bclick ? GlobalData::bclick->volume() : PlayerRecord::fxv());
   showPercents();
+  showLeaks();
 }
 
 void SettingsManager::mvValueChangeCheck() {
@@ -51,6 +54,15 @@ void SettingsManager::fxvValueChangeCheck() {
   showPercents();
 }
 
+void SettingsManager::toggleLeaks() {
+  PlayerRecord::setLeakPanel(!PlayerRecord::leakPanel());
+  showLeaks();
+}
+
+void SettingsManager::showLeaks() {
+  if (leaks) leaks->sprite = PlayerRecord::leakPanel() ? "tick" : "untick";
+}
+
 void SettingsManager::showPercents() {
   if (mv && mvl) mvl->text = percent(mv);
   if (fxv && fxvl) fxvl->text = percent(fxv);
@@ -61,4 +73,5 @@ void SettingsManager::registerOps() {
   ops.cls<SettingsManager>();
   ops.op<SettingsManager>("mvValueChangeCheck", &SettingsManager::mvValueChangeCheck);
   ops.op<SettingsManager>("fxvValueChangeCheck", &SettingsManager::fxvValueChangeCheck);
+  ops.op<SettingsManager>("toggleLeaks", &SettingsManager::toggleLeaks);
 }

@@ -2,6 +2,7 @@
 
 #include "battle/ActEvents.h"
 #include "battle/BattleCommands.h"
+#include "battle/LeakPanel.h"
 #include "battle/MissionController.h"
 #include "online/PlayGame.h"
 #include "platform/Ops.h"
@@ -66,6 +67,7 @@ void registerGame() {
   ops.cls<Spin>();
   MissionController::registerOps();
   ActEvents::registerOps();
+  LeakPanel::registerOps();
   Upgrades::registerOps();
   Market::registerOps();
   registerShellCommands();

@@ -77,6 +77,8 @@ float PlayerRecord::fxv() { return readVolume(FXV); }
 void PlayerRecord::setFxv(float v) { store().setFloat(FXV, v); }
 bool PlayerRecord::ingmm() { return readInt(INGMM, 0) == 1; }
 void PlayerRecord::setIngmm(bool muted) { store().setInt(INGMM, muted ? 1 : 0); }
+bool PlayerRecord::leakPanel() { return readInt(LEAKS, 1) != 0; }
+void PlayerRecord::setLeakPanel(bool shown) { store().setInt(LEAKS, shown ? 1 : 0); }
 bool PlayerRecord::ingfxv() { return readInt(INGFXV, 0) == 1; }
 int PlayerRecord::uiScale() {
   const int v = readInt(UI_SCALE, 100, 100, 150);

@@ -17,6 +17,7 @@ class PlayerRecord {
   static constexpr const char* FXV = "fxv";
   static constexpr const char* INGMM = "ingmm";
   static constexpr const char* INGFXV = "ingfxv";
+  static constexpr const char* LEAKS = "leaks";  // 1: the leak panel shows after a phase; 0: off
   static constexpr const char* UI_SCALE = "ui_scale";
   static constexpr const char* PALETTE = "palette";
   static constexpr const char* EMAIL = "email";
@@ -58,6 +59,8 @@ class PlayerRecord {
   static void setFxv(float v);
   static bool ingmm();
   static void setIngmm(bool muted);
+  static bool leakPanel();
+  static void setLeakPanel(bool shown);
   static bool ingfxv();
   static void setIngfxv(bool muted);
   // Size of the HUD and panels in per cent: 100, 125 or 150; anything else reads as the nearest.

@@ -32,4 +32,4 @@ std::string enterMission(dl::Script&, const dl::Script::Args& a, const std::stri
 
 }  // namespace
 
-void registerShellCommands() { dl::Script::addCommand("enter-mission", enterMission); }
+void registerShellCommands() { dl::Script::addCommand("enter-mission", enterMission, true); }

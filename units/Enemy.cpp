@@ -99,6 +99,7 @@ void Enemy::getThrough() {
     health = 0;
     return;
   }
+  m->unitThrough(*this);
   --m->life;
   if (m->lost_life) m->lost_life->play();
   if (m->life <= 0) {

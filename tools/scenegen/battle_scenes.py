@@ -237,12 +237,41 @@ hud = [
     {"name": "txt", "pos": [0, 40], "text": {"text": "", "size": 34, "font": "bold", "color": "#ffffff", "shadow": True, "order": 61, "box": [1100, 100]}},
 ]
 
+def leak_panel():
+    # After a phase that let units through: kinds, where the last gun lost them, and a strip per
+    # route (red where no gun reaches). It sits on open sand above the panel, clear of the pads.
+    W = 250
+    def strip(s, label_text, y):
+        return {"name": f"strips[{s}]", "pos": [0, y], "children": [
+            {"name": f"strip_label[{s}]", "pos": [-128, 0], "text": {"text": label_text, "size": 12, "font": "bold",
+                                                                    "color": "#f3d9a8", "align": "left", "box": [60, 16]}},
+            {"name": f"strip_bar[{s}]", "pos": [26, 0], "image": {"sprite": "leak_route", "size": [W, 10], "raycast": False}, "children": [
+                {"name": f"gaps[{s * 4 + g}]", "active": False, "image": {"sprite": "leak_gap", "size": [10, 10], "raycast": False}}
+                for g in range(4)] + [
+                {"name": f"marks[{s * 3 + k}]", "pos": [0, 11], "active": False,
+                 "image": {"sprite": "leak_mark", "size": [13, 12], "raycast": False}} for k in range(3)]}]}
+    return {"name": "leak_panel", "pos": [-70, -176], "behaviours": [{"class": "LeakPanel", "fields": {
+                "panel": "leak_box", "title": "leak_title", "lines": [f"lines[{i}]" for i in range(3)],
+                "strips": ["strips[0]", "strips[1]"], "gaps": [f"gaps[{i}]" for i in range(8)],
+                "marks": [f"marks[{i}]" for i in range(6)], "stripWidth": W}}],
+            "children": [{"name": "leak_box", "image": {"sprite": "leak_panel", "size": [340, 150]}, "children": [
+                label("leak_title", [-12, 56], "", 14, "#ffd98a"),
+                {"name": "leak_close", "pos": [151, 56], "image": {"sprite": "leak_close", "size": [26, 26]},
+                 "button": {"op": "closeLeaks", "sound": "click"}},
+                ] + [{"name": f"lines[{i}]", "pos": [0, 33 - 17 * i], "text": {"text": "", "size": 13, "color": "#fff1d6",
+                                                                               "align": "left", "box": [310, 16]}} for i in range(3)] + [
+                strip(0, "ROAD", -24), strip(1, "AIR", -46),
+                label("leak_legend", [0, -64], "RED: NO GUN REACHES  -  MARK: THE LAST GUN LOST THEM", 10, "#d9c3a0", font="sans")]}]}
+
+hud.append(leak_panel())
+
 def lift(o, image_order, text_order):
     if "image" in o: o["image"]["order"] = image_order
     if "text" in o: o["text"]["order"] = text_order
     for ch in o.get("children", []): lift(ch, image_order, text_order)
 
 for o in hud:
+    if o["name"] == "leak_panel": lift(o, 26, 27)
     if o["name"] == "coinePanel":
         for ch in o["children"]: lift(ch, 21, 22)
     if o["name"] in ("start_phase", "panel_reset") or o["name"].endswith("_box"):

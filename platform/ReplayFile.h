@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/InputEvent.h"
+#include "platform/PrefsStore.h"
+
+namespace dl {
+
+// A recorded run: the seed, the first scene, the save as it stood at the start, every input with
+// its tick, and the states the game marked on the way. On disk one JSON object a line: the start
+// first, then inputs and checkpoints in the order they came, and the end tick last.
+class ReplayFile {
+ public:
+  struct Checkpoint {
+    long tick = 0;
+    std::string state;
+  };
+
+  uint32_t seed = 1;
+  int scene = 0;
+  std::vector<std::pair<std::string, PrefValue>> prefs;
+  std::vector<InputEvent> inputs;
+  std::vector<Checkpoint> checks;
+  long end = -1;  // -1: the run stopped without closing its record (the last input ends it)
+
+  // The lines a recording writes as it goes.
+  static std::string startLine(uint32_t seed, int scene, const PrefsStore& store);
+  static std::string inputLine(const InputEvent& in);
+  static std::string checkLine(long tick, const std::string& state);
+  static std::string endLine(long tick);
+
+  // Reads a whole record; false with the line number and the reason when it is not one.
+  bool read(std::istream& in, std::string& error);
+  // The tick the replay runs to.
+  long lastTick() const;
+};
+
+}  // namespace dl
