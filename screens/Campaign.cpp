@@ -188,6 +188,7 @@ class Campaign {
       seconds_ = e_.sceneFrames() / 60;
       for (auto& [site, h] : m->at_guns)
         if (const Gun* g = h.get()) seenGuns_[site] = g->gid;
+      noteLeaks(*m);
       return;
     }
     if (step_ < 2) {
@@ -197,7 +198,16 @@ class Campaign {
     if (m->sts > kSettle) hands_.press("leave", "gotoHome");
   }
 
+  // Each phase's leak report once, as the battle makes it.
+  void noteLeaks(const MissionController& m) {
+    const LeakReport& r = m.leakReport();
+    if (r.phase == 0 || r.phase == leakPhase_) return;
+    leakPhase_ = r.phase;
+    if (r.count() > 0) leaks_.push_back(nlohmann::json::parse(r.toJson()));
+  }
+
   void record(const MissionController& m) {
+    noteLeaks(m);
     ++battles_;
     const int mission = GlobalData::mis;
     const bool won = m.life > 0;
@@ -214,7 +224,8 @@ class Campaign {
     nlohmann::json j = {{"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"},
                         {"lives", std::max(m.life, 0)}, {"stars", stars}, {"phase", m.level},
                         {"phases", m.ml.size()}, {"earned", earned}, {"spent", spent_}, {"bought", bought_},
-                        {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_}};
+                        {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_},
+                        {"leaks", leaks_}};
     if (out_) out_ << j.dump() << "\n" << std::flush;
     std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
               << " stars, " << std::max(m.life, 0) << " lives, phase " << m.level << "/" << m.ml.size() << ", +"
@@ -224,6 +235,8 @@ class Campaign {
     spent_ = 0;
     bought_.clear();
     seenGuns_.clear();
+    leaks_ = nlohmann::json::array();
+    leakPhase_ = 0;
     marketDone_ = upgradesDone_ = false;
     if (allThreeStars() || battles_ >= o_.battles) finish();
   }
@@ -268,6 +281,8 @@ class Campaign {
   std::vector<std::string> bought_;
   std::string pending_;
   std::map<std::string, int> seenGuns_;
+  nlohmann::json leaks_ = nlohmann::json::array();
+  int leakPhase_ = 0;
   std::map<int, int> built_, attempts_, firstThree_;
 };
 

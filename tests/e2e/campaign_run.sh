@@ -18,9 +18,22 @@ first = battles[0]
 assert (first["mission"], first["result"], first["stars"], first["lives"], first["earned"]) == (1, "won", 3, 10, 330), first
 assert battles[1]["mission"] == 2, battles[1]
 for b in battles:
-    for key in ("phase", "spent", "bought", "game_seconds", "coins"):
+    for key in ("phase", "spent", "bought", "game_seconds", "coins", "leaks"):
         assert key in b, (key, b)
+    # A life lost is a unit that got through, so the battle's leak reports name it.
+    if b["lives"] < 10:
+        assert b["leaks"] and all(r["through"] for r in b["leaks"]), b
 assert summary["coins_earned"] == sum(b["earned"] for b in battles), summary
+PY
+
+# The basic player lets a scout through on mission 3: that battle's line carries the phase's leak report.
+timeout 120 "$DUSTLINE" --headless --offline --data-dir "$tmp/basic" --bot basic --campaign --campaign-battles 3 \
+  --report "$tmp/basic-report" >/dev/null 2>&1 || fail "basic campaign"
+python3 - "$tmp/basic-report" <<'PY' || fail "leaks in the report"
+import json, sys
+third = [json.loads(l) for l in open(sys.argv[1])][2]
+assert third["mission"] == 3 and third["lives"] == 9, third
+assert [(r["phase"], t["kind"], t["count"]) for r in third["leaks"] for t in r["through"]] == [(4, "SCOUT", 1)], third
 PY
 
 # Flags: a campaign needs a player, and a battle limit is a positive number.
