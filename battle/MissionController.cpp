@@ -264,7 +264,8 @@ void MissionController::stepSpawnClock() {
   if (q_sec < e.due) return;
   const std::string name = e.name;  // the spawner may grow the lists this entry lives in
   ++cinq;
-  dl::Ops::get().call(*this, name, {});
+  // A unit with no spawner would hold its phase open for good; say which name is missing.
+  if (!dl::Ops::get().call(*this, name, {})) dl::Engine::get().brokenLink("MissionController has no spawner " + name);
 }
 
 void MissionController::stepEndSequence() {

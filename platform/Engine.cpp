@@ -11,6 +11,7 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/KeyInput.h"
+#include "platform/LinkCheck.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/NullAudioOut.h"
@@ -160,6 +161,15 @@ void Engine::swapTo(std::unique_ptr<SceneBuilder> builder) {
   std::erase_if(invokes_, [](auto& i) { return !i->obj; });
   SceneBuilder::awakeAll(*scene_);
   for (auto& hook : sceneHooks()) hook(*scene_);
+  std::vector<BrokenLink> links = builder->brokenLinks();
+  for (BrokenLink& l : LinkCheck(*this).run(*scene_, *persistent_)) links.push_back(std::move(l));
+  for (const std::string& l : LinkCheck::lines(links)) brokenLink("scene " + scene_->name() + ": " + l);
+}
+
+void Engine::brokenLink(const std::string& line) {
+  if (std::find(brokenLinks_.begin(), brokenLinks_.end(), line) != brokenLinks_.end()) return;
+  brokenLinks_.push_back(line);
+  logLine("broken link: " + line);
 }
 
 std::vector<std::string>& Engine::backOps() {
@@ -314,7 +324,7 @@ void Engine::runInvokes() {
     if (!o || i.due > time_ + kEps) continue;
     i.obj = ObjHandle();
     if (!o->activeInHierarchy()) continue;
-    if (!Ops::get().call(*i.b, i.op, Arg::none())) logLine("delayed call of unknown operation " + i.b->kind() + "." + i.op);
+    if (!Ops::get().call(*i.b, i.op, Arg::none())) brokenLink("delayed call of unknown operation " + i.b->kind() + "." + i.op);
   }
   std::erase_if(invokes_, [](auto& i) { return !i->obj; });
 }
@@ -461,7 +471,7 @@ bool Engine::dispatch(const Binding& bd) {
       for (Behaviour* b : s->behaviours(false))
         if (Ops::get().has(b->kind(), bd.op)) return Ops::get().call(*b, bd.op, bd.arg);
   }
-  logLine("no behaviour in scene " + std::to_string(sceneId()) + " runs operation " + bd.op);
+  brokenLink("no behaviour in scene " + std::to_string(sceneId()) + " runs operation " + bd.op);
   return false;
 }
 

@@ -183,6 +183,11 @@ class Engine {
   const Clip* clip(const std::string& name) const;
   Vec2 spriteSize(const std::string& sprite);
   const EngineConfig& config() const { return cfg_; }
+
+  // A name in the data, or a call by name, that leads nowhere: logged once as a warning, and
+  // kept so that tests fail on it.
+  void brokenLink(const std::string& line);
+  const std::vector<std::string>& brokenLinks() const { return brokenLinks_; }
   bool headless() const { return cfg_.headless; }
 
  private:
@@ -226,6 +231,7 @@ class Engine {
   InputObserver* observer_ = nullptr;
   bool inTick_ = false;
   int inputDepth_ = 0;
+  std::vector<std::string> brokenLinks_;
 };
 
 }  // namespace dl

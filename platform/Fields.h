@@ -49,6 +49,14 @@ class Fields {
     data(name, nlohmann::json(v), [&v](const nlohmann::json& j) { v = j.get<T>(); });
   }
 
+  // A text field that names something elsewhere; a loaded scene is checked that it exists.
+  enum class Link { Sprite, Sound, Op };
+  void val(const char* name, std::string& v, Link what) {
+    val(name, v);
+    linked(name, v, what);
+  }
+  virtual void linked(const char* /*name*/, const std::string& /*value*/, Link /*what*/) {}
+
  private:
   template <class T>
   static GameObject* objectOf(T* c) {

@@ -91,6 +91,12 @@ GameObject* GameObject::child(const std::string& n) const {
   return nullptr;
 }
 
+std::string GameObject::path() const {
+  std::string p = name;
+  for (const GameObject* q = parent_; q; q = q->parent_) p = q->name + "/" + p;
+  return p;
+}
+
 GameObject* GameObject::findInChildren(const std::string& n) const {
   for (auto* c : children_) {
     if (c->name == n) return c;

@@ -61,6 +61,8 @@ class GameObject {
   GameObject* child(const std::string& name) const;
   GameObject* findInChildren(const std::string& name) const;  // depth first, self excluded
   bool isDescendantOf(const GameObject* other) const;
+  // Names from the root down, "Canvas/panel/start", for messages.
+  std::string path() const;
 
   bool activeSelf() const { return active_; }
   void setActive(bool on) { active_ = on; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
@@ -26,19 +27,22 @@ namespace dl {
 namespace {
 
 // Fills a behaviour's fields from scene data. A reference not written in the data resolves to
-// the object named after the field (arrays: "name[0]", "name[1]", ...).
+// the object named after the field (arrays: "name[0]", "name[1]", ...). Names that lead nowhere,
+// and keys the behaviour does not describe, go to `broken`.
 class LoadFields : public Fields {
  public:
   using Lookup = std::function<GameObject*(const std::string&)>;
-  LoadFields(const json& data, Lookup lookup) : data_(data), lookup_(std::move(lookup)) {}
+  LoadFields(const json& data, Lookup lookup, const Behaviour& b, std::vector<BrokenLink>& broken)
+      : data_(data), lookup_(std::move(lookup)), kind_(b.kind()), where_(b.obj().path()), broken_(broken) {}
 
   void refs(const char* name, bool isArray, const ObjList&, const std::function<void(const ObjList&)>& set) override {
+    seen_.insert(name);
     auto it = data_.find(name);
     if (it != data_.end()) {
       ObjList l;
-      if (it->is_string()) l.push_back(find(it->get<std::string>()));
+      if (it->is_string()) l.push_back(find(name, it->get<std::string>()));
       else if (it->is_array())
-        for (auto& e : *it) l.push_back(e.is_string() ? find(e.get<std::string>()) : nullptr);
+        for (auto& e : *it) l.push_back(e.is_string() ? find(name, e.get<std::string>()) : nullptr);
       set(l);
       return;
     }
@@ -56,6 +60,7 @@ class LoadFields : public Fields {
   }
 
   void data(const char* name, const json&, const std::function<void(const json&)>& set) override {
+    seen_.insert(name);
     auto it = data_.find(name);
     if (it == data_.end()) return;
     try {
@@ -65,15 +70,24 @@ class LoadFields : public Fields {
     }
   }
 
+  // A misspelt key would leave its field at the code's default without a word.
+  void unknownKeys() {
+    for (auto& [key, value] : data_.items())
+      if (!seen_.count(key)) broken_.push_back({kind_ + " has no field \"" + key + "\"", where_});
+  }
+
  private:
-  GameObject* find(const std::string& n) const {
+  GameObject* find(const char* field, const std::string& n) const {
     if (n.empty()) return nullptr;
     GameObject* o = lookup_(n);
-    if (!o) logLine("scene field refers to a missing object: " + n);
+    if (!o) broken_.push_back({kind_ + "." + field + " names no object \"" + n + "\"", where_});
     return o;
   }
   const json& data_;
   Lookup lookup_;
+  std::string kind_, where_;
+  std::vector<BrokenLink>& broken_;
+  std::set<std::string> seen_;
 };
 
 void substitute(json& j, const json& vars) {
@@ -190,8 +204,13 @@ bool SceneBuilder::step(int budget) {
 void SceneBuilder::build(const Work& w) {
   json spec = w.spec;
   if (spec.contains("template")) {
-    auto it = templateSpecs_.find(spec["template"].get<std::string>());
-    if (it == templateSpecs_.end()) throw std::runtime_error("unknown template " + spec["template"].get<std::string>());
+    const std::string name = spec["template"].get<std::string>();
+    auto it = templateSpecs_.find(name);
+    if (it == templateSpecs_.end()) {
+      const std::string where = w.parent ? w.parent->path() + "/" : "";
+      broken_.push_back({"no template \"" + name + "\"", where + spec.value("name", name)});
+      return;
+    }
     json merged = it->second;
     json over = spec;
     over.erase("template");
@@ -244,7 +263,7 @@ void SceneBuilder::addBehaviours(GameObject& o, const json& spec) {
     std::string cls = b.is_string() ? b.get<std::string>() : b.value("class", std::string());
     auto made = Ops::get().make(cls);
     if (!made) {
-      logLine("scene " + scene_->name() + ": unknown behaviour class " + cls);
+      broken_.push_back({"no behaviour class \"" + cls + "\"", o.path()});
       continue;
     }
     Behaviour* raw = made.get();
@@ -292,8 +311,9 @@ std::unique_ptr<Scene> SceneBuilder::finish() {
   step(static_cast<int>(total_ + 1000000));
   for (auto& [b, fields] : fieldData_) {
     GameObject* owner = &b->obj();
-    LoadFields lf(fields, [this, owner](const std::string& n) { return lookup(n, owner); });
+    LoadFields lf(fields, [this, owner](const std::string& n) { return lookup(n, owner); }, *b, broken_);
     b->describe(lf);
+    lf.unknownKeys();
   }
   fieldData_.clear();
   return std::move(scene_);

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/LinkCheck.h"
+
 namespace dl {
 
 class Behaviour;
@@ -31,6 +33,8 @@ class SceneBuilder {
   bool step(int budget);
   // Fills behaviour fields from the data; call once step() is done.
   std::unique_ptr<Scene> finish();
+  // Names in the data that lead nowhere: a class, a template, an object, a field.
+  const std::vector<BrokenLink>& brokenLinks() const { return broken_; }
   // Runs every behaviour's awake step, after the scene became the current one.
   static void awakeAll(Scene& scene);
 
@@ -59,6 +63,7 @@ class SceneBuilder {
   std::unordered_multimap<std::string, GameObject*> byName_;
   std::vector<GameObject*> order_;
   std::vector<std::pair<Behaviour*, nlohmann::json>> fieldData_;
+  std::vector<BrokenLink> broken_;
 };
 
 }  // namespace dl

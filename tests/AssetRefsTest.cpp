@@ -1,26 +1,18 @@
-// Every sprite and sound a scene names must exist in the libraries: a missing name only shows up
-// as an invisible object or a silent click at run time, so each scene is loaded the way the game
-// loads it and every reference is looked up.
+// Every name a scene uses by text must lead somewhere: a sprite, a sound, a clip, a behaviour
+// class, a template, an object, a field its class has, an operation a control or a unit calls. A
+// broken one only shows up at run time as an invisible object, a silent button, a field left at
+// its default or a phase that never ends, so each scene is loaded the way the game loads it and
+// fails on any name the load found leading nowhere.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Button.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Scene.h"
 #include "platform/SceneBuilder.h"
-#include "platform/SoundLibrary.h"
-#include "platform/SpriteLibrary.h"
-#include "platform/VideoPlayer.h"
-#include "platform/Visual.h"
 
 namespace fs = std::filesystem;
 
@@ -51,73 +43,21 @@ std::vector<SceneFile> sceneFiles() {
 // gtest prints parameters of failed cases; the file name says it all.
 void PrintTo(const SceneFile& f, std::ostream* os) { *os << f.stem; }
 
-std::string pathOf(const dl::GameObject& o) {
-  std::string p = o.name;
-  for (const dl::GameObject* q = o.parent(); q; q = q->parent()) p = q->name + "/" + p;
-  return p;
-}
-
 }  // namespace
 
-class AssetRefsTest : public GameFixture, public ::testing::WithParamInterface<SceneFile> {
- protected:
-  // Missing name (with what names it) -> the objects that name it. One tile sprite missing on a
-  // grid of pads is one line, not sixteen.
-  std::map<std::string, std::set<std::string>> missing;
+class AssetRefsTest : public GameFixture, public ::testing::WithParamInterface<SceneFile> {};
 
-  void sprite(const dl::GameObject& o, const std::string& what, const std::string& name) {
-    if (!name.empty() && !engine->sprites().has(name))
-      missing["sprite \"" + name + "\" (" + what + ")"].insert(pathOf(o));
-  }
-  void sound(const dl::GameObject& o, const std::string& what, const std::string& name) {
-    if (!name.empty() && !engine->sounds().has(name))
-      missing["clip \"" + name + "\" (" + what + ")"].insert(pathOf(o));
-  }
-
-  void check(const dl::GameObject& o) {
-    for (auto* v : o.getAll<dl::Visual>()) sprite(o, v->kind(), v->sprite);
-    for (auto* p : o.getAll<dl::ParticleEffect>()) sprite(o, "ParticleEffect", p->sprite);
-    for (auto* a : o.getAll<dl::Animator>())
-      for (const auto& s : a->states)
-        for (const std::string& f : s.frames) sprite(o, "Animator state " + s.name, f);
-    for (auto* a : o.getAll<dl::AudioPlayer>()) sound(o, "AudioPlayer", a->clip);
-    for (auto* b : o.getAll<dl::Button>()) sound(o, "Button", b->sound);
-    for (auto* v : o.getAll<dl::VideoPlayer>()) {
-      if (v->clip.empty()) continue;
-      const dl::Engine::Clip* c = engine->clip(v->clip);
-      if (!c) {
-        missing["frame clip \"" + v->clip + "\" (VideoPlayer)"].insert(pathOf(o));
-        continue;
-      }
-      for (const std::string& f : c->frames) sprite(o, "VideoPlayer clip " + v->clip, f);
-    }
-    for (const dl::GameObject* c : o.children()) check(*c);
-  }
-};
-
-TEST_P(AssetRefsTest, EverySpriteAndClipTheSceneNamesExists) {
+TEST_P(AssetRefsTest, EveryNameTheSceneUsesLeadsSomewhere) {
   const SceneFile& f = GetParam();
   engine->loadSceneNow(f.id);
   if (engine->sceneId() != f.id) {
     dl::SceneBuilder b(DUSTLINE_TEST_ASSETS, f.id);
     FAIL() << "scene " << f.stem << " does not load: " << (b.ok() ? "its set-up refused it" : b.error());
   }
-  // Live objects, the templates the scene copies from, and whatever its set-up kept across scenes.
-  for (const dl::GameObject* r : engine->scene().roots()) check(*r);
-  check(engine->scene().templates());
-  for (const dl::GameObject* r : engine->persistent().roots()) check(*r);
-
+  const std::vector<std::string> broken = takeBrokenLinks();
   std::string list;
-  for (const auto& [name, objects] : missing) {
-    list += "\n  " + name + " on ";
-    int shown = 0;
-    for (const std::string& o : objects) {
-      if (shown == 3) break;
-      list += (shown++ ? ", " : "") + o;
-    }
-    if (objects.size() > 3) list += " and " + std::to_string(objects.size() - 3) + " more";
-  }
-  EXPECT_TRUE(missing.empty()) << "scene " << f.stem << " names " << missing.size() << " missing asset(s):" << list;
+  for (const std::string& l : broken) list += "\n  " + l;
+  EXPECT_TRUE(broken.empty()) << "scene " << f.stem << " has " << broken.size() << " broken link(s):" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AssetRefsTest, ::testing::ValuesIn(sceneFiles()),

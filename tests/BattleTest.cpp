@@ -94,6 +94,16 @@ TEST_F(BattleTest, TheQueueFollowsTheTimetable) {
   EXPECT_EQ(m.cen.size(), 1u);
 }
 
+// A queue entry whose spawner is missing used to hold its phase open without a word.
+TEST_F(BattleTest, AnEntryWithNoSpawnerIsReported) {
+  MissionController& m = enter(1, 9);
+  m.startMission();
+  ASSERT_FALSE(m.cq.empty());
+  m.cq[0].name = "initE3x";
+  ticks(60 + m.cq[0].due);
+  EXPECT_EQ(takeBrokenLinks(), std::vector<std::string>{"MissionController has no spawner initE3x"});
+}
+
 TEST_F(BattleTest, SpeedFourReleasesAGapOfOneEveryFifteenTicks) {
   MissionController& m = enter(1, 1);
   m.level = 3;  // mission 1 phase 4: seven scouts one spawn delay apart

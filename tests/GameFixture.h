@@ -3,26 +3,29 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "shell/GameRegistry.h"
 #include "shell/GlobalData.h"
 
-// A headless engine over the game's real assets, with the save in a directory the test picks
-// (empty: in memory).
+// A headless engine over the game's real assets (or others the test picks), with the save in a
+// directory the test picks (empty: in memory).
 class GameFixture : public ::testing::Test {
  protected:
-  void boot(const std::string& dataDir = "") {
+  void boot(const std::string& dataDir = "", const std::string& assetsDir = DUSTLINE_TEST_ASSETS) {
     static bool registered = false;
     if (!registered) {
       registerGame();
       registered = true;
     }
+    failOnBrokenLinks();
     engine.reset();
+    linksTaken_ = 0;
     forgetSharedSounds();
     dl::EngineConfig cfg;
-    cfg.assetsDir = DUSTLINE_TEST_ASSETS;
+    cfg.assetsDir = assetsDir;
     cfg.dataDir = dataDir;
     engine = std::make_unique<dl::Engine>(cfg);
   }
@@ -39,6 +42,7 @@ class GameFixture : public ::testing::Test {
     GlobalData::rps = {};
   }
   void TearDown() override {
+    failOnBrokenLinks();
     engine.reset();
     forgetSharedSounds();
     dl::setLogSink(nullptr);
@@ -46,5 +50,20 @@ class GameFixture : public ::testing::Test {
   void ticks(int n) {
     for (int i = 0; i < n; ++i) engine->tick(1.0f / 60.0f);
   }
+  // The broken links met since the last call, for a test that makes them on purpose.
+  std::vector<std::string> takeBrokenLinks() {
+    const auto& links = engine->brokenLinks();
+    std::vector<std::string> out(links.begin() + static_cast<long>(linksTaken_), links.end());
+    linksTaken_ = links.size();
+    return out;
+  }
   std::unique_ptr<dl::Engine> engine;
+
+ private:
+  // A name that leads nowhere, loaded or called, fails whichever test met it.
+  void failOnBrokenLinks() {
+    if (!engine) return;
+    for (const std::string& l : takeBrokenLinks()) ADD_FAILURE() << "broken link: " << l;
+  }
+  size_t linksTaken_ = 0;
 };

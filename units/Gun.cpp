@@ -48,9 +48,9 @@ void Gun::describe(dl::Fields& f) {
   f.val("unlim", unlim);
   f.val("vlu", vlu);
   f.val("boost_time", boost_time);
-  f.val("boost_on", boost_on);
-  f.val("boost_attach", boost_attach);
-  f.val("gimg", gimg);
+  f.val("boost_on", boost_on, dl::Fields::Link::Sprite);
+  f.val("boost_attach", boost_attach, dl::Fields::Link::Sprite);
+  f.val("gimg", gimg, dl::Fields::Link::Sprite);
   f.val("oil_cost", oil_cost);
 }
 
