@@ -50,11 +50,12 @@ class Fields {
   }
 
   // A text field that names something elsewhere; a loaded scene is checked that it exists.
-  enum class Link { Sprite, Sound, Op };
+  enum class Link { Sprite, Sound, Clip, Op };
   void val(const char* name, std::string& v, Link what) {
     val(name, v);
     linked(name, v, what);
   }
+  // Also for a name a field holds inside its data (a picture in a line of text).
   virtual void linked(const char* /*name*/, const std::string& /*value*/, Link /*what*/) {}
 
  private:

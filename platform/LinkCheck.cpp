@@ -77,16 +77,18 @@ void LinkCheck::check(const GameObject& o) {
   }
   for (auto* s : o.getAll<Slider>())
     for (const Binding& bd : s->onChange) op(o, bd.op, bd.target, "Slider");
-  for (auto* v : o.getAll<VideoPlayer>()) {
-    if (v->clip.empty()) continue;
-    const Engine::Clip* c = engine_.clip(v->clip);
-    if (!c) {
-      out_.push_back({"no frame clip \"" + v->clip + "\" (VideoPlayer)", o.path()});
-      continue;
-    }
-    for (const std::string& f : c->frames) sprite(o, f, "VideoPlayer clip " + v->clip);
-  }
+  for (auto* v : o.getAll<VideoPlayer>()) clip(o, v->clip, "VideoPlayer");
   behaviourLinks(o);
+}
+
+void LinkCheck::clip(const GameObject& o, const std::string& name, const std::string& user) {
+  if (name.empty()) return;
+  const Engine::Clip* c = engine_.clip(name);
+  if (!c) {
+    out_.push_back({"no frame clip \"" + name + "\" (" + user + ")", o.path()});
+    return;
+  }
+  for (const std::string& f : c->frames) sprite(o, f, user + " clip " + name);
 }
 
 void LinkCheck::sprite(const GameObject& o, const std::string& name, const std::string& user) {
@@ -117,6 +119,7 @@ void LinkCheck::behaviourLinks(const GameObject& o) {
       switch (n.what) {
         case Fields::Link::Sprite: sprite(o, n.value, user + n.field); break;
         case Fields::Link::Sound: sound(o, n.value, user + n.field); break;
+        case Fields::Link::Clip: clip(o, n.value, user + n.field); break;
         case Fields::Link::Op:
           if (!served(nullptr, n.value))
             out_.push_back({"no behaviour of the scene runs \"" + n.value + "\" (" + user + n.field + ")", o.path()});

@@ -31,6 +31,7 @@ class LinkCheck {
   void check(const GameObject& o);
   void sprite(const GameObject& o, const std::string& name, const std::string& user);
   void sound(const GameObject& o, const std::string& name, const std::string& user);
+  void clip(const GameObject& o, const std::string& name, const std::string& user);
   void op(const GameObject& o, const std::string& name, const std::string& target, const std::string& user);
   void behaviourLinks(const GameObject& o);
   bool served(const GameObject* target, const std::string& op) const;

@@ -14,13 +14,6 @@
 
 namespace {
 
-void lines(dl::Fields& f, const char* name, Tutorial::Lines& slot) {
-  f.data(name, slot ? nlohmann::json(*slot) : nlohmann::json(), [&slot](const nlohmann::json& j) {
-    if (j.is_null()) slot.reset();
-    else slot = j.get<std::vector<std::string>>();
-  });
-}
-
 // The fields of a marked line: "@v#name#text#..." gives {"@v", "name", "text"}; the rest is dropped.
 std::vector<std::string> fieldsOf(const std::string& line) {
   std::vector<std::string> out;
@@ -33,6 +26,19 @@ std::vector<std::string> fieldsOf(const std::string& line) {
   }
   out.resize(3);
   return out;
+}
+
+void lines(dl::Fields& f, const char* name, Tutorial::Lines& slot) {
+  f.data(name, slot ? nlohmann::json(*slot) : nlohmann::json(), [&slot](const nlohmann::json& j) {
+    if (j.is_null()) slot.reset();
+    else slot = j.get<std::vector<std::string>>();
+  });
+  if (!slot) return;
+  // The clips and pictures that marked lines show.
+  for (const std::string& l : *slot) {
+    if (l.rfind("@v#", 0) == 0) f.linked(name, fieldsOf(l)[1], dl::Fields::Link::Clip);
+    else if (l.rfind("@i#", 0) == 0) f.linked(name, fieldsOf(l)[1], dl::Fields::Link::Sprite);
+  }
 }
 
 // Bytes in the UTF-8 character that starts with `lead`, so a typed line never shows half a letter.
