@@ -131,6 +131,34 @@ bool collide(const Piece& a, const Piece& b) {
   return depth(za, zb) > depth(a.box, b.box) + kSlack;
 }
 
+// What a piece grows over on the map: a thing that catches taps there (a pad site, a gun) must
+// not be newly covered, nor covered deeper than it was authored to be.
+bool covers(const Piece& p, const UiBox& spot) {
+  if (p.modal || contains(p.box, spot)) return false;
+  return depth(p.at(p.k), spot) > depth(p.box, spot) + kSlack;
+}
+
+bool coversAny(const Piece& p, const std::vector<UiBox>& spots) {
+  return std::any_of(spots.begin(), spots.end(), [&](const UiBox& s) { return covers(p, s); });
+}
+
+// The canvas boxes of the world objects a tap can reach, where they lie in the picture; hidden
+// ones too, as pad sites still catch taps while they are not drawn.
+std::vector<UiBox> tapSpots(const Scene& scene) {
+  std::vector<UiBox> out;
+  if (!Engine::alive()) return out;
+  const Engine& e = Engine::get();
+  scene.each([&](GameObject& o) {
+    Vec2 tl, br;
+    if (o.ui || !Engine::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
+    UiBox b;
+    b.add(Vec2(tl.x - kHalfW, kHalfH - tl.y));
+    b.add(Vec2(br.x - kHalfW, kHalfH - br.y));
+    if (onStage(b) && !coversPicture(b)) out.push_back(b);
+  }, true);
+  return out;
+}
+
 void shrink(Piece& p) { p.k = std::max(UiScale::kMin, std::round((p.k - kStep) / kStep) * kStep); }
 
 // The pieces of one row (or column) against the same edge or corner grow as one, so the row keeps
@@ -169,11 +197,12 @@ void shrinkGroup(std::vector<Piece>& pieces, const Piece& of) {
 
 // Lowers the zoom of the groups whose pieces leave the picture or run into each other, step by
 // step, until none does; at zoom 1 every piece is where it was authored, so this always ends.
-void settle(std::vector<Piece>& pieces) {
+void settle(std::vector<Piece>& pieces, const std::vector<UiBox>& spots) {
   for (bool changed = true; changed;) {
     changed = false;
     for (Piece& p : pieces)
-      if (p.k > UiScale::kMin && !p.fits(p.k)) shrinkGroup(pieces, p), changed = true;
+      if (p.k > UiScale::kMin && (!p.fits(p.k) || (!p.strip && coversAny(p, spots))))
+        shrinkGroup(pieces, p), changed = true;
     for (size_t i = 0; i < pieces.size(); ++i)
       for (size_t j = i + 1; j < pieces.size(); ++j) {
         const Piece &a = pieces[i], &b = pieces[j];
@@ -254,7 +283,7 @@ Vec2 UiScale::anchorOf(const UiBox& b) {
   return {side(b.x0, b.x1, kHalfW), side(b.y0, b.y1, kHalfH)};
 }
 
-void UiScale::applyToCanvas(GameObject& canvas, float factor) {
+void UiScale::applyToCanvas(GameObject& canvas, float factor, const std::vector<UiBox>& tapSpots) {
   const float target = std::clamp(factor, kMin, kMax);
   std::vector<Piece> pieces;
   for (GameObject* c : canvas.children()) {
@@ -271,13 +300,14 @@ void UiScale::applyToCanvas(GameObject& canvas, float factor) {
     pieces.push_back({c, b, pivot, strip ? kMin : target, strip, overlay, overlay && dims(*c)});
   }
   formGroups(pieces);
-  settle(pieces);
+  settle(pieces, tapSpots);
   for (Piece& s : pieces) {
     if (!s.strip) continue;
     s.k = stripZoom(s, pieces);
     // Strips lie behind: they only must not reach over a piece they stood clear of.
     for (const Piece& p : pieces)
       while (!p.strip && s.k > kMin && collide(s, p)) shrink(s);
+    while (s.k > kMin && coversAny(s, tapSpots)) shrink(s);
   }
   for (const Piece& p : pieces) {
     p.obj->zoom = p.strip ? Vec2(1, p.k) : Vec2(p.k, p.k);
@@ -286,8 +316,9 @@ void UiScale::applyToCanvas(GameObject& canvas, float factor) {
 }
 
 void UiScale::apply(Scene& scene, float factor) {
+  const std::vector<UiBox> spots = tapSpots(scene);
   for (GameObject* root : scene.roots())
-    if (root->ui) applyToCanvas(*root, factor);
+    if (root->ui) applyToCanvas(*root, factor, spots);
 }
 
 }  // namespace dl

@@ -20,16 +20,19 @@ struct UiBox {
 
 // Enlarges the canvases of a scene for readability. Each piece of a canvas (a direct child) grows
 // about the edge or corner of the picture it sits against, so it keeps its place; a piece grows
-// less when more would push it out of the picture or onto a neighbour it stood clear of. Strips
+// less when more would push it out of the picture or onto a neighbour it stood clear of, be that
+// another piece or something on the map that catches taps. Strips
 // as wide as the picture grow only in height, to stay behind what sits on them; full-picture
 // backdrops stay as they are.
 class UiScale {
  public:
   static constexpr float kMin = 1.0f, kMax = 1.5f;
 
-  // Sets every piece's zoom for `factor` (1 = as authored); may be called again at any time.
+  // Sets every piece's zoom for `factor` (1 = as authored); may be called again at any time. The
+  // world objects of the scene that catch taps count as neighbours no piece may newly cover.
   static void apply(Scene& scene, float factor);
-  static void applyToCanvas(GameObject& canvas, float factor);
+  // `tapSpots`: canvas boxes a piece must not newly cover.
+  static void applyToCanvas(GameObject& canvas, float factor, const std::vector<UiBox>& tapSpots = {});
 
   // What a piece can cover: its subtree (hidden parts too) at rest and in each of its animator's
   // poses, leaving out full-picture backdrops and poses wholly outside the picture. Zoom ignored.

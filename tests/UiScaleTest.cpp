@@ -1,5 +1,6 @@
 // The UI size on every scene of the game: at 125 and 150 % every control stays inside the picture,
-// none runs into a control it stood clear of at 100 %, and the size really changes something.
+// none runs into a control or a tappable thing of the map (a pad site, a gun) it stood clear of at
+// 100 %, and the size really changes something.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -31,7 +32,7 @@ struct SceneCase {
   const char* label;
   int scene;
   int mission;             // 0: not a battle
-  const char* callUp;      // a button pressed before looking: the pause menu, the coin panel
+  const char* callUp;      // a button pressed before looking: the pause menu, the coin panel, a gun
   bool grows;              // something must get larger at 150 %
 };
 
@@ -42,6 +43,11 @@ const SceneCase kCases[] = {
     {"act1", SID::Act1, 1, nullptr, true},
     {"act1_paused", SID::Act1, 1, "menu_btn", true},
     {"act1_coins", SID::Act1, 3, "coin_open", true},
+    // CANCEL shows while something is picked; pad placement brings out the sites offered for sale.
+    {"act1_gun_picked", SID::Act1, 1, "slot0", true},
+    {"act1_pad_placement", SID::Act1, 1, "slot5", true},
+    {"act2_gun_picked", SID::Act2, 13, "slot0", true},
+    {"act2_pad_placement", SID::Act2, 13, "slot5", true},
     {"menustatic", SID::MenuStatic, 0, nullptr, true},
     {"upgrade", SID::Upgrade, 0, nullptr, true},
     {"market", SID::Market, 0, nullptr, true},
@@ -66,6 +72,11 @@ bool inside(const Rect& r) {
 
 class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<SceneCase> {
  protected:
+  void TearDown() override {
+    GlobalData::idata.clear();
+    GameFixture::TearDown();
+  }
+
   // The visible controls of the scene as a player meets it at that size, in screen pixels.
   std::vector<Control> controlsAt(int percent) {
     const SceneCase& c = GetParam();
@@ -76,7 +87,8 @@ class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<Sce
     engine->prefs().setInt("tut_13", 1);
     Act::currentAct = c.mission > 12 ? 2 : 1;
     GlobalData::mis = c.mission;
-    GlobalData::init_gamepoints = 300;
+    GlobalData::init_gamepoints = 1500;  // enough for a pad
+    GlobalData::idata[GlobalData::TALOS] = GlobalData::idata[GlobalData::GUNPAD] = true;
     engine->loadSceneNow(c.scene);
     // Long enough for panels that slide or fade in to settle.
     ticks(90);
@@ -90,6 +102,12 @@ class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<Sce
     engine->scene().each([&](dl::GameObject& o) {
       if (!o.ui || (!o.get<dl::Button>() && !o.get<dl::Slider>()) || o.groupAlpha() <= 0.001f) return;
       out.push_back({o.name, rectOf(o), o.lossyScale().y, onDimmedPanel(o)});
+    }, true);
+    // What the map offers to a tap, hidden sites included: they catch taps as soon as they show.
+    engine->scene().each([&](dl::GameObject& o) {
+      dl::Vec2 lo, hi;
+      if (o.ui || !dl::Engine::catchesTaps(o) || !engine->tapBox(o, lo, hi)) return;
+      out.push_back({o.parent() ? o.parent()->name : o.name, {lo.x, lo.y, hi.x, hi.y}, 1, false});
     }, true);
     return out;
   }

@@ -217,7 +217,8 @@ hud = [
                       "transitions": [{"from": "still", "to": "blink", "when": {"blink": True}}, {"from": "blink", "to": "still", "when": {"blink": False}}]}},
         label("s_coins", [0, 100], "0 C ", 16, "#f3c98b", order=22),
         exchange(1, 400, 100), exchange(2, 1500, 500), exchange(3, 2500, 1000), exchange(4, 6000, 2500),
-        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [120, 36]}, "button": {"op": "closeCoine_panel", "focus": True},
+        # As wide as the exchanges above it, so its Enter mark sits beside the label.
+        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [176, 36]}, "button": {"op": "closeCoine_panel", "focus": True},
          "children": [{"name": "coin_close_label", "text": {"text": "CLOSE", "size": 16, "font": "bold", "color": "#3a2414"}}]}]},
     {"name": "panel", "pos": [0, -305], "image": {"sprite": "panel_bar", "size": [1280, 110], "raycast": True, "order": 29}},
 ] + [item(i) for i in range(11)] + [
