@@ -56,6 +56,11 @@ HttpClient::HttpClient(MainThreadQueue& completions, HttpTimeouts timeouts)
 HttpClient::~HttpClient() { stop(); }
 
 void HttpClient::send(HttpRequest request, HttpDone done) {
+  ++outstanding_;
+  done = [d = std::move(done)](const HttpResponse& r) {
+    if (d) d(r);
+    --outstanding_;
+  };
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stopping_) {
@@ -64,13 +69,14 @@ void HttpClient::send(HttpRequest request, HttpDone done) {
       return;
     }
   }
-  if (done) completions_.post([done = std::move(done)] { done(HttpResponse{0, "", "stopped"}); });
+  completions_.post([done = std::move(done)] { done(HttpResponse{0, "", "stopped"}); });
 }
 
 void HttpClient::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
+    outstanding_ -= static_cast<int>(jobs_.size());
     jobs_.clear();
     wake_.notify_one();
   }
@@ -88,8 +94,11 @@ void HttpClient::run() {
       jobs_.pop_front();
     }
     HttpResponse response = perform(job.request);
-    if (stopping_) return;
-    if (job.done) completions_.post([done = std::move(job.done), response = std::move(response)] { done(response); });
+    if (stopping_) {
+      --outstanding_;
+      return;
+    }
+    completions_.post([done = std::move(job.done), response = std::move(response)] { done(response); });
   }
 }
 

@@ -47,6 +47,9 @@ class HttpClient {
   void stop();
 
   static constexpr std::size_t kMaxAnswer = 4 * 1024 * 1024;
+  // Requests of every client sent but whose completion has not yet run on the main thread; a
+  // request sent from a completion is counted before that completion ends, so chains never read 0.
+  static int outstanding() { return outstanding_; }
 
  private:
   struct Job {
@@ -63,6 +66,7 @@ class HttpClient {
   std::deque<Job> jobs_;
   std::atomic<bool> stopping_{false};
   std::thread worker_;
+  static inline std::atomic<int> outstanding_{0};
 };
 
 }  // namespace dl

@@ -1,12 +1,14 @@
 #include "platform/Script.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/HttpClient.h"
 #include "platform/KeyInput.h"
 #include "platform/Ops.h"
 #include "platform/PrefsStore.h"
@@ -245,6 +248,7 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
     return "";
   }
   if (c == "wait-scene") return waitScene(a);
+  if (c == "wait-online") return waitOnline(a);
   if (c == "press") return need(1) ? press(a) : "press needs an operation";
   if (c == "tap") return need(1) ? tapObject(a[1]) : "tap needs a name";
   if (c == "tap-at") {
@@ -329,6 +333,22 @@ std::string Script::waitScene(const Args& a) {
   }
   return "scene " + std::to_string(want) + " did not start within " + std::to_string(max) + " ticks (scene is " +
          std::to_string(e_.sceneId()) + ")";
+}
+
+// Answers come in real time, so this waits on the clock; a frame a millisecond keeps game time from
+// running far ahead of the network meanwhile.
+std::string Script::waitOnline(const Args& a) {
+  double max = 15;
+  if (a.size() > 1 && (!parseFloat(a[1], max) || max < 0 || max > 3600)) return "bad time limit " + a[1];
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(max);
+  while (HttpClient::outstanding() > 0) {
+    if (std::chrono::steady_clock::now() >= until || host_.closed())
+      return std::to_string(HttpClient::outstanding()) + " requests still open after " + std::to_string(max) + " s";
+    host_.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  host_.frame();
+  return "";
 }
 
 std::string Script::press(const Args& a) {

@@ -59,6 +59,7 @@ class Script {
   std::string press(const Args& a);
   std::string tapObject(const std::string& name);
   std::string waitScene(const Args& a);
+  std::string waitOnline(const Args& a);
   std::string show(const std::string& name);
   std::string listBehaviour(const std::string& cls);
   std::string prefCommand(const Args& a);

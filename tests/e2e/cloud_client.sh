@@ -12,7 +12,7 @@ grep -q "cloud server" "$data/dustline.log" && fail "--offline should start no s
 
 menu='
 wait-scene 1 600
-frames 3000
+wait-online 20
 text MenuController.onmsg
 '
 ONLINE=1 play "$menu" || fail "the menu with our own server"
