@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/GameRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "shell/GameRegistry.h"
 #include "shell/GlobalData.h"
 
 // A headless engine over the game's real assets, with the save in a directory the test picks
