@@ -11,12 +11,11 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
-#include "screens/Act.h"
-#include "screens/Tutorial.h"
 #include "shell/Amount.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/Toast.h"
+#include "shell/Tutorial.h"
 #include "units/Enemy.h"
 #include "units/ProBar.h"
 #include "units/Tile.h"
@@ -120,7 +119,8 @@ void MissionController::describe(dl::Fields& f) {
 // Units and controls reach the battle through g; it must not outlive the scene that holds it.
 void MissionController::onDestroy() {
   if (g == this) g = nullptr;
-  current_choosed = nullptr;  // its site goes with this scene
+  if (Battlefield::current == this) Battlefield::current = nullptr;
+  Tile::current_choosed = nullptr;  // its site goes with this scene
 }
 
 dl::AudioPlayer* MissionController::music() const { return obj().get<dl::AudioPlayer>(); }
@@ -136,7 +136,7 @@ void MissionController::start() {
   }
   gp = GlobalData::init_gamepoints;
   at_guns.clear();
-  current_choosed = nullptr;
+  Tile::current_choosed = nullptr;
   tiles.clear();
   for (dl::Behaviour* b : scene().behaviours(false))
     if (auto* t = dynamic_cast<Tile*>(b)) tiles.push_back(t);
@@ -146,11 +146,12 @@ void MissionController::start() {
   if (GlobalData::mis != 0) setUpMission();
   delay = 60;
   g = this;
+  Battlefield::current = this;
   cen.clear();
   hbar.clear();
   if (GlobalData::mis != 0 && act && mission) {
-    if (Act::currentAct == 1) act->text = "KALAHARI DAY TIME";
-    else if (Act::currentAct == 2) act->text = "KALAHARI NIGHT TIME";
+    if (GlobalData::act == 1) act->text = "KALAHARI DAY TIME";
+    else if (GlobalData::act == 2) act->text = "KALAHARI NIGHT TIME";
     mission->text = "Mission #" + std::to_string(GlobalData::mis);
   }
   reportLeaderboardLoad();

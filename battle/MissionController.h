@@ -9,6 +9,7 @@
 #include "battle/MDetails.h"
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
+#include "units/Battlefield.h"
 
 namespace dl {
 class Animator;
@@ -25,9 +26,9 @@ class Tile;
 class Tutorial;
 
 // Runs one battle: the phases and their spawn queue, lives and score, the mission end and its
-// result box, the HUD and the toast. Every unit and control of the battle reaches it through `g`.
-// In the menu scenes it runs the demo battle behind the menu (mission 0).
-class MissionController : public dl::BehaviourOf<MissionController> {
+// result box, the HUD and the toast. The battle's controls reach it through `g`, its units through
+// the Battlefield they see. In the menu scenes it runs the demo battle behind the menu (mission 0).
+class MissionController : public dl::BehaviourOf<MissionController>, public Battlefield {
  public:
   static constexpr const char* kKind = "MissionController";
   static inline MissionController* g = nullptr;
@@ -130,7 +131,6 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   dl::Animator* gun_options_animation = nullptr;
   dl::SpriteRenderer* op3 = nullptr;
   dl::Vec2 rpos{-20, -20};
-  static inline Tile* current_choosed = nullptr;
   dl::AudioPlayer *gun_click = nullptr, *gun_btn_click = nullptr, *gbtn_click = nullptr;
   // Effect sounds of our own for what the panel and the pads do.
   dl::AudioPlayer *pad_sound = nullptr, *sell_sound = nullptr, *boost_sound = nullptr, *refill_sound = nullptr,
@@ -161,9 +161,9 @@ class MissionController : public dl::BehaviourOf<MissionController> {
 
   void finMission();
   void typeMsg();
-  void showToast(const std::string& text, int duration);
+  void showToast(const std::string& text, int duration) override;
   void incAmmount(int add);
-  void incAmmountShow(int add);
+  void incAmmountShow(int add) override;
 
   // The build panel (its buttons) and the coin panel.
   void setGunsAndSpecs();
@@ -187,26 +187,49 @@ class MissionController : public dl::BehaviourOf<MissionController> {
   void onoffSound();
 
   // Shared by the pads and the ring.
-  void refuse();
-  void closeRing();
-  void endPadPlacement(bool clearHighlight);
+  void refuse() override;
+  void closeRing() override;
+  void endPadPlacement(bool clearHighlight) override;
   void hideOfferedSites();
-  void highlightSpec(int i, bool on);
+  void highlightSpec(int i, bool on) override;
   void blinkFreePads(bool on);
-  void addGun(const std::string& site, Gun* g);
-  void removeGun(const std::string& site);
+  void addGun(const std::string& site, Gun* g) override;
+  void removeGun(const std::string& site) override;
   Gun* gunAt(const std::string& site) const;
 
   // Live units of the running phase.
   int liveEnemies() const;
   // The running phase's units furthest along first (later ones first among equals), as every
   // gun searches them; sorted once a frame rather than once per gun.
-  const std::vector<Enemy*>& byProgress();
+  const std::vector<Enemy*>& byProgress() override;
   bool leadIn() const { return leadIn_; }
   // Whether START would begin a phase now.
   bool startable() const;
 
   static void registerOps();
+
+  // What the units ask of the battle.
+  bool paused() const override { return pause; }
+  bool finished() const override { return finish; }
+  int speed() const override { return gspeed; }
+  bool underWay() const override { return continuing; }
+  const std::vector<dl::GameObject*>& route(bool air) const override { return air ? air_path : path; }
+  ProBar* healthBar(int eid) const override;
+  void enemyKilled(int value) override;
+  void enemyGone(const std::string& name) override;
+  void enemyThrough(const Enemy& e) override;
+  int& wallet() override { return gp; }
+  int builder() const override { return sbuilder; }
+  bool samBusy() const override { return working; }
+  void setSamBusy(bool busy) override { working = busy; }
+  bool choosingGun() const override { return choosing; }
+  dl::GameObject* pickedGun() const override;
+  bool choosingComponent(bool booster) const override { return booster ? booster_choose : oilc_choose; }
+  void dropComponent(bool booster) override { (booster ? booster_choose : oilc_choose) = false; }
+  bool ringAt(const Tile& site) const override;
+  void openRing(Tile& site) override;
+  void settleRing() override;
+  void playCue(Cue cue) override;
 
  private:
   void setUpSharedSounds();

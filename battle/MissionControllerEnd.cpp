@@ -10,7 +10,6 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
-#include "screens/Act.h"
 #include "shell/Amount.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
@@ -50,7 +49,7 @@ void MissionController::finMission() {
   bp_open = false;
   if (bset) bset->setBool("open", false);
   const int n = GlobalData::mis;
-  const int a = Act::currentAct;
+  const int a = GlobalData::act;
   PlayerRecord::Batch change;  // progress, stars and earnings are saved together
   if (life > 0) {
     if (won) won->play();
@@ -69,7 +68,7 @@ void MissionController::finMission() {
                                {12, GPGSIds::achievement_celebration}, {24, GPGSIds::achievement_another_millennium},
                                {36, GPGSIds::achievement_trilogy}, {48, GPGSIds::achievement_end_is_near}})
       if (n == mission) PlayGame::unlockAchivement(id);
-    PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, bat_score + st_score, this);
+    PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, bat_score + st_score);
     const int ranks = static_cast<int>(bat_score / 10000);
     for (const char* id : GPGSIds::kRanks) PlayGame::incrementalAchivements(id, ranks);
     for (const char* id : GPGSIds::kWins) PlayGame::incrementalAchivements(id, 1);

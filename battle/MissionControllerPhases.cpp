@@ -12,7 +12,6 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "screens/Act.h"
 #include "shell/GlobalData.h"
 #include "units/Enemy.h"
 #include "units/ProBar.h"
@@ -43,7 +42,7 @@ void appendUnits(std::string& out, const MDetails& d, size_t i, const std::strin
 }  // namespace
 
 void MissionController::buildPhaseList() {
-  for (const dl::WavePhase& p : dl::WaveTable::phases(GlobalData::mis, Act::currentAct)) {
+  for (const dl::WavePhase& p : dl::WaveTable::phases(GlobalData::mis, GlobalData::act)) {
     std::vector<dl::GameObject*> ens;
     std::vector<int> count, gap, powers;
     for (const dl::WaveEntry& e : p.entries) {
@@ -142,7 +141,7 @@ void MissionController::spawn(int kind, bool shielded) {
   Enemy* e = unit.get<Enemy>();
   if (!e) return;
   e->eid = eid;
-  if (Act::currentAct == 2) {
+  if (GlobalData::act == 2) {
     e->health *= 2;
     e->fhealth *= 2;
   }

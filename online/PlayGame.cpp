@@ -71,7 +71,7 @@ void PlayGame::unlockAchivement(const std::string& id) {
   if (auto& games = dl::Services::get().games) games->unlockAchievement(id, [](bool) {});
 }
 
-void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score, MissionController*) {
+void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
   if (!GlobalData::authentic()) return;
   if (auto& games = dl::Services::get().games) games->submitScore(lbid, score, [](bool) {});
 }

@@ -5,8 +5,6 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 
-class MissionController;
-
 // The login scene's controller: the terms of the first start, then on to the main menu.
 // Instances elsewhere carry the sign-in button and its status line.
 class PlayGame : public dl::BehaviourOf<PlayGame> {
@@ -38,7 +36,7 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   // Reports to the games service; the completions do nothing.
   static void incrementalAchivements(const std::string& id, int steps);
   static void unlockAchivement(const std::string& id);
-  static void AddScoreToLeadboard(const std::string& lbid, long long score, MissionController* m);
+  static void AddScoreToLeadboard(const std::string& lbid, long long score);
 
   static void registerOps();
 };

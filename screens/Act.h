@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "shell/GlobalData.h"
 
 namespace dl {
 class Animator;
@@ -32,8 +33,8 @@ class Act : public dl::BehaviourOf<Act> {
   int sec = 0;
   // Frames of the background's fade-out after which its picture is swapped.
   static inline int animLeangth = 20;
-  // 1 when the process starts, 0 while the mission pick opens; the battle scenes read it.
-  static inline int currentAct = 1;
+  // The chosen act, kept in the shared state so that the battle reads it without this screen.
+  static inline int& currentAct = GlobalData::act;
   // The act whose background swap is under way, 0 when none.
   int id = 0;
 

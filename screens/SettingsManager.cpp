@@ -28,8 +28,8 @@ void SettingsManager::describe(dl::Fields& f) {
 
 void SettingsManager::start() {
   const std::string self = obj().name;
-  if (mv) mv->onChange.push_back({"mvValueChangeCheck", {}, self});
-  if (fxv) fxv->onChange.push_back({"fxvValueChangeCheck", {}, self});
+  if (mv) mv->onChange.push_back({"mvValueChangeCheck", dl::Arg::none(), self});
+  if (fxv) fxv->onChange.push_back({"fxvValueChangeCheck", dl::Arg::none(), self});
   // The live players are the truth; without them (the screen opened on its own) the save is.
   auto& e = dl::Engine::get();
   if (mv) e.setSliderValue(*mv, GlobalData::tmsc ? GlobalData::tmsc->volume() : PlayerRecord::mv());

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/ActEvents.h"
 #include "online/CloudSave.h"
 #include "online/PlayGame.h"
 #include "platform/Animator.h"
@@ -15,11 +14,12 @@
 #include "platform/Ops.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "screens/ActEvents.h"
 #include "screens/CustomBar.h"
-#include "screens/Tutorial.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
+#include "shell/Tutorial.h"
 #include "units/Gun.h"
 #include "units/GunUpdateDetails.h"
 

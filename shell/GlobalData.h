@@ -26,7 +26,10 @@ class GlobalData {
   static constexpr const char* REFILLALL = "MEGA REFILLER";
   static constexpr const char* MEGABOOSTER = "MEGA BOOSTER";
 
+  // The chosen mission (0 for the menu's demo battle) and act: the mission pick sets them, the
+  // battle reads them. The act is 1 when the process starts, 0 while the mission pick opens.
   static inline int mis = 0;
+  static inline int act = 1;
   static inline MissionPanel* csdata = nullptr;
   static inline dl::AudioPlayer* tmsc = nullptr;
   static inline dl::AudioPlayer* bclick = nullptr;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BattleFixture.h"
-#include "battle/ActEvents.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Visual.h"
+#include "screens/ActEvents.h"
 #include "shell/Amount.h"
 #include "shell/PlayerRecord.h"
 #include "units/CoinMove.h"

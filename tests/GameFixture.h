@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "shell/GameRegistry.h"
 #include "shell/GlobalData.h"
 
 // A headless engine over the game's real assets (or others the test picks), with the save in a

@@ -16,10 +16,10 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "screens/Market.h"
-#include "screens/Tutorial.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
+#include "shell/Tutorial.h"
 #include "units/ProBar.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The tutorial panel: the 120-tick start, typing at one letter per 0.02 s with the letter sound,
 // taps that advance, picture and clip lines, and each dialogue played to its end once per player.
 // The tests run the real panel part inside a copy of the assets, the way a screen includes it.
-#include "screens/Tutorial.h"
+#include "shell/Tutorial.h"
 
 #include <unistd.h>
 

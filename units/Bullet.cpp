@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "battle/MissionController.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
+#include "units/Battlefield.h"
 #include "units/Enemy.h"
 #include "units/Jeller.h"
 #include "units/ProBar.h"
@@ -23,8 +23,8 @@ void Bullet::update() {
   ++sec;
   if (sec == 5)
     if (dl::Animator* a = shoot.get()) a->setBool("shoot", false);
-  MissionController* m = MissionController::g;
-  if (m && m->pause) return;
+  Battlefield* m = Battlefield::current;
+  if (m && m->paused()) return;
   Enemy* e = target.get();
   if (!e) {
     scene().destroy(&obj());
@@ -52,8 +52,7 @@ void Bullet::hit(Enemy& e) {
     if (auto* splat = j.get<dl::AudioPlayer>()) splat->play();
   }
   if (e.health < 0) e.health = 0;
-  MissionController* m = MissionController::g;
-  if (m && e.eid >= 0 && e.eid < static_cast<int>(m->hbar.size()))
-    if (ProBar* bar = m->hbar[static_cast<size_t>(e.eid)].get())
-      bar->prog = static_cast<float>(static_cast<int>(e.health * (100.0f / static_cast<float>(e.fhealth))));
+  Battlefield* m = Battlefield::current;
+  if (ProBar* bar = m ? m->healthBar(e.eid) : nullptr)
+    bar->prog = static_cast<float>(static_cast<int>(e.health * (100.0f / static_cast<float>(e.fhealth))));
 }

@@ -1,10 +1,10 @@
 #include "units/CoinMove.h"
 
-#include "battle/MissionController.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Visual.h"
+#include "units/Battlefield.h"
 
 void CoinMove::describe(dl::Fields& f) {
   f.val("ep", ep);
@@ -22,7 +22,7 @@ void CoinMove::update() {
   ++sec;
   if (!move) {
     if (count > 0) {
-      if (MissionController::g) MissionController::g->incAmmountShow(extra / count);
+      if (Battlefield::current) Battlefield::current->incAmmountShow(extra / count);
       scene().destroy(&obj());
     }
     return;

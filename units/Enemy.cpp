@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "battle/MissionController.h"
 #include "online/GPGSIds.h"
 #include "online/PlayGame.h"
 #include "platform/AudioPlayer.h"
@@ -14,6 +13,7 @@
 #include "platform/Visual.h"
 #include "shell/Amount.h"
 #include "shell/GlobalData.h"
+#include "units/Battlefield.h"
 #include "units/ProBar.h"
 
 void Enemy::describe(dl::Fields& f) {
@@ -36,19 +36,19 @@ void Enemy::describe(dl::Fields& f) {
 }
 
 void Enemy::start() {
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   if (cpoints.empty() && m) {
-    cpoints = air ? m->air_path : m->path;
+    cpoints = m->route(air);
     if (!cpoints.empty() && cpoints[0]) obj().setPosition(cpoints[static_cast<size_t>(cpi)]->position());
   }
   org_movespeed = movespeed;
 }
 
 void Enemy::update() {
-  MissionController* m = MissionController::g;
-  if (m && m->pause) return;
+  Battlefield* m = Battlefield::current;
+  if (m && m->paused()) return;
   if (health > 0) {
-    if (!m || !m->finish) walk();
+    if (!m || !m->finished()) walk();
     return;
   }
   die();
@@ -56,7 +56,7 @@ void Enemy::update() {
 
 void Enemy::walk() {
   const float dt = dl::Engine::get().deltaTime();
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   if (cpoints.empty()) {
     obj().setPosition(dl::moveTowards(obj().position(), dn, movespeed * dt));
     return;
@@ -65,15 +65,13 @@ void Enemy::walk() {
     getThrough();
     return;
   }
-  const int speed = m ? m->gspeed : 1;
+  const int speed = m ? m->speed() : 1;
   const dl::Vec2 target = cpoints[static_cast<size_t>(cpi)]->position();
   const dl::Vec2 at = dl::moveTowards(obj().position(), target, movespeed * dt * static_cast<float>(speed));
   obj().setPosition(at);
-  if (m && eid >= 0 && eid < static_cast<int>(m->hbar.size())) {
-    if (ProBar* bar = m->hbar[static_cast<size_t>(eid)].get()) {
-      dl::GameObject& b = bar->obj();
-      b.setPosition({at.x - 0.25f * b.localScale.x, at.y + obj().lossyScale().y / 1.5f});
-    }
+  if (ProBar* bar = m ? m->healthBar(eid) : nullptr) {
+    dl::GameObject& b = bar->obj();
+    b.setPosition({at.x - 0.25f * b.localScale.x, at.y + obj().lossyScale().y / 1.5f});
   }
   if (cpi > 0) turnAlongRoute(dt, speed);
   if (at.x == target.x && at.y == target.y) ++cpi;
@@ -92,32 +90,24 @@ void Enemy::turnAlongRoute(float dt, int speed) {
 }
 
 void Enemy::getThrough() {
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   // The menu's demo has no lives to lose: a demo unit that gets through only leaves the map, so
   // the demo runs on until it drains instead of freezing at its tenth.
   if (!m || GlobalData::mis == 0) {
     health = 0;
     return;
   }
-  m->unitThrough(*this);
-  --m->life;
-  if (m->lost_life) m->lost_life->play();
-  if (m->life <= 0) {
-    m->finMission();
-    if (m->level_display) m->level_display->text = "GAME OVER";
-  }
+  m->enemyThrough(*this);
   health = 0;
-  if (m->left) m->left->text = std::to_string(m->life) + " LIFES LEFT";
 }
 
 void Enemy::die() {
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   const bool real = GlobalData::mis != 0;
   if (!ck) {
     ck = true;
     if (real && m) {
-      m->bat_ekill += 1;
-      m->bat_score += vlu;
+      m->enemyKilled(vlu);
       for (const char* id : {GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed,
                              GPGSIds::achievement_5k_confirmed, GPGSIds::achievement_10k_confirmed,
                              GPGSIds::achievement_10_confirmed, GPGSIds::achievement_2k_confirmed})
@@ -149,13 +139,10 @@ void Enemy::die() {
 }
 
 void Enemy::countDeath() {
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   if (!m) return;
-  if (eid >= 0 && eid < static_cast<int>(m->hbar.size()))
-    if (ProBar* bar = m->hbar[static_cast<size_t>(eid)].get()) scene().destroy(&bar->obj());
-  if (GlobalData::mis != 0) m->gp = Amount::add(m->gp, vlu);
-  ++m->dcount;
+  if (ProBar* bar = m->healthBar(eid)) scene().destroy(&bar->obj());
+  if (GlobalData::mis != 0) m->wallet() = Amount::add(m->wallet(), vlu);
   if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
-  dl::logDebug(obj().name + " =======  " + std::to_string(m->dcount) + " " + std::to_string(m->phase_e_count));
-  if (m->dcount == m->phase_e_count) m->phaseDrained();
+  m->enemyGone(obj().name);
 }

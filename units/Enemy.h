@@ -10,7 +10,7 @@ class ParticleEffect;
 }
 
 // One attacking unit: walks its route, keeps its health bar above itself, and either dies under
-// fire or gets through and costs a life. Everything it changes lives on MissionController::g.
+// fire or gets through and costs a life. What it changes of the battle goes through Battlefield::current.
 class Enemy : public dl::BehaviourOf<Enemy> {
  public:
   static constexpr const char* kKind = "Enemy";

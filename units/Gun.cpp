@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/MissionController.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
@@ -13,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/Visual.h"
 #include "shell/GlobalData.h"
+#include "units/Battlefield.h"
 #include "units/Bullet.h"
 #include "units/Enemy.h"
 #include "units/GunUpdateDetails.h"
@@ -90,8 +90,8 @@ void Gun::readLevels() {
 
 void Gun::update() {
   if (updating) stepJob();
-  MissionController* m = MissionController::g;
-  if (!m || m->pause) return;
+  Battlefield* m = Battlefield::current;
+  if (!m || m->paused()) return;
   ++sec;
   if (oil() > 0) searching();
   else if (br && !br->isPlaying()) br->play();
@@ -110,12 +110,12 @@ void Gun::stepJob() {
   ex.reset();
   updating = false;
   holdsSam = false;
-  if (MissionController::g) MissionController::g->working = false;
+  if (Battlefield::current) Battlefield::current->setSamBusy(false);
 }
 
 // Furthest along the route first; among equals the later one.
 Enemy* Gun::pickTarget() const {
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   if (!m) return nullptr;
   const std::vector<Enemy*>& candidates = m->byProgress();
   const dl::Vec2 at = obj().position();
@@ -132,13 +132,13 @@ Enemy* Gun::pickTarget() const {
 }
 
 void Gun::searching() {
-  MissionController* m = MissionController::g;
+  Battlefield* m = Battlefield::current;
   Enemy* target = pickTarget();
   if (!target) return;
-  aimAt(*target, dl::Engine::get().deltaTime(), m->gspeed);
-  int period = 130 - rate * m->gspeed;
+  aimAt(*target, dl::Engine::get().deltaTime(), m->speed());
+  int period = 130 - rate * m->speed();
   if (period < 30) period = 130 - GunUpdateDetails::m_rate;
-  if (sec % period != 0 || m->finish) return;
+  if (sec % period != 0 || m->finished()) return;
   if (!unlim) {
     const float level = oil() - oil_cost;
     setOil(level);
@@ -148,7 +148,7 @@ void Gun::searching() {
       pow -= pow / 3;
       speed -= speed / 3;
       tintTurret(0.4f);
-      if (m->low_fuel) m->low_fuel->play();
+      m->playCue(Battlefield::Cue::LowFuel);
     }
   }
   shoot(*target);
@@ -173,7 +173,7 @@ void Gun::shoot(Enemy& w) {
   copy.setPosition(obj().position());
   copy.setRotation(0);
   if (Bullet* bullet = copy.get<Bullet>()) {
-    bullet->speed = speed * static_cast<float>(MissionController::g ? MissionController::g->gspeed : 1);
+    bullet->speed = speed * static_cast<float>(Battlefield::current ? Battlefield::current->speed() : 1);
     bullet->pow = pow;
     bullet->shoot = anim;
     bullet->target = &w;
@@ -184,14 +184,14 @@ void Gun::shoot(Enemy& w) {
 
 void Gun::startBoosting() {
   if (max_b_time == 0) {
-    if (MissionController::g) MissionController::g->showToast("This gun can't be boosted", 2);
+    if (Battlefield::current) Battlefield::current->showToast("This gun can't be boosted", 2);
     return;
   }
   dl::logDebug("boost start " + std::to_string(boost_time));
   if (boost_time == 0 && !low_fuel) {
     boost_time = max_b_time;
     setTurretSprite(boost_on);
-    if (MissionController::g && MissionController::g->boost_sound) MissionController::g->boost_sound->play();
+    if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Boost);
   }
   dl::logDebug("boost set " + std::to_string(boost_time));
 }
@@ -227,20 +227,20 @@ void Gun::refill() { makeUpdate(dry() ? 240 : 120, std::make_shared<ReFill>()); 
 
 bool Gun::canTakeJob() const {
   if (updating) return false;
-  const MissionController* m = MissionController::g;
-  return !(m && m->sbuilder == 1 && m->working);
+  const Battlefield* m = Battlefield::current;
+  return !(m && m->builder() == 1 && m->samBusy());
 }
 
 void Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
   if (updating) return;
-  MissionController* m = MissionController::g;
-  const int builder = m ? m->sbuilder : 1;
+  Battlefield* m = Battlefield::current;
+  const int builder = m ? m->builder() : 1;
   if (builder == 1) {
-    if (m && m->working) {
+    if (m && m->samBusy()) {
       m->showToast("Sam can do only one job at a time", 2);
       return;
     }
-    if (m) m->working = true;
+    if (m) m->setSamBusy(true);
     holdsSam = true;
   } else if (builder == 3 || builder == 4) {
     time /= 5;
@@ -258,7 +258,7 @@ void Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
 }
 
 void Gun::replySound(int time) {
-  const int upper = MissionController::g && MissionController::g->sbuilder == 1 ? 200 : 240;
+  const int upper = Battlefield::current && Battlefield::current->builder() == 1 ? 200 : 240;
   const int coin = dl::Engine::get().random().range(0, 2);
   // rps holds r11, r12, r13, r21, r22, r23, r51, r52, r53.
   const size_t slot = time > upper ? 6 : time > 100 ? 3 : 0;
@@ -267,7 +267,7 @@ void Gun::replySound(int time) {
 
 // A gun sold in the middle of a job ends the job; Sam is free again rather than stuck on it.
 void Gun::onDestroy() {
-  if (holdsSam && MissionController::g) MissionController::g->working = false;
+  if (holdsSam && Battlefield::current) Battlefield::current->setSamBusy(false);
 }
 
 void Gun::ReFill::execute(Gun& s) {
@@ -278,5 +278,5 @@ void Gun::ReFill::execute(Gun& s) {
   s.rate = s.o_rate;
   if (s.br && s.br->isPlaying()) s.br->stop();
   s.tintTurret(1.0f);
-  if (MissionController::g && MissionController::g->refill_sound) MissionController::g->refill_sound->play();
+  if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Refill);
 }

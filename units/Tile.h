@@ -25,6 +25,9 @@ class Tile : public dl::BehaviourOf<Tile> {
     void execute(Gun& s) override;
   };
 
+  // The site whose gun the option ring is open on, while one is.
+  static inline Tile* current_choosed = nullptr;
+
   dl::SpriteRenderer* pad = nullptr;
   dl::ParticleEffect* drop = nullptr;
   std::string n;

@@ -21,6 +21,8 @@ fail() {
 
 # start [FLAG...]: the server on 127.0.0.1 and a free port; sets $pid and $base.
 start() {
+  # The server's own redirection may come after the first read below; the file must be there.
+  : >"$tmp/out"
   "$DUSTLINE_CLOUD" --listen 127.0.0.1:0 --db "$db" "$@" >"$tmp/out" 2>>"$tmp/log" &
   pid=$!
   for _ in $(seq 100); do

@@ -31,6 +31,6 @@ grep -q '"in":"key","key":"Escape"' "$tmp/window.replay" || fail "the window's E
 grep '"state"' "$tmp/window.replay" | python3 -c 'import json,sys; [print(json.loads(l)["state"]) for l in sys.stdin]' >"$tmp/recorded"
 grep -q '"guns":1' "$tmp/recorded" || fail "the one gun should stand at the phase ends: $(cat "$tmp/recorded")"
 status=0
-"$DUSTLINE" --headless --replay "$tmp/window.replay" >"$tmp/out" 2>"$tmp/err" || status=$?
+"$DUSTLINE" --headless --data-dir "$tmp/replay-data" --replay "$tmp/window.replay" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "headless replay of the window run exited $status: $(cat "$tmp/out")"
 diff "$tmp/recorded" "$tmp/out" >/dev/null || fail "headless replay of the window run differs"

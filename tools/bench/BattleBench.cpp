@@ -3,14 +3,14 @@
 
 #include <memory>
 
+#include "app/GameRegistry.h"
 #include "battle/MissionController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 #include "screens/Act.h"
-#include "shell/GameRegistry.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
-#include "platform/Scene.h"
 #include "units/Enemy.h"
 #include "units/Gun.h"
 

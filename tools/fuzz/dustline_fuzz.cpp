@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRegistry.h"
 #include "platform/Browser.h"
 #include "platform/Cli.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Script.h"
-#include "shell/GameRegistry.h"
 #include "shell/SID.h"
 
 namespace {

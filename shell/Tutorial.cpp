@@ -1,4 +1,4 @@
-#include "screens/Tutorial.h"
+#include "shell/Tutorial.h"
 
 #include <algorithm>
 

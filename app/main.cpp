@@ -2,10 +2,10 @@
 #include "platform/Engine.h"
 #include <iostream>
 
+#include "app/GameRegistry.h"
 #include "platform/App.h"
 #include "screens/Campaign.h"
 #include "platform/Cli.h"
-#include "shell/GameRegistry.h"
 #include "shell/SaveNotice.h"
 #include "shell/SID.h"
 

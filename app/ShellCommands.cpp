@@ -1,7 +1,6 @@
-#include "shell/ShellCommands.h"
+#include "app/ShellCommands.h"
 
 #include "platform/Script.h"
-#include "screens/Act.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 #include "shell/SLoader.h"
@@ -24,7 +23,7 @@ std::string enterMission(dl::Script&, const dl::Script::Args& a, const std::stri
   if (a.size() < 3 || !slotNumber(a[1], 1, 2, act) || !slotNumber(a[2], 1, 12, slot))
     return "enter-mission needs ACT (1 or 2) and SLOT (1-12)";
   GlobalData::loadShared();
-  Act::currentAct = act;
+  GlobalData::act = act;
   GlobalData::mis = slot + 12 * act - 12;
   SLoader::Load(act == 1 ? SID::Act1 : SID::Act2);
   return "";

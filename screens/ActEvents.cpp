@@ -1,4 +1,4 @@
-#include "battle/ActEvents.h"
+#include "screens/ActEvents.h"
 
 #include "battle/MissionController.h"
 #include "platform/Animator.h"
@@ -6,7 +6,6 @@
 #include "platform/Engine.h"
 #include "platform/Ops.h"
 #include "platform/Visual.h"
-#include "screens/Act.h"
 #include "screens/Upgrades.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
@@ -43,8 +42,8 @@ void ActEvents::menuHandle() {
 void ActEvents::restart(bool close) {
   if (!mayLeave()) return;
   play(GlobalData::bclick);
-  if (Act::currentAct == 1) dl::Engine::get().loadScene(SID::Act1);
-  else if (Act::currentAct == 2) dl::Engine::get().loadScene(SID::Act2);
+  if (GlobalData::act == 1) dl::Engine::get().loadScene(SID::Act1);
+  else if (GlobalData::act == 2) dl::Engine::get().loadScene(SID::Act2);
   if (close) {
     open = !open;
     if (MissionController::g && MissionController::g->menu) MissionController::g->menu->setBool("open", open);
