@@ -50,17 +50,41 @@ void horizontalRow(uint8_t* p, int w, int r, const Divider& div, std::vector<uin
   }
 }
 
-void verticalPortable(const std::vector<uint8_t>& src, std::vector<uint8_t>& dst, int w, int h, int r,
-                      const Divider& div) {
+// A vertical pass works in place: it keeps the last r+1 rows as they were before it wrote them,
+// which are all it still reads of what lies behind it.
+class Behind {
+ public:
+  Behind(std::vector<uint8_t>& px, int h, int r, size_t n, std::vector<uint8_t>& ring)
+      : px_(px.data()), h_(h), r_(r), n_(n), ring_(ring) {
+    ring_.resize(static_cast<size_t>(r + 1) * n);
+  }
+  // Row y, about to be written.
+  void keep(int y) { std::memcpy(slot(y), px_ + static_cast<size_t>(y) * n_, n_); }
+  // Row y (clamped to the picture) as it was before the pass, while row `now` is being written.
+  const uint8_t* before(int y, int now) {
+    y = std::clamp(y, 0, h_ - 1);
+    return y > now ? px_ + static_cast<size_t>(y) * n_ : slot(y);
+  }
+  uint8_t* row(int y) { return px_ + static_cast<size_t>(y) * n_; }
+
+ private:
+  uint8_t* slot(int y) { return ring_.data() + static_cast<size_t>(y % (r_ + 1)) * n_; }
+  uint8_t* px_;
+  int h_, r_;
+  size_t n_;
+  std::vector<uint8_t>& ring_;
+};
+
+void verticalPortable(std::vector<uint8_t>& px, int w, int h, int r, const Divider& div, std::vector<uint8_t>& ring) {
   const size_t n = static_cast<size_t>(w) * 4;
-  dst.resize(src.size());
+  Behind rows(px, h, r, n, ring);
   std::vector<unsigned> sums(n, 0);
-  auto rowAt = [&](int y) { return src.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * n; };
   for (int y = -r; y <= r; ++y)
-    for (size_t i = 0; i < n; ++i) sums[i] += rowAt(y)[i];
+    for (size_t i = 0; i < n; ++i) sums[i] += rows.before(y, -1)[i];
   for (int y = 0; y < h; ++y) {
-    uint8_t* to = dst.data() + static_cast<size_t>(y) * n;
-    const uint8_t *in = rowAt(y + r + 1), *out = rowAt(y - r);
+    rows.keep(y);
+    uint8_t* to = rows.row(y);
+    const uint8_t *in = rows.before(y + r + 1, y), *out = rows.before(y - r, y);
     for (size_t i = 0; i < n; ++i) {
       to[i] = div.mean(sums[i]);
       sums[i] = sums[i] + in[i] - out[i];
@@ -147,28 +171,29 @@ void horizontalX4(std::vector<uint8_t>& px, int w, int h, int r, const Divider& 
   }
 }
 
-void verticalX16(const std::vector<uint8_t>& src, std::vector<uint8_t>& dst, int w, int h, int r, const Divider& d,
+void verticalX16(std::vector<uint8_t>& px, int w, int h, int r, const Divider& d, std::vector<uint8_t>& ring,
                  std::vector<uint16_t>& sums) {
   const DividerX8 div(d);
   const size_t n = static_cast<size_t>(w) * 4, blocks = n / 16;
-  dst.resize(src.size());
+  Behind rows(px, h, r, n, ring);
   sums.assign(blocks * 16, 0);
   auto sum = [&](size_t i) { return load16(sums.data() + i * 8); };
   auto keep = [&](size_t i, __m128i v) { store16(sums.data() + i * 8, v); };
-  auto rowAt = [&](int y) { return src.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * n; };
-  for (int y = -r; y <= r; ++y)
+  // The bytes past the last whole block of a row (a width not a multiple of 4) go the portable way.
+  std::vector<unsigned> tail(n - blocks * 16, 0);
+  for (int y = -r; y <= r; ++y) {
+    const uint8_t* src = rows.before(y, -1);
     for (size_t b = 0; b < blocks; ++b) {
-      const __m128i v = load(rowAt(y) + b * 16);
+      const __m128i v = load(src + b * 16);
       keep(2 * b, _mm_add_epi16(sum(2 * b), lo16(v)));
       keep(2 * b + 1, _mm_add_epi16(sum(2 * b + 1), hi16(v)));
     }
-  // The bytes past the last whole block of a row (a width not a multiple of 4) go the portable way.
-  std::vector<unsigned> tail(n - blocks * 16, 0);
-  for (int y = -r; y <= r; ++y)
-    for (size_t i = 0; i < tail.size(); ++i) tail[i] += rowAt(y)[blocks * 16 + i];
+    for (size_t i = 0; i < tail.size(); ++i) tail[i] += src[blocks * 16 + i];
+  }
   for (int y = 0; y < h; ++y) {
-    uint8_t* to = dst.data() + static_cast<size_t>(y) * n;
-    const uint8_t *in = rowAt(y + r + 1), *out = rowAt(y - r);
+    rows.keep(y);
+    uint8_t* to = rows.row(y);
+    const uint8_t *in = rows.before(y + r + 1, y), *out = rows.before(y - r, y);
     for (size_t b = 0; b < blocks; ++b) {
       const __m128i lo = sum(2 * b), hi = sum(2 * b + 1);
       store(to + b * 16, _mm_packus_epi16(div.mean(lo), div.mean(hi)));
@@ -211,12 +236,9 @@ void run(RgbaImage& img, int radius, int passes, Pass pass) {
   radius = std::min(radius, kMaxRadius);
   const bool straight = !opaque(img);
   if (straight) premultiply(img);
-  std::vector<uint8_t> other;
+  std::vector<uint8_t> ring;
   const Divider div(2 * radius + 1);
-  for (int i = 0; i < passes; ++i) {
-    pass(img, radius, div, other);
-    img.px.swap(other);
-  }
+  for (int i = 0; i < passes; ++i) pass(img, radius, div, ring);
   if (straight) unpremultiply(img);
 }
 
@@ -224,9 +246,9 @@ void run(RgbaImage& img, int radius, int passes, Pass pass) {
 
 void boxBlurPortable(RgbaImage& img, int radius, int passes) {
   std::vector<uint8_t> row;
-  run(img, radius, passes, [&](RgbaImage& im, int r, const Divider& div, std::vector<uint8_t>& out) {
+  run(img, radius, passes, [&](RgbaImage& im, int r, const Divider& div, std::vector<uint8_t>& ring) {
     for (int y = 0; y < im.h; ++y) horizontalRow(im.px.data() + static_cast<size_t>(y) * static_cast<size_t>(im.w) * 4, im.w, r, div, row);
-    verticalPortable(im.px, out, im.w, im.h, r, div);
+    verticalPortable(im.px, im.w, im.h, r, div, ring);
   });
 }
 
@@ -234,9 +256,9 @@ void boxBlur(RgbaImage& img, int radius, int passes) {
 #if defined(__SSE2__)
   std::vector<uint8_t> strip;
   std::vector<uint16_t> sums;
-  run(img, radius, passes, [&](RgbaImage& im, int r, const Divider& div, std::vector<uint8_t>& out) {
+  run(img, radius, passes, [&](RgbaImage& im, int r, const Divider& div, std::vector<uint8_t>& ring) {
     horizontalX4(im.px, im.w, im.h, r, div, strip);
-    verticalX16(im.px, out, im.w, im.h, r, div, sums);
+    verticalX16(im.px, im.w, im.h, r, div, ring, sums);
   });
 #else
   boxBlurPortable(img, radius, passes);
