@@ -5,7 +5,9 @@
 #include "battle/LeakPanel.h"
 #include "battle/MissionController.h"
 #include "online/PlayGame.h"
+#include "platform/Blur.h"
 #include "platform/Ops.h"
+#include "platform/ScrollView.h"
 #include "screens/Act.h"
 #include "screens/ActEvents.h"
 #include "screens/Market.h"
@@ -46,6 +48,8 @@ void registerGame() {
   ops.cls<FontFix>();
   ops.cls<GlobalProcess>();
   ops.cls<InitData>();
+  dl::Blur::registerOps();
+  dl::ScrollView::registerOps();
   Act::registerOps();
   PlayGame::registerOps();
   SceneLink::registerOps();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Visual.h"
@@ -22,6 +23,8 @@ Animator::State stateOf(const std::string& name, const nlohmann::json& j) {
   s.loopFrames = j.value("loop", s.loopFrames);
   s.next = j.value("next", s.next);
   s.after = j.value("after", s.after);
+  if (j.contains("calls"))
+    for (auto& c : j["calls"]) s.calls.push_back(Binding::fromJson(c));
   return s;
 }
 
@@ -76,7 +79,14 @@ void Animator::enter(const std::string& name, bool snap) {
   fromScale_ = o.localScale;
   fromRot_ = o.localRot;
   fromAlpha_ = o.alpha;
-  if (snap) apply(1);
+  if (snap) {
+    apply(1);
+    return;
+  }
+  if (const State* s = find(name); s && !s->calls.empty() && Engine::alive()) {
+    auto calls = s->calls;  // an operation may rebuild the scene
+    for (auto& c : calls) Engine::get().dispatch(c);
+  }
 }
 
 void Animator::apply(float t) {

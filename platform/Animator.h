@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
 namespace dl {
 
 // A small state machine driven by named bool flags. Each state may ease the object's local
-// position, scale, rotation and alpha toward its values and may cycle sprite frames.
+// position, scale, rotation and alpha toward its values, may cycle sprite frames, and may call
+// operations as it is entered.
 class Animator : public ComponentOf<Animator> {
  public:
   static constexpr const char* kKind = "Animator";
@@ -25,6 +27,8 @@ class Animator : public ComponentOf<Animator> {
     bool loopFrames = true;
     std::string next;  // state entered `after` seconds in, when set
     float after = -1;
+    // Operations called as a transition enters the state (not as the scene sets its first state).
+    std::vector<Binding> calls;
   };
   struct Transition {
     std::string from, to;  // from "*" means any state

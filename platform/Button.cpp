@@ -4,20 +4,18 @@
 
 namespace dl {
 
-namespace {
-Binding bindingOf(const nlohmann::json& j) {
+Binding Binding::fromJson(const nlohmann::json& j) {
   Binding b;
   b.op = j.value("op", std::string());
   b.arg = Arg::fromBinding(j);
   b.target = j.value("target", std::string());
   return b;
 }
-}  // namespace
 
 void Button::load(const nlohmann::json& j) {
-  if (j.contains("op")) bindings.push_back(bindingOf(j));
+  if (j.contains("op")) bindings.push_back(Binding::fromJson(j));
   if (j.contains("on"))
-    for (auto& b : j["on"]) bindings.push_back(bindingOf(b));
+    for (auto& b : j["on"]) bindings.push_back(Binding::fromJson(b));
   interactable = j.value("interactable", interactable);
   if (j.contains("size")) size = j["size"].get<Vec2>();
   sound = j.value("sound", sound);

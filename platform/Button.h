@@ -14,6 +14,8 @@ struct Binding {
   std::string op;
   Arg arg;
   std::string target;
+  // Scene data: {"op": NAME, "int"|"str"|"bool": ARG, "target": OBJECT}.
+  static Binding fromJson(const nlohmann::json& j);
 };
 
 // A tappable control. Its area is the size of the object's visual unless `size` is set.

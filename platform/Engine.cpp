@@ -10,6 +10,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/FrameGrab.h"
 #include "platform/KeyInput.h"
 #include "platform/LinkCheck.h"
 #include "platform/Log.h"
@@ -20,6 +21,8 @@
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
 #include "platform/SceneBuilder.h"
+#include "platform/ScrollDrag.h"
+#include "platform/ScrollView.h"
 #include "platform/Settings.h"
 #include "platform/Slider.h"
 #include "platform/SoundLibrary.h"
@@ -65,6 +68,7 @@ struct Engine::RoutineSlot {
 
 Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
   g_engine = this;
+  scroll_ = std::make_unique<ScrollDrag>();
   scene_ = std::make_unique<Scene>(-1, "empty");
   persistent_ = std::make_unique<Scene>(-2, "persistent");
   sprites_ = std::make_unique<SpriteLibrary>((fs::path(cfg.assetsDir) / "sprites").string());
@@ -89,6 +93,7 @@ Engine::~Engine() {
   routines_.clear();
   scene_.reset();
   persistent_.reset();
+  grab_.reset();
   g_engine = nullptr;
 }
 
@@ -405,6 +410,7 @@ bool localArea(const Engine& e, const GameObject& o, Vec2& lo, Vec2& hi) {
 bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
   Vec2 lo, hi;
   if (!localArea(e, o, lo, hi)) return false;
+  if (o.ui && !ScrollView::shownAt(e, o, screen)) return false;
   Vec2 p = o.ui ? Vec2(screen.x - Engine::kWidth / 2.0f, Engine::kHeight / 2.0f - screen.y) : e.screenToWorld(screen);
   Vec2 local = o.toLocal(p);
   return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
@@ -558,6 +564,7 @@ void Engine::pointerDown(Vec2 screen) {
   InputEntry entry(*this, InputEvent::Kind::Down, screen);
   setHeld(held_.get(), false);
   held_ = worldHeld_ = {};
+  scroll_->press(*this, screen);
   GameObject* hit = tapTarget(screen);
   if (!hit) return;
   if (!hit->ui) {
@@ -592,6 +599,11 @@ void Engine::release(GameObject& control) {
 
 void Engine::pointerUp(Vec2 screen) {
   InputEntry entry(*this, InputEvent::Kind::Up, screen);
+  if (!dragging_.get() && scroll_->release(*this, screen)) {
+    setHeld(held_.get(), false);
+    held_ = worldHeld_ = {};
+    return;
+  }
   dragging_ = {};
   GameObject* held = std::exchange(held_, {}).get();
   GameObject* world = std::exchange(worldHeld_, {}).get();
@@ -607,10 +619,17 @@ void Engine::pointerUp(Vec2 screen) {
     if (b->enabled) b->onTap();
 }
 
+// A press that turns into a scroll is no longer a tap of what it began on.
 void Engine::pointerMove(Vec2 screen) {
-  // A move matters only to a held control or a drag, so only then is it recorded.
-  if (!held_.get() && !dragging_.get()) return;
+  // A move matters only to a held control, a slider or a press a scroll view may take, so only
+  // then is it recorded.
+  if (!held_.get() && !dragging_.get() && !scroll_->pressed()) return;
   InputEntry entry(*this, InputEvent::Kind::Move, screen);
+  if (!dragging_.get() && scroll_->move(*this, screen)) {
+    setHeld(held_.get(), false);
+    held_ = worldHeld_ = {};
+    return;
+  }
   if (GameObject* held = held_.get()) setHeld(held, tapTarget(screen) == held);
   Slider* s = dragging_.get();
   if (!s) return;
@@ -621,6 +640,13 @@ void Engine::pointerMove(Vec2 screen) {
   }
   Vec2 p = {screen.x - kWidth / 2.0f, kHeight / 2.0f - screen.y};
   setSliderValue(*s, s->valueAt(o.toLocal(p).x));
+}
+
+void Engine::wheel(Vec2 screen, float steps) { ScrollDrag::wheel(*this, screen, steps); }
+
+bool Engine::grabFrame(const Component* stopAt, RgbaImage& out, std::string& error) {
+  if (!grab_) grab_ = std::make_unique<FrameGrab>();
+  return grab_->grab(*this, stopAt, out, error);
 }
 
 bool Engine::back() {

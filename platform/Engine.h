@@ -17,6 +17,9 @@ namespace dl {
 
 class AudioOut;
 class Behaviour;
+class FrameGrab;
+class ScrollDrag;
+struct RgbaImage;
 class Button;
 class Component;
 class GameObject;
@@ -112,6 +115,8 @@ class Engine {
   void pointerMove(Vec2 screen);
   void pointerUp(Vec2 screen);
   void tap(Vec2 screen) { pointerDown(screen); pointerUp(screen); }
+  // Wheel notches over a point, up positive; they turn the scroll view there.
+  void wheel(Vec2 screen, float steps);
   // The button pressed and not yet let go while the pointer is over it, or null.
   GameObject* heldControl() const;
   // The back gesture goes to the first running behaviour of the scene that answers it; when none
@@ -168,6 +173,9 @@ class Engine {
   bool tapBox(const GameObject& o, Vec2& topLeft, Vec2& bottomRight) const;
 
   std::vector<DrawItem> drawList(bool ui);
+  // The frame as it would be drawn now, everything before `stopAt` in draw order (all of it when
+  // null), in logical pixels: the picture a backdrop blurs.
+  bool grabFrame(const Component* stopAt, RgbaImage& out, std::string& error);
   Vec2 cameraPos() const;
   float cameraSize() const;
 
@@ -226,6 +234,8 @@ class Engine {
   std::vector<std::unique_ptr<Invoke>> invokes_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   Handle<Slider> dragging_;
+  std::unique_ptr<ScrollDrag> scroll_;
+  std::unique_ptr<FrameGrab> grab_;
   ObjHandle held_, worldHeld_;
   std::vector<std::function<void()>> hooks_;
   InputObserver* observer_ = nullptr;

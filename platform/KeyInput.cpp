@@ -28,8 +28,20 @@ KeyInput::Handler& KeyInput::handler() {
   return h;
 }
 
+std::map<std::string, long>& KeyInput::pressedAt() {
+  static std::map<std::string, long> m;
+  return m;
+}
+
+bool KeyInput::wentDown(const std::string& key) {
+  if (!Engine::alive()) return false;
+  auto it = pressedAt().find(canonical(key));
+  return it != pressedAt().end() && it->second == Engine::get().frameCount() - 1;
+}
+
 void KeyInput::press(const std::string& key) {
   Engine::InputEntry entry(Engine::get(), InputEvent::Kind::Key, {}, key);
+  if (Engine::alive()) pressedAt()[canonical(key)] = Engine::get().frameCount();
   if (handler()) {
     handler()(key);
     return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 
 namespace dl {
@@ -21,9 +22,13 @@ class KeyInput {
   static void setHandler(Handler h) { handler() = std::move(h); }
   // A key went down (repeats excluded). Without a handler only the back keys mean something.
   static void press(const std::string& key);
+  // Whether the key went down since the frame before this one: what a behaviour polls in its
+  // frame step.
+  static bool wentDown(const std::string& key);
 
  private:
   static Handler& handler();
+  static std::map<std::string, long>& pressedAt();
 };
 
 }  // namespace dl

@@ -273,6 +273,7 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
     host_.send(p->second, static_cast<float>(x), static_cast<float>(y));
     return "";
   }
+  if (c == "drag") return drag(a);
   if (c == "window") {
     std::string w = host_.window();
     if (w.empty()) return "no window (headless)";
@@ -411,6 +412,26 @@ std::string Script::listBehaviour(const std::string& cls) {
         break;
       }
   }, true);
+  return "";
+}
+
+// A press, one move a frame along the straight line, and the release at the end, as a finger
+// draws it; FRAMES (default 10) is how long it takes.
+std::string Script::drag(const Args& a) {
+  float p[4];
+  for (size_t i = 0; i < 4; ++i)
+    if (a.size() < i + 2 || !parseFloat32(a[i + 1], p[i])) return "drag needs X1 Y1 X2 Y2 [FRAMES]";
+  long long n = 10;
+  if (a.size() > 5 && (!parseInt(a[5], n) || n < 1 || n > std::numeric_limits<int>::max()))
+    return "drag needs a frame count from 1 to " + std::to_string(std::numeric_limits<int>::max());
+  const Vec2 from(p[0], p[1]), to(p[2], p[3]);
+  host_.send(ScriptHost::Input::Down, from.x, from.y);
+  for (long long i = 1; i <= n && !host_.closed(); ++i) {
+    frames(1);
+    const Vec2 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(n));
+    host_.send(ScriptHost::Input::Move, at.x, at.y);
+  }
+  host_.send(ScriptHost::Input::Up, to.x, to.y);
   return "";
 }
 

@@ -64,6 +64,7 @@ class Script {
   std::string listBehaviour(const std::string& cls);
   std::string prefCommand(const Args& a);
   std::string setSlider(const Args& a);
+  std::string drag(const Args& a);
   GameObject* fieldObject(const std::string& cls, const std::string& field, long long index, std::string& error);
 
   struct Extra {

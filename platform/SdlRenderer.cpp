@@ -12,6 +12,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Raster.h"
 #include "platform/Scene.h"
+#include "platform/ScrollView.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
@@ -42,15 +43,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : sprites_)
-    if (t) SDL_DestroyTexture(t);
+    if (t.first) SDL_DestroyTexture(t.first);
   for (auto& [k, v] : labels_) SDL_DestroyTexture(std::get<0>(v));
 }
 
 SDL_Texture* SdlRenderer::sprite(const std::string& name) {
+  SpriteLibrary& lib = Engine::get().sprites();
+  const unsigned rev = lib.revision(name);
   auto it = sprites_.find(name);
-  if (it != sprites_.end()) return it->second;
+  if (it != sprites_.end()) {
+    if (it->second.second == rev) return it->second.first;
+    if (it->second.first) SDL_DestroyTexture(it->second.first);
+    sprites_.erase(it);
+  }
   SDL_Texture* tex = nullptr;
-  if (const RgbaImage* img = Engine::get().sprites().find(name)) {
+  if (const RgbaImage* img = lib.find(name)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img->px.data()), img->w, img->h, 32,
                                                         img->w * 4, SDL_PIXELFORMAT_RGBA32);
@@ -60,7 +67,7 @@ SDL_Texture* SdlRenderer::sprite(const std::string& name) {
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
   }
-  sprites_[name] = tex;
+  sprites_[name] = {tex, rev};
   return tex;
 }
 
@@ -211,19 +218,41 @@ void SdlRenderer::drawParticles(Engine& e, const GameObject& o, const ParticleEf
   }
 }
 
-void SdlRenderer::draw(Engine& e) {
+// What scroll views hold is cut to their viewports.
+void SdlRenderer::clipFor(const Engine& e, const GameObject& o) {
+  Vec2 tl, br;
+  const bool clip = o.ui && ScrollView::clipOf(e, o, tl, br);
+  if (!clip) {
+    if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
+    clipped_ = false;
+    return;
+  }
+  SDL_Rect rc{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)), 0, 0};
+  rc.w = std::max(0, static_cast<int>(std::ceil(br.x)) - rc.x);
+  rc.h = std::max(0, static_cast<int>(std::ceil(br.y)) - rc.y);
+  SDL_RenderSetClipRect(r_, &rc);
+  clipped_ = true;
+}
+
+void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   ++frame_;
   Camera* cam = e.scene().camera();
   SDL_Color bg = toSdl(cam ? cam->background : Color{0.08f, 0.06f, 0.05f, 1});
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(r_);
+  bool stopped = false;
   for (bool ui : {false, true}) {
     for (const DrawItem& d : e.drawList(ui)) {
+      if ((stopped = stopAt && d.comp == stopAt)) break;
+      clipFor(e, *d.obj);
       if (auto* v = dynamic_cast<Visual*>(d.comp)) drawVisual(e, *d.obj, *v);
       else if (auto* t = dynamic_cast<Text*>(d.comp)) drawText(e, *d.obj, *t);
       else if (auto* p = dynamic_cast<ParticleEffect*>(d.comp)) drawParticles(e, *d.obj, *p);
     }
+    if (stopped) break;
   }
+  if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
+  clipped_ = false;
   std::erase_if(labels_, [&](auto& kv) {
     if (frame_ - std::get<3>(kv.second) < kLabelIdleFrames) return false;
     SDL_DestroyTexture(std::get<0>(kv.second));

@@ -13,6 +13,7 @@ struct SDL_Texture;
 
 namespace dl {
 
+class Component;
 class Engine;
 class GameObject;
 class Visual;
@@ -25,7 +26,8 @@ class SdlRenderer {
  public:
   explicit SdlRenderer(SDL_Renderer* r);
   ~SdlRenderer();
-  void draw(Engine& e);
+  // Everything before `stopAt` in draw order; all of it when null.
+  void draw(Engine& e, const Component* stopAt = nullptr);
 
  private:
   struct Quad {
@@ -38,10 +40,13 @@ class SdlRenderer {
   void drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p);
   void quad(SDL_Texture* tex, const std::array<Vec2, 4>& pts, float u0, float u1, float v0, float v1, Color c);
   void radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c);
+  void clipFor(const Engine& e, const GameObject& o);
 
   SDL_Renderer* r_;
   Fonts fonts_;
-  std::map<std::string, SDL_Texture*> sprites_;
+  // Each texture with the revision of the picture it was made from.
+  std::map<std::string, std::pair<SDL_Texture*, unsigned>> sprites_;
+  bool clipped_ = false;
   std::map<std::tuple<int, int, int, std::string>, std::tuple<SDL_Texture*, int, int, long>> labels_;
   long frame_ = 0;
 };

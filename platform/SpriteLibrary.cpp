@@ -51,6 +51,23 @@ const RgbaImage* SpriteLibrary::find(const std::string& name) {
 
 bool SpriteLibrary::has(const std::string& name) const { return sprites_.count(name) > 0; }
 
+void SpriteLibrary::put(const std::string& name, RgbaImage img) {
+  Entry& e = sprites_[name];
+  e.file.clear();
+  e.image = std::make_unique<RgbaImage>(std::move(img));
+  e.revision = ++revisions_;
+}
+
+void SpriteLibrary::drop(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end() && it->second.file.empty()) sprites_.erase(it);
+}
+
+unsigned SpriteLibrary::revision(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? 0 : it->second.revision;
+}
+
 std::vector<std::string> SpriteLibrary::names() const {
   std::vector<std::string> out;
   for (const auto& [name, entry] : sprites_) out.push_back(name);

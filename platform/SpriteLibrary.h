@@ -22,17 +22,26 @@ class SpriteLibrary {
   bool has(const std::string& name) const;
   std::vector<std::string> names() const;
 
+  // A picture made while the game runs (a blurred copy, a captured frame) under a name of its
+  // own; putting one under the same name again replaces it.
+  void put(const std::string& name, RgbaImage img);
+  void drop(const std::string& name);
+  // Changes whenever the picture under the name does, so a renderer knows to upload it again.
+  unsigned revision(const std::string& name) const;
+
  private:
   struct Entry {
     nlohmann::json def;
     std::string file;
     std::unique_ptr<RgbaImage> image;
+    unsigned revision = 0;
   };
   void loadFile(const std::string& path);
 
   std::string dir_;
   std::map<std::string, Entry> sprites_;
   std::set<std::string> reportedMissing_;
+  unsigned revisions_ = 0;
 };
 
 }  // namespace dl

@@ -161,6 +161,15 @@ void WindowHost::handle(const SDL_Event& ev) {
         e_.pointerUp(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer_, mx, my, &lx, &ly);
+      const float steps = ev.wheel.preciseY * (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      e_.wheel(Vec2(lx, ly), steps);
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Ops.h"
+#include "platform/ScrollView.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "shell/GlobalData.h"
@@ -16,6 +17,7 @@ void HelpManager::describe(dl::Fields& f) {
   f.ref("imgs", imgs);
   f.ref("panels", panels);
   f.ref("keys", keys);
+  f.ref("pager", pager);
 }
 
 // The page shows the keys in force, so a key changed in the settings reads right here.
@@ -30,16 +32,32 @@ void HelpManager::start() {
   }
 }
 
+// The tab follows the pager, whether a drag or a tab moved it.
+void HelpManager::update() {
+  if (pager && pager->page() != lit_) light(static_cast<size_t>(pager->page()));
+}
+
+void HelpManager::light(size_t page) {
+  lit_ = static_cast<int>(page);
+  for (dl::Image* t : imgs) paintTab(t, false);
+  if (page < imgs.size()) paintTab(imgs[page], true);
+}
+
+// With the pager the pages all stay shown side by side, and a tab glides the pager to its page;
+// a scene without one shows the tab's page alone.
 void HelpManager::clickItem(int x) {
   // A tab without a page is a slip of the scene data; the page shown stays.
   if (x < 0 || static_cast<size_t>(x) >= panels.size()) return;
   if (GlobalData::tick) GlobalData::tick->play();
-  for (dl::Image* t : imgs) paintTab(t, false);
+  const size_t i = static_cast<size_t>(x);
+  light(i);
+  if (pager) {
+    pager->showPage(x);
+    return;
+  }
   for (dl::GameObject* p : panels)
     if (p) p->setActive(false);
-  const size_t i = static_cast<size_t>(x);
   if (panels[i]) panels[i]->setActive(true);
-  if (i < imgs.size()) paintTab(imgs[i], true);
 }
 
 void HelpManager::goHome() { dl::Engine::get().loadScene(SID::MenuStatic); }

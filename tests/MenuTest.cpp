@@ -12,6 +12,7 @@
 #include "GameFixture.h"
 #include "battle/MissionController.h"
 #include "platform/AudioPlayer.h"
+#include "platform/ScrollView.h"
 #include "platform/Browser.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PrefsStore.h"
@@ -324,20 +325,18 @@ TEST_F(MenuTest, SettingsTabLabelsReadOnEitherPage) {
   }
 }
 
-TEST_F(MenuTest, HelpTabsShowOnePageEach) {
+// The pages stand side by side in the pager; a tab glides it to its page and lights that tab.
+TEST_F(MenuTest, HelpTabsGlideThePagerToTheirPage) {
   enter(SID::HelpPanel);
-  const std::vector<std::string> pages = {"page_guns", "page_enemies", "page_builders", "page_items", "page_controls"};
-  auto shown = [&] {
-    std::vector<int> out;
-    for (size_t i = 0; i < pages.size(); ++i)
-      if (object(pages[i])->activeSelf()) out.push_back(static_cast<int>(i));
-    return out;
-  };
-  EXPECT_EQ(shown(), std::vector<int>{0});
+  auto* pager = object("help_pager")->get<dl::ScrollView>();
+  ASSERT_NE(pager, nullptr);
+  EXPECT_EQ(pager->page(), 0);
   for (int pick : {3, 1, 4, 0, 2, 2}) {
     SCOPED_TRACE("tab " + std::to_string(pick));
     tap("tab" + std::to_string(pick));
-    EXPECT_EQ(shown(), std::vector<int>{pick});
+    ticks(60);
+    EXPECT_EQ(pager->page(), pick);
+    EXPECT_FLOAT_EQ(pager->offset().x, -1140.0f * static_cast<float>(pick));
     for (int t = 0; t < 5; ++t) {
       const dl::Color c = object("tab" + std::to_string(t))->get<dl::Image>()->color;
       const dl::Color want = t == pick ? dl::Color{1, 1, 1, 1} : dl::Color{0, 0.44f, 1, 1};

@@ -8,6 +8,7 @@ enter-mission 1 1
 wait-scene 3 900
 expect-text level_display PHASE 1/10
 expect-text next 1 SCOUT UNIT
+shot '"$tmp"'/start.png
 battle
 press startMission
 expect-text level_display PHASE 1/10
@@ -29,6 +30,7 @@ text msg
 expect-pref coins absent
 expect-pref mis1 absent
 shot '"$tmp"'/lost.png
+show fin_blur
 ' || fail "lost mission"
 first=$(grep '^{"auto"' "$tmp/out" | head -1)
 last=$(grep '^{"auto"' "$tmp/out" | tail -1)
@@ -39,6 +41,13 @@ echo "$last" | grep -q '"life":0' || fail "no life should be left: $last"
 echo "$last" | grep -q '"bat_ekill":10' || fail "ten units got through: $last"
 expect_out "We lost the battle soldiers ! fall back. I repeat FALL BACK !!"
 [ -s "$tmp/lost.png" ] || fail "no screenshot"
+# The battle stands blurred behind the result box: the map left of it loses its detail.
+grep '"name":"fin_blur"' "$tmp/out" | grep -q '"sprite":"~frame' || fail "the result box should have the blurred battle behind it"
+if [ -n "${DUSTLINE_PNGSTAT:-}" ]; then
+  sharp=$("$DUSTLINE_PNGSTAT" "$tmp/start.png" 20 200 260 360 | cut -d' ' -f3)
+  blurred=$("$DUSTLINE_PNGSTAT" "$tmp/lost.png" 20 200 260 360 | cut -d' ' -f3)
+  [ $((blurred * 4)) -lt "$sharp" ] || fail "the battle behind the result box is not blurred: $blurred against $sharp"
+fi
 
 # With AUTO on, the tenth unit takes the last life and also closes its phase: the mission stays
 # lost, and no next phase begins behind the result box.

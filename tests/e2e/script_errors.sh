@@ -30,6 +30,10 @@ check 1 "FAIL 1: bad float 1e39" 'set-pref huge float 1e39'
 check 0 "absent" 'pref huge'
 check 1 "FAIL 1: tap-at needs X Y" 'tap-at 1e39 0'
 check 0 "" 'set-pref huge float 3.4e38'
+check 1 "FAIL 1: drag needs X1 Y1 X2 Y2 [FRAMES]" 'drag 1 2 3'
+check 1 "FAIL 1: drag needs a frame count from 1 to 2147483647" 'drag 1 2 3 4 0'
+check 1 "FAIL 1: drag needs a frame count from 1 to 2147483647" 'drag 1 2 3 4 2147483648'
+check 0 "" 'drag 10 10 20 20 1'
 
 status=0
 "$DUSTLINE" --headless --bogus >/dev/null 2>"$tmp/err" || status=$?

@@ -280,9 +280,17 @@ for o in hud:
         for ch in o["children"]:
             (ch.get("text") or ch.get("image"))["order"] = 32
 
+# The battle stands blurred behind the pause menu and the result box: each menu's animator has its
+# backdrop take the frame beneath as it opens. Space starts a phase here, so the blur has no key.
+def backdrop(name, order):
+    return {"name": name, "image": {"sprite": "white", "size": [1280, 720], "raycast": False, "enabled": False, "order": order},
+            "behaviours": [{"class": "Blur", "fields": {"radius": 6, "passes": 3, "key": "", "frame": True}}]}
+
 pause = {"name": "pause_menu", "alpha": 0, "scale": [0.8, 0.8], "active": True,
-         "animator": {"initial": "closed", "states": {"closed": {"alpha": 0, "scale": [0.8, 0.8], "time": 0.12},
-                                                      "open": {"alpha": 1, "scale": [1, 1], "time": 0.18}},
+         "animator": {"initial": "closed", "states": {"closed": {"alpha": 0, "scale": [0.8, 0.8], "time": 0.12,
+                                                                 "calls": [{"op": "unblur", "target": "pause_blur"}]},
+                                                      "open": {"alpha": 1, "scale": [1, 1], "time": 0.18,
+                                                               "calls": [{"op": "blurNow", "target": "pause_blur"}]}},
                       "transitions": [{"from": "closed", "to": "open", "when": {"open": True}},
                                       {"from": "open", "to": "closed", "when": {"open": False}}]},
          "children": [
@@ -300,7 +308,7 @@ for b in pause["children"][3:]:
 
 result = {"name": "finbox", "alpha": 0, "scale": [0.6, 0.6], "animator": {"initial": "hidden", "states": {
               "hidden": {"scale": [0.6, 0.6], "alpha": 0, "time": 0.01},
-              "open": {"scale": [1, 1], "alpha": 1, "time": 0.3}},
+              "open": {"scale": [1, 1], "alpha": 1, "time": 0.3, "calls": [{"op": "blurNow", "target": "fin_blur"}]}},
               "transitions": [{"from": "hidden", "to": "open", "when": {"fin": True}}]},
           "children": [
               {"name": "fin_dim", "image": {"sprite": "white", "size": [2600, 1500], "color": "#0000008c", "order": 40}},
@@ -459,7 +467,8 @@ dump('battle_objects.json', objects)
 # The briefing sits over the top bar, a little smaller, clear of every open pad and of the panel
 # and controls it talks about.
 briefing = {"include": "parts/tutorial.json", "vars": {"TUT_AT": [-40, 260], "TUT_AWAY": [-40, 560], "TUT_SCALE": [0.8, 0.8]}}
-dump('battle_hud.json', [{"name": "Canvas", "children": hud + [result, pause, briefing]}])
+dump('battle_hud.json', [{"name": "Canvas", "children": hud + [backdrop("fin_blur", 39), result, backdrop("pause_blur", 49), pause,
+                                                                 briefing]}])
 SCENES = str(ROOT / 'assets/scenes')
 for num, name, mp, mus in [(3, 'act1', 'map_day', 'battle_day'), (7, 'act2', 'map_night', 'battle_night')]:
     doc = {"name": name,
