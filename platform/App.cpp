@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/AssetDir.h"
 #include "platform/Browser.h"
 #include "platform/DataDirLock.h"
 #include "platform/Engine.h"
@@ -23,18 +26,9 @@
 #include "platform/Settings.h"
 #include "platform/WindowHost.h"
 
-#ifndef DUSTLINE_ASSETS
-#define DUSTLINE_ASSETS "assets"
-#endif
-
 namespace dl {
 
 namespace {
-
-std::string assetsDir() {
-  if (const char* env = SDL_getenv("DUSTLINE_ASSETS")) return env;
-  return DUSTLINE_ASSETS;
-}
 
 std::string defaultDataDir() {
   char* p = SDL_GetPrefPath("Dustline", "dustline");
@@ -131,6 +125,14 @@ int runApp(const CliOptions& opts, int startScene) {
     std::cerr << scriptError << "\n";
     return 2;
   }
+  std::vector<std::string> tried;
+  std::string assets = findAssetDir(tried);
+  if (assets.empty()) {
+    std::cerr << "dustline: cannot find the game's assets; looked in:\n";
+    for (const std::string& t : tried) std::cerr << "  " << t << "\n";
+    std::cerr << "set DUSTLINE_ASSETS to the folder that holds scenes/\n";
+    return 1;
+  }
   if (SDL_Init(0) != 0) {
     std::cerr << "dustline: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
@@ -144,7 +146,7 @@ int runApp(const CliOptions& opts, int startScene) {
   TTF_Init();
   IMG_Init(IMG_INIT_PNG);
   EngineConfig cfg;
-  cfg.assetsDir = assetsDir();
+  cfg.assetsDir = assets;
   cfg.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
   cfg.seed = opts.replay.empty() ? opts.seed : replay.seed;
   cfg.headless = opts.headless;

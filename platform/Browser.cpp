@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -55,12 +56,33 @@ std::string openerProgram() {
   return chosen && *chosen ? chosen : "xdg-open";
 }
 
+// posix_spawnp reports a program it cannot start, but not under every vfork emulation (qemu-user
+// runs the child as a plain fork and the parent never hears of the failed exec); looking the
+// program up first gives the same answer everywhere.
+bool startable(const std::string& program) {
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    std::string dir = to > from ? dirs.substr(from, to - from) : ".";
+    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
 // posix_spawnp rather than fork: the game has threads (audio, network), and nothing but exec is safe
 // in a forked child of a threaded process. A detached thread waits for the opener so it never stays
 // a zombie, however long it runs.
 bool spawnOpener(const std::string& url) {
   std::string program = openerProgram();
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  if (!startable(program)) {
+    logLine("cannot start " + program + " to open " + url + ": no such program");
+    return false;
+  }
   pid_t pid = 0;
   const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (err != 0) {

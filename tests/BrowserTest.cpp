@@ -132,10 +132,15 @@ TEST_F(BrowserTest, RecorderTakesTheAddressInsteadOfTheBrowser) {
   EXPECT_EQ(readFile(out_), "1\nhttps://example.com/after") << "only the address after the recorder was cleared";
 }
 
-TEST_F(BrowserTest, MissingOpenerIsReportedNotFatal) {
-  setenv("DUSTLINE_BROWSER", (dir_ + "/no-such-opener").c_str(), 1);
-  EXPECT_FALSE(dl::openUrl("https://example.com/"));
-  EXPECT_EQ(g_log.size(), 1u);
+TEST_F(BrowserTest, OpenerThatCannotStartIsReportedNotFatal) {
+  const std::string plain = dir_ + "/not-a-program";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  for (const std::string& opener : {dir_ + "/no-such-opener", std::string("dustline-no-such-opener"), plain}) {
+    g_log.clear();
+    setenv("DUSTLINE_BROWSER", opener.c_str(), 1);
+    EXPECT_FALSE(dl::openUrl("https://example.com/")) << opener;
+    EXPECT_EQ(g_log.size(), 1u) << opener;
+  }
 }
 
 }  // namespace
