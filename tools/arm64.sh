@@ -8,18 +8,22 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${DUSTLINE_ARM64_BUILD_DIR:-$root/build-arm64}"
 jobs=${DUSTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# What the game links, in its arm64 builds (nlohmann-json and the fonts serve every architecture).
-ARM64_DEV=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libsqlite3-dev libgtest-dev
-           libgmock-dev)
-HOST=(crossbuild-essential-arm64 qemu-user cmake pkg-config nlohmann-json3-dev fonts-dejavu-core)
+# The native build's package list: its development packages that are built per architecture are
+# wanted in their arm64 builds; everything else (tools, headers for all, fonts) serves natively.
+eval "$(sed -n '/^PACKAGES=(/,/)/p' "$root/tools/setup.sh")"
+HOST=(crossbuild-essential-arm64 qemu-user)
+ARM64=()
+for p in "${PACKAGES[@]}"; do
+  arch=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Architecture: //p' | head -1)
+  if [[ $p == *-dev && $arch != all ]]; then ARM64+=("$p:arm64"); else HOST+=("$p"); fi
+done
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 setup() {
-  local wanted=("${HOST[@]}") missing=() p
-  for p in "${ARM64_DEV[@]}"; do wanted+=("$p:arm64"); done
+  local wanted=("${HOST[@]}" "${ARM64[@]}") missing=() p
   # SDL_mixer pulls in JACK, whose two flavours exclude each other: take the one already there.
-  for p in libjack-dev libjack-jackd2-dev; do installed "$p:amd64" && wanted+=("$p:arm64"); done
+  for p in libjack-dev libjack-jackd2-dev; do installed "$p:$(dpkg --print-architecture)" && wanted+=("$p:arm64"); done
   for p in "${wanted[@]}"; do installed "$p" || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
