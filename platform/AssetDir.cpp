@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #ifndef DUSTLINE_INSTALLED_ASSETS
@@ -32,10 +31,7 @@ fs::path programDir() {
 bool inBuildDir(const fs::path& program) {
 #ifdef DUSTLINE_BUILD_DIR
   std::error_code ec;
-  fs::path build = fs::weakly_canonical(DUSTLINE_BUILD_DIR, ec);
-  fs::path here = fs::weakly_canonical(program, ec);
-  auto [b, h] = std::mismatch(build.begin(), build.end(), here.begin(), here.end());
-  return !build.empty() && b == build.end();
+  return !program.empty() && fs::equivalent(program, DUSTLINE_BUILD_DIR, ec);
 #else
   (void)program;
   return false;
