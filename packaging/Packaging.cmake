@@ -1,8 +1,12 @@
 # The install layout and the Debian package: `cmake --install build --prefix DIR` stages it,
 # `cpack -G DEB` in the build folder makes dustline_<version>_<arch>.deb.
 
-# Every program the package ships.
+# Every program the package ships; the cloud server whenever its packages let it build.
 set(DUSTLINE_PROGRAMS dustline)
+if(TARGET dustline-cloud)
+  list(APPEND DUSTLINE_PROGRAMS dustline-cloud)
+  install(FILES ${CMAKE_SOURCE_DIR}/server/games.json DESTINATION ${CMAKE_INSTALL_DATADIR}/dustline-cloud)
+endif()
 
 install(TARGETS ${DUSTLINE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dustline
@@ -30,7 +34,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desert tower-defence game")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desert tower-defence game
 Hold a desert line against phases of ground and air enemies: build guns on
 build pads, fit boosters and oil, refuel and boost them, and spend the coins
-of each battle on upgrades and market items.")
+of each battle on upgrades and market items. dustline-cloud, its own server
+of accounts, cloud saves, achievements and the leaderboard, comes with it.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

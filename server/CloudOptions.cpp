@@ -68,7 +68,8 @@ const char* CloudOptions::usage() {
          "\n"
          "  --listen HOST:PORT  where to listen (default 127.0.0.1:8642; port 0 picks a free one)\n"
          "  --db FILE           the SQLite database (default dustline-cloud.db)\n"
-         "  --games FILE        achievements and leaderboards (default: server/games.json of the sources)\n"
+         "  --games FILE        achievements and leaderboards (default: ../share/dustline-cloud/games.json from\n"
+         "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
          "  --tls-key FILE      PEM private key\n"
          "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";

@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -28,6 +29,15 @@ int runAdmin(const CloudOptions& o) {
   return 0;
 }
 
+// The games file beside an installed server, or the sources' for the one in the build folder.
+std::string defaultGames() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (!ec && fs::equivalent(dir, DUSTLINE_CLOUD_BUILD_DIR, ec)) return DUSTLINE_CLOUD_GAMES;
+  return (dir / DUSTLINE_CLOUD_INSTALLED_GAMES).lexically_normal().string();
+}
+
 // SIGTERM and SIGINT are taken by one thread with sigwait, so the stop runs outside a handler.
 sigset_t stopSignals() {
   sigset_t set;
@@ -41,7 +51,7 @@ int runServer(const CloudOptions& o) {
   Database db(o.db);
   Accounts accounts(db, systemClock());
   JsonTree tree(db);
-  Games games(db, systemClock(), GameSettings::load(o.games.empty() ? DUSTLINE_CLOUD_GAMES : o.games));
+  Games games(db, systemClock(), GameSettings::load(o.games.empty() ? defaultGames() : o.games));
   HttpApi api(accounts, tree, games);
 
   std::unique_ptr<httplib::Server> server;

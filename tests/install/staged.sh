@@ -1,5 +1,5 @@
-# `cmake --install` into a temporary prefix: the menu entry, its icons, and a game that plays from
-# there on its own assets and never reaches back into the source tree.
+# `cmake --install` into a temporary prefix: the menu entry, its icons, a game that plays from there
+# on its own assets and never reaches back into the source tree, and the cloud server beside it.
 source "$(dirname "$0")/lib.bash"
 
 prefix="$tmp/prefix"
@@ -35,3 +35,10 @@ grep -qF "$share/dustline" "$tmp/err" || fail "the message should name the insta
 # DUSTLINE_ASSETS still points anywhere.
 DUSTLINE_ASSETS="$tmp/moved" play_login || fail "DUSTLINE_ASSETS"
 expect_opened https://staged.example/privacy
+
+# The cloud server, where the build has one, reads the games installed beside it.
+if [ "${CLOUD_BUILT:-0}" = 1 ]; then
+  cloud_starts "$prefix/bin/dustline-cloud" || fail "the staged cloud server starts"
+  echo '{' >"$share/dustline-cloud/games.json"
+  ! cloud_starts "$prefix/bin/dustline-cloud" || fail "the staged cloud server read other games"
+fi
