@@ -232,7 +232,10 @@ TEST_F(PadTest, EveryOptionOfEveryRingIsWhollyTappable) {
         dl::GameObject& op = *object("op" + std::to_string(bid));
         dl::Vec2 tl, br;
         ASSERT_TRUE(engine->tapBox(op, tl, br));
-        EXPECT_TRUE(tl.x >= 0 && tl.y >= 0 && br.x <= dl::Engine::kWidth && br.y <= dl::Engine::kHeight) << "option " << bid;
+        // A hundredth of a pixel past the edge is rounding (arm64 fuses multiply-adds), not a cut.
+        const float e = 0.01f;
+        EXPECT_TRUE(tl.x >= -e && tl.y >= -e && br.x <= dl::Engine::kWidth + e && br.y <= dl::Engine::kHeight + e)
+            << "option " << bid << " spans " << tl.x << "," << tl.y << " to " << br.x << "," << br.y;
         for (dl::Vec2 p : {tl, br, dl::Vec2(tl.x, br.y), dl::Vec2(br.x, tl.y), (tl + br) * 0.5f}) {
           const dl::Vec2 inset{std::clamp(p.x, tl.x + 1, br.x - 1), std::clamp(p.y, tl.y + 1, br.y - 1)};
           EXPECT_EQ(engine->tapTarget(inset), &op) << "option " << bid << " at " << inset.x << "," << inset.y;

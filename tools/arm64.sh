@@ -10,12 +10,13 @@ jobs=${DUSTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The native build's package list: its development packages that are built per architecture are
 # wanted in their arm64 builds; everything else (tools, headers for all, fonts) serves natively.
+# The fuzz build is a native clang build of its own, so its runtime stays native.
 eval "$(sed -n '/^PACKAGES=(/,/)/p' "$root/tools/setup.sh")"
 HOST=(crossbuild-essential-arm64 qemu-user)
 ARM64=()
 for p in "${PACKAGES[@]}"; do
   arch=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Architecture: //p' | head -1)
-  if [[ $p == *-dev && $arch != all ]]; then ARM64+=("$p:arm64"); else HOST+=("$p"); fi
+  if [[ $p == *-dev && $arch != all && $p != libfuzzer-* ]]; then ARM64+=("$p:arm64"); else HOST+=("$p"); fi
 done
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
