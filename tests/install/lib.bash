@@ -46,7 +46,7 @@ play_login() {
 expect-scene 0
 press gotoTC
 frames 1
-'
+' --offline
 }
 
 # expect_opened URL: the last play logged opening URL (on standard error or in the log file).
