@@ -47,6 +47,7 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-g
 start=$(date +%s)
 cmake --build "$build" -j "$jobs"
 echo "arm64: built in $(($(date +%s) - start)) s"
-# The window tests need a display server and GL under emulation; the headless ones play the game.
+# The window tests need a display server and GL under emulation, and the game starting its own
+# cloud server needs the kernel to run a second arm64 program (binfmt_misc); the rest play the game.
 cd "$build"
-ctest --output-on-failure -j "$jobs" -E '^e2e[.]window_' "$@"
+ctest --output-on-failure -j "$jobs" -E '^e2e[.](window_.*|cloud_client)$' "$@"
