@@ -56,9 +56,9 @@ def burst(sprite, n, life, speed, size, end, c0, c1, gravity=None, order=10):
 KINDS = [
     ("SCOUT", "initE1", "en_scout", (52, 52), 0.8, 1.1, 4, 10, "boom_small", False, 1.0),
     ("RAIDER", "initE2", "en_raider", (58, 62), 0.85, 1.0, 6, 14, "boom_small", False, 1.1),
-    ("JEEP", "initE3", "en_jeep", (60, 72), 0.9, 1.2, 14, 26, "boom_medium", False, 1.2),
-    ("TANK", "initE4", "en_tank", (72, 86), 1.0, 0.85, 30, 48, "boom_medium", False, 1.4),
-    ("HEAVY TANK", "initE5", "en_heavy", (86, 104), 1.1, 0.7, 70, 100, "boom_large", False, 1.6),
+    ("JEEP", "initE3", "en_jeep", (60, 72), 0.9, 1.2, 12, 26, "boom_medium", False, 1.2),
+    ("TANK", "initE4", "en_tank", (72, 86), 1.0, 0.85, 26, 50, "boom_medium", False, 1.4),
+    ("HEAVY TANK", "initE5", "en_heavy", (86, 104), 1.1, 0.65, 60, 110, "boom_large", False, 1.6),
     ("BEHEMOTH", "initE6", "en_behemoth", (130, 150), 1.5, 0.45, 600, 800, "boom_large", False, 2.4),
     ("DRONE", "initFE1", "en_drone", (56, 56), 0.8, 1.5, 5, 12, "boom_air", True, 1.0),
     ("GUNSHIP", "initFE2", "en_gunship", (84, 92), 1.0, 1.25, 10, 20, "boom_air", True, 1.3),
@@ -71,7 +71,7 @@ KINDS = [
 # units really have, or the GP to answer a phase would never come in).
 NIGHT = {
     "SCOUT": (1.0, 2, 12), "RAIDER": (0.95, 3, 16), "JEEP": (1.2, 6, 26), "TANK": (0.8, 13, 48),
-    "HEAVY TANK": (0.65, 30, 95), "BEHEMOTH": (0.45, 300, 900), "DRONE": (1.15, 2, 18),
+    "HEAVY TANK": (0.65, 25, 95), "BEHEMOTH": (0.45, 300, 900), "DRONE": (1.15, 2, 18),
     "GUNSHIP": (1.05, 4, 26), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
 }
 
