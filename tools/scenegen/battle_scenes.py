@@ -71,8 +71,8 @@ KINDS = [
 # units really have, or the GP to answer a phase would never come in).
 NIGHT = {
     "SCOUT": (1.0, 2, 12), "RAIDER": (0.95, 3, 16), "JEEP": (1.2, 6, 26), "TANK": (0.8, 13, 48),
-    "HEAVY TANK": (0.65, 25, 95), "BEHEMOTH": (0.45, 300, 900), "DRONE": (1.15, 2, 18),
-    "GUNSHIP": (1.05, 4, 26), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
+    "HEAVY TANK": (0.65, 22, 100), "BEHEMOTH": (0.45, 300, 900), "DRONE": (1.1, 1, 18),
+    "GUNSHIP": (1.0, 3, 28), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
 }
 
 def night(k):
