@@ -393,6 +393,10 @@ class Strong {
       const float v = value(m, g->gid, t->obj().position());
       if (v < weakV) weak = t, weakV = v;
     }
+    // Too few guns for the route the coming units take (flyers after a ground-only start): a gun
+    // of the other kind makes room, the one whose site serves the new gun best.
+    const bool uncovered = !weak && short_(m, air);
+    if (uncovered) weak = makeRoom(m, !air, gid, weakV);
     const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
     float padGain = 0;
     if (padBuyable) bestSite(m, gid, [](const Tile& t) { return !t.hasPad() && !t.gun; }, &padGain);
@@ -402,11 +406,45 @@ class Strong {
       const float gain = value(m, gid, weak->obj().position()) - weakV;
       const int cost = price - weak->gun->vlu / 2;
       if (gain > weakV * 0.5f && cost > 0) swapRatio = gain / static_cast<float>(cost);
+      if (uncovered) swapRatio = 1e30f;
     }
     if (padBuyable && padRatio >= swapRatio && m.gp >= 1000 + price) return hands_.press("pad", "chooseSpec", &kPad);
-    if (weak && swapRatio > 0 && m.gp + weak->gun->vlu / 2 >= price && !m.ongoing)
+    if (weak && swapRatio > 0 && m.gp + weak->gun->vlu / 2 >= price && (!m.ongoing || uncovered))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
+  }
+
+  int count(const MissionController& m, bool air) const {
+    int n = 0;
+    for (auto& [site, h] : m.at_guns)
+      if (const Gun* g = h.get(); g && !g->jellgun && (g->air && !g->ground) == air) ++n;
+    return n;
+  }
+
+  // Whether the route's share of the guns trails its share of the health coming (capped, so that
+  // the other route keeps most of its guns through a phase of one kind).
+  bool short_(const MissionController& m, bool air) const {
+    float ground = 0, airH = 0;
+    need(m, ground, airH);
+    const float want = air ? airH : ground, all = ground + airH;
+    if (want <= 0 || all <= 0) return false;
+    const int total = count(m, true) + count(m, false);
+    const float share = std::min(want / all, 0.6f);
+    return static_cast<float>(count(m, air)) < std::round(static_cast<float>(total) * share);
+  }
+
+  // The gun of kind `air` to sell for gun `gid`: most gained where it stands.
+  Tile* makeRoom(const MissionController& m, bool air, int gid, float& v) const {
+    Tile* best = nullptr;
+    float top = -1e30f;
+    for (Tile* t : m.tiles) {
+      Gun* g = t ? t->gun.get() : nullptr;
+      if (!g || g->updating || g->jellgun || (g->air && !g->ground) != air) continue;
+      const float gv = value(m, g->gid, t->obj().position());
+      const float net = value(m, gid, t->obj().position()) - gv;
+      if (net > top) best = t, top = net, v = gv;
+    }
+    return best;
   }
 
   int strongest(const MissionController& m, bool air) const {

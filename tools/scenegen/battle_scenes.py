@@ -56,15 +56,28 @@ def burst(sprite, n, life, speed, size, end, c0, c1, gravity=None, order=10):
 KINDS = [
     ("SCOUT", "initE1", "en_scout", (52, 52), 0.8, 1.1, 4, 10, "boom_small", False, 1.0),
     ("RAIDER", "initE2", "en_raider", (58, 62), 0.85, 1.0, 6, 14, "boom_small", False, 1.1),
-    ("JEEP", "initE3", "en_jeep", (60, 72), 0.9, 1.4, 14, 22, "boom_medium", False, 1.2),
-    ("TANK", "initE4", "en_tank", (72, 86), 1.0, 0.85, 30, 40, "boom_medium", False, 1.4),
-    ("HEAVY TANK", "initE5", "en_heavy", (86, 104), 1.1, 0.7, 70, 80, "boom_large", False, 1.6),
+    ("JEEP", "initE3", "en_jeep", (60, 72), 0.9, 1.2, 12, 26, "boom_medium", False, 1.2),
+    ("TANK", "initE4", "en_tank", (72, 86), 1.0, 0.85, 26, 50, "boom_medium", False, 1.4),
+    ("HEAVY TANK", "initE5", "en_heavy", (86, 104), 1.1, 0.65, 60, 110, "boom_large", False, 1.6),
     ("BEHEMOTH", "initE6", "en_behemoth", (130, 150), 1.5, 0.45, 600, 800, "boom_large", False, 2.4),
     ("DRONE", "initFE1", "en_drone", (56, 56), 0.8, 1.5, 5, 12, "boom_air", True, 1.0),
     ("GUNSHIP", "initFE2", "en_gunship", (84, 92), 1.0, 1.25, 10, 20, "boom_air", True, 1.3),
     ("BOMBER", "initFE3", "en_bomber", (112, 92), 1.1, 1.05, 22, 35, "boom_air", True, 1.5),
     ("SKY FORTRESS", "initFE4", "en_fortress", (170, 140), 1.5, 0.6, 70, 120, "boom_large", True, 2.4),
 ]
+
+# The night battle doubles every unit's health at spawn and a shield multiplies it by ten, so its
+# scene carries its own speed, health and reward for each kind (rewards follow the health the
+# units really have, or the GP to answer a phase would never come in).
+NIGHT = {
+    "SCOUT": (1.0, 2, 12), "RAIDER": (0.95, 3, 16), "JEEP": (1.2, 6, 26), "TANK": (0.8, 13, 48),
+    "HEAVY TANK": (0.65, 22, 100), "BEHEMOTH": (0.45, 300, 900), "DRONE": (1.1, 1, 18),
+    "GUNSHIP": (1.0, 3, 28), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
+}
+
+def night(k):
+    speed, hp, vlu = NIGHT[k[0]]
+    return k[:5] + (speed, hp, vlu) + k[8:]
 
 def enemy(k):
     name, sname, sprite, px, s, speed, hp, vlu, boom, air, blast = k
@@ -95,14 +108,16 @@ def enemy(k):
             "behaviours": [{"class": "Enemy", "fields": fields}],
             "children": children}
 
-templates = [enemy(k) for k in KINDS] + [
+def enemy_templates(kinds):
+    return [enemy(k) for k in kinds] + [
     {"name": "pb", "pos": [-20, 0], "behaviours": [{"class": "ProBar", "fields": {"prog": 100}}],
      "children": [
          {"name": "back", "sprite": {"sprite": "hb_back", "size": [0.5, 0.14], "pivot": [0, 0.5], "order": 5}},
          {"name": "bar", "sprite": {"sprite": "hb_fill", "size": [0.5, 0.14], "pivot": [0, 0.5], "order": 6}}]},
     {"name": "pt", "pos": [-20, 0], "sprite": {"sprite": "air_dot", "size": [0.22, 0.22], "order": -5}, "behaviour": "Pts"},
 ]
-dump('enemies.json', templates)
+dump('enemies.json', enemy_templates(KINDS))
+dump('enemies_night.json', enemy_templates([night(k) for k in KINDS]))
 ELIST = [k[0] for k in KINDS]
 
 def label(name, pos, text, size, color="#fff1d6", font="bold", **kw):
@@ -470,11 +485,11 @@ briefing = {"include": "parts/tutorial.json", "vars": {"TUT_AT": [-40, 260], "TU
 dump('battle_hud.json', [{"name": "Canvas", "children": hud + [backdrop("fin_blur", 39), result, backdrop("pause_blur", 49), pause,
                                                                  briefing]}])
 SCENES = str(ROOT / 'assets/scenes')
-for num, name, mp, mus in [(3, 'act1', 'map_day', 'battle_day'), (7, 'act2', 'map_night', 'battle_night')]:
+for num, name, mp, mus, foes in [(3, 'act1', 'map_day', 'battle_day', 'enemies'), (7, 'act2', 'map_night', 'battle_night', 'enemies_night')]:
     doc = {"name": name,
            "objects": [{"include": "parts/battle_objects.json", "vars": {"MAP": mp, "MUSIC": mus}}],
            "ui": [{"include": "parts/battle_hud.json"}],
-           "templates": [{"include": "parts/enemies.json"}, {"include": "parts/guns.json"}]}
+           "templates": [{"include": f"parts/{foes}.json"}, {"include": "parts/guns.json"}]}
     with open(f"{SCENES}/{num}-{name}.json", 'w') as f:
         f.write(json.dumps(doc, indent=1) + "\n")
 print("ok")
