@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/PercentEscape.h"
+
 namespace dl {
 
 namespace fs = std::filesystem;
@@ -18,27 +20,12 @@ namespace {
 const char* const kRange = "SELECT key, kind, value FROM prefs WHERE key >= ?1 ORDER BY key";
 const size_t kMaxGaps = 1000;
 
-std::string uriEscape(const std::string& path) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || std::strchr("/._-~", c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 // mode=ro reads through the write-ahead log; immutable=1 reads the main file exactly as it lies,
 // without locks and without any log beside it.
 std::string uri(const std::string& path, bool immutable) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
-  return "file://" + uriEscape(ec ? path : absolute.string()) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+  return "file://" + percentEscape(ec ? path : absolute.string(), "/") + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 std::string columnBytes(sqlite3_stmt* st, int col) {

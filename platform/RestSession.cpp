@@ -1,5 +1,7 @@
 #include "platform/RestSession.h"
 
+#include "platform/PercentEscape.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -133,20 +135,7 @@ void RestSession::signOut() {
   tokenFile_.remove();
 }
 
-std::string RestSession::escape(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string RestSession::escape(const std::string& text) { return percentEscape(text); }
 
 std::string RestSession::treeUrl(const std::string& path, const std::string& idToken) const {
   std::string url = base_ + "/";
