@@ -10,9 +10,19 @@ std::string CloudSave::userKey(const std::string& email) {
   return k;
 }
 
+std::optional<dl::CloudRef> CloudSave::record(const std::string& email) {
+  std::optional<dl::CloudRef> root = GlobalData::db;
+  // A game started past the login scene has not taken the root yet.
+  if (!root)
+    if (auto& cloud = dl::Services::get().cloud) root = cloud->root();
+  if (!root) return std::nullopt;
+  return root->child("server_1").child("users").child(userKey(email));
+}
+
 void CloudSave::write(const std::vector<std::string>& path, const std::string& value) {
-  if (GlobalData::email.empty() || !GlobalData::db) return;
-  dl::CloudRef ref = GlobalData::db->child("server_1").child("users").child(userKey(GlobalData::email));
-  for (auto& p : path) ref = ref.child(p);
-  ref.set(value);
+  if (GlobalData::email.empty()) return;
+  std::optional<dl::CloudRef> ref = record(GlobalData::email);
+  if (!ref) return;
+  for (auto& p : path) ref = ref->child(p);
+  ref->set(value);
 }

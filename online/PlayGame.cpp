@@ -19,6 +19,8 @@ void PlayGame::describe(dl::Fields& f) {
   f.ref("privacy_policy", privacy_policy);
   f.ref("offline", offline);
   f.val("log_user", log_user);
+  f.ref("fetch_panel", fetch_panel);
+  f.ref("delete_panel", delete_panel);
 }
 
 void PlayGame::start() {
@@ -82,4 +84,5 @@ void PlayGame::registerOps() {
   ops.op<PlayGame>("checkTC", &PlayGame::checkTC);
   ops.op<PlayGame>("gotoTC", &PlayGame::gotoTC);
   ops.op<PlayGame>("continueToGame", &PlayGame::continueToGame);
+  registerCloudOps();
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/Animator.h"
 #include "platform/Behaviour.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
 
@@ -24,6 +27,10 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   int fr = 0;
   std::string msg;
   std::string em;
+  dl::AuthUser newUser;   // the authenticated user of the sign-in under way
+  nlohmann::json udata;   // the cloud record found for `em`, until fetched or replaced
+  dl::Animator* fetch_panel = nullptr;
+  dl::Animator* delete_panel = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
@@ -33,10 +40,26 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   void gotoTC();
   void continueToGame();
 
+  // The cloud save of the signed-in account (PlayGameCloud.cpp).
+  // Makes the device's save the record of the new account `em`, named `displayName`. After
+  // starting anew (`anew`) the success also closes the fetch panel.
+  void uploadAccount(const std::string& displayName, bool anew = false);
+  void askToFetch();
+  void closeFetchPanel();
+  void closedetelePanel();
+  void fetchOldData();
+  void syncNewDataAsANewAccount();
+  void askToDeleteAccount();
+  void deleteAccount();
+
   // Reports to the games service; the completions do nothing.
   static void incrementalAchivements(const std::string& id, int steps);
   static void unlockAchivement(const std::string& id);
   static void AddScoreToLeadboard(const std::string& lbid, long long score);
 
   static void registerOps();
+
+ private:
+  void showSignedIn(const char* label);
+  static void registerCloudOps();
 };

@@ -96,6 +96,7 @@ std::string PlayerRecord::tc() { return store().getString(TC, ""); }
 void PlayerRecord::setTc(const std::string& v) { store().setString(TC, v); }
 std::string PlayerRecord::uName(const std::string& displayName) { return store().getString(UNAME, displayName); }
 bool PlayerRecord::has(const std::string& key) { return store().hasKey(key); }
+void PlayerRecord::restoreInt(const std::string& key, int v) { store().setInt(key, v); }
 void PlayerRecord::wipe() { store().deleteAll(); }
 PlayerRecord::Batch::Batch() { store().beginBatch(); }
 PlayerRecord::Batch::~Batch() { store().endBatch(); }

@@ -75,6 +75,8 @@ class PlayerRecord {
   static void setTc(const std::string& v);
   static std::string uName(const std::string& displayName);
   static bool has(const std::string& key);
+  // A value fetched from the cloud, written back under the key it was kept under.
+  static void restoreInt(const std::string& key, int v);
   // Clears every key; afterwards every read gives its default.
   static void wipe();
 

@@ -1,0 +1,33 @@
+#include "online/CloudSaveAccount.h"
+
+#include "online/CloudSave.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "shell/SID.h"
+
+void CloudSaveAccount::remove(const std::string& email, Done done) {
+  std::optional<dl::CloudRef> ref = CloudSave::record(email);
+  if (!ref) {
+    if (done) done(false, "no cloud database");
+    return;
+  }
+  ref->remove([done = std::move(done)](bool ok, const std::string& error) {
+    if (!ok) dl::logLine("cloud record removal failed: " + error);
+    if (done) done(ok, error);
+  });
+}
+
+void CloudSaveAccount::deleteSignedIn() {
+  remove(GlobalData::email, [](bool, const std::string&) { signOutAndWipe(); });
+}
+
+void CloudSaveAccount::signOutAndWipe() {
+  if (auto& games = dl::Services::get().games) games->signOut();
+  PlayerRecord::wipe();
+  GlobalData::email = "";
+  if (GlobalData::tmsc && GlobalData::tmsc->isPlaying()) GlobalData::tmsc->pause();
+  dl::Engine::get().loadScene(SID::Login);
+}

@@ -1,0 +1,62 @@
+#include "online/CloudSaveUpload.h"
+
+#include "online/CloudSave.h"
+#include "online/CloudSaveRecord.h"
+#include "platform/Log.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+
+using nlohmann::json;
+
+namespace {
+int number(const json& record, const char* key) { return std::stoi(record.at(key).get<std::string>()); }
+}  // namespace
+
+bool CloudSaveUpload::run(const std::string& email, const std::string& displayName, Done done) {
+  const json record = CloudSaveRecord::account(email, displayName);
+  GlobalData::refiller_loading_time = number(record, "rrt");
+  GlobalData::megabooster_loading_time = number(record, "brt");
+  GlobalData::current_max = number(record, "bid");
+  GlobalData::init_gamepoints = number(record, "intgp");
+  PlayerRecord::setItem(GlobalData::TALOS);
+  GlobalData::idata[GlobalData::TALOS] = true;
+  if (email.size() < 2) return false;
+
+  setGuns(true, email);
+  syncMis(email);
+  syncUpgrades(email);
+  std::optional<dl::CloudRef> ref = CloudSave::record(email);
+  if (!ref) {
+    if (done) done(false, "no cloud database");
+    return true;
+  }
+  ref->update(record, [email, done = std::move(done)](bool ok, const std::string& error) {
+    // The device is signed in even if the screen that asked has gone meanwhile.
+    if (ok) {
+      PlayerRecord::setEmail(email);
+      GlobalData::email = email;
+    } else {
+      dl::logLine("account record upload failed: " + error);
+    }
+    if (done) done(ok, error);
+  });
+  return true;
+}
+
+void CloudSaveUpload::setGuns(bool sync, const std::string& email) {
+  GlobalData::fillItems();
+  if (!sync) return;
+  std::optional<dl::CloudRef> ref = CloudSave::record(email);
+  if (!ref) return;
+  for (const std::string& key : CloudSaveRecord::items()) ref->child("items").child(key).set("1");
+}
+
+void CloudSaveUpload::syncMis(const std::string& email) {
+  if (std::optional<dl::CloudRef> ref = CloudSave::record(email)) ref->child("mis").set(CloudSaveRecord::missions());
+}
+
+void CloudSaveUpload::syncUpgrades(const std::string& email) {
+  std::optional<dl::CloudRef> ref = CloudSave::record(email);
+  if (!ref) return;
+  for (const auto& [key, level] : CloudSaveRecord::upgrades()) ref->child("upgrades").child(key).set(level);
+}
