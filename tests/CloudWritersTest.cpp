@@ -1,0 +1,116 @@
+// Every place that changes a key the cloud keeps writes the new value to the signed-in player's
+// record, one child at a time, and nothing while nobody is signed in.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BattleFixture.h"
+#include "FakeServices.h"
+#include "screens/Market.h"
+#include "screens/Upgrades.h"
+#include "shell/PlayerRecord.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<std::string, std::string>>;
+const std::string kUser = "server_1/users/ana_b@example_com/";
+
+class CloudWritersTest : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    auto& s = dl::Services::get();
+    oldGames = std::move(s.games);
+    oldCloud = std::move(s.cloud);
+    s.games = std::make_unique<FakeGames>();
+    auto c = std::make_unique<FakeCloud>(dl::MainThreadQueue::main());
+    cloud = c.get();
+    s.cloud = std::move(c);
+    GlobalData::db = cloud->root();
+  }
+  void TearDown() override {
+    GlobalData::email = "";
+    GlobalData::db.reset();
+    GlobalData::idata.clear();
+    auto& s = dl::Services::get();
+    s.games = std::move(oldGames);
+    s.cloud = std::move(oldCloud);
+    BattleFixture::TearDown();
+  }
+  template <class Screen>
+  Screen& screen(int sid, int coins) {
+    PlayerRecord::setCoins(coins);
+    GlobalData::loadShared();
+    engine->loadSceneNow(sid);
+    ticks(1);
+    EXPECT_NE(Screen::g, nullptr);
+    return *Screen::g;
+  }
+  void buy(int category, int row, int coins) {
+    Market& m = screen<Market>(SID::Market, coins);
+    m.setCategory(category);
+    m.selGun(row);
+    m.unlockItem();
+  }
+  MissionController& end(int mission, int life, int previousStars) {
+    PlayerRecord::setProg(mission);
+    PlayerRecord::setCoins(100);
+    if (previousStars) PlayerRecord::setMissionStars(mission, previousStars);
+    MissionController& m = enter(1, mission);
+    m.life = life;
+    m.finMission();
+    return m;
+  }
+
+  FakeCloud* cloud = nullptr;
+  std::unique_ptr<dl::GamesService> oldGames;
+  std::unique_ptr<dl::CloudDatabase> oldCloud;
+};
+
+TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    Writes writes;  // below the player's record, in order
+  };
+  const std::vector<Case> cases = {
+      {"a win with all ten lives", [&] { end(5, 10, 0); }, {{"prog", "6"}, {"mis/5", "3"}, {"coins", "1150"}}},
+      {"a lesser win over a better grade", [&] { end(5, 7, 3); }, {{"coins", "800"}}},
+      {"a win that betters the grade", [&] { end(5, 7, 1); }, {{"mis/5", "2"}, {"coins", "800"}}},
+      {"a loss", [&] { end(5, 0, 0); }, {}},
+      {"bank coins exchanged for GP in battle",
+       [&] {
+         PlayerRecord::setCoins(3000);
+         enter(1, 3, 300).addCoin(3);
+       },
+       {{"coins", "500"}}},
+      {"an upgrade", [&] { screen<Upgrades>(SID::Upgrade, 5000).up(Upgrades::Speed); },
+       {{"coins", "4400"}, {"upgrades/g0speed", "0"}}},
+      {"a gun", [&] { buy(1, 1, 2600); }, {{"items/BORS", "1"}, {"coins", "100"}}},
+      {"a component", [&] { buy(3, 1, 6000); }, {{"items/BOOSTER", "1"}, {"coins", "0"}}},
+      {"the mega refiller", [&] { buy(4, 0, 1000); }, {{"rrt", "10"}, {"coins", "0"}}},
+      {"the mega booster", [&] { buy(4, 1, 5000); }, {{"brt", "10"}, {"coins", "0"}}},
+      {"starting GP", [&] { buy(4, 2, 15000); }, {{"intgp", "800"}, {"coins", "0"}}},
+      {"a builder", [&] { buy(4, 3, 4000); }, {{"bid", "2"}, {"coins", "0"}}},
+      {"a purchase refused", [&] { buy(1, 1, 2499); }, {}},
+  };
+  for (bool signedIn : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (signedIn ? " signed in" : " signed out"));
+      boot();
+      PlayerRecord::setTutDone(-1);  // the screens' briefings would only slide over them
+      PlayerRecord::setTutDone(-2);
+      GlobalData::idata.clear();
+      GlobalData::email = signedIn ? "ana.b@example.com" : "";
+      cloud->sets.clear();
+      c.act();
+      Writes expected;
+      if (signedIn)
+        for (auto& [path, value] : c.writes) expected.emplace_back(kUser + path, value);
+      EXPECT_EQ(cloud->sets, expected);
+    }
+  }
+}
+
+}  // namespace
