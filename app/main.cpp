@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "screens/Campaign.h"
 #include "platform/Cli.h"
+#include "online/AchievementPopup.h"
 #include "shell/SaveNotice.h"
 #include "shell/SID.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   CampaignOptions campaign{opts.campaignBattles, opts.report};
   dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
     SaveNotice::install(e);
+    AchievementPopup::install(e);
     if (!name.empty()) e.addFrameHook(BattleBot::make(name, e));
     if (run) e.addFrameHook(makeCampaign(e, campaign));
   });

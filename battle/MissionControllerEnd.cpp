@@ -77,6 +77,9 @@ void MissionController::finMission() {
     showLoss(n);
   }
   for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, earned / 100);
+  // Fair sits between the small and the standard collection in the service; it goes last so the
+  // other six keep their order.
+  PlayGame::incrementalAchivements(GPGSIds::achievement_fair_collection, earned / 100);
   markPhaseEnd();
 }
 

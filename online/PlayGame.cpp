@@ -1,5 +1,8 @@
 #include "online/PlayGame.h"
 
+#include "online/AchievementScreen.h"
+#include "online/LeaderboardScreen.h"
+
 #include "platform/Browser.h"
 #include "platform/Engine.h"
 #include "platform/Ops.h"
@@ -78,6 +81,14 @@ void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
   if (auto& games = dl::Services::get().games) games->submitScore(lbid, score, [](bool) {});
 }
 
+void PlayGame::ShowAchivementsUI() {
+  if (GlobalData::authentic() && AchievementScreen::g) AchievementScreen::g->open();
+}
+
+void PlayGame::ShowLeaderboardUI() {
+  if (GlobalData::authentic() && LeaderboardScreen::g) LeaderboardScreen::g->open();
+}
+
 void PlayGame::registerOps() {
   auto& ops = dl::Ops::get();
   ops.cls<PlayGame>();
@@ -85,4 +96,6 @@ void PlayGame::registerOps() {
   ops.op<PlayGame>("gotoTC", &PlayGame::gotoTC);
   ops.op<PlayGame>("continueToGame", &PlayGame::continueToGame);
   registerCloudOps();
+  AchievementScreen::registerOps();
+  LeaderboardScreen::registerOps();
 }

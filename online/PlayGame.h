@@ -56,6 +56,10 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   static void incrementalAchivements(const std::string& id, int steps);
   static void unlockAchivement(const std::string& id);
   static void AddScoreToLeadboard(const std::string& lbid, long long score);
+  // The game's own screens, over the main menu; nothing without a signed-in player.
+  static void ShowAchivementsUI();
+  static void showAchivements() { ShowAchivementsUI(); }
+  static void ShowLeaderboardUI();
 
   static void registerOps();
 

@@ -21,6 +21,9 @@ class OfflineGamesService : public GamesService {
   void incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) override;
   void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) override;
   void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) override;
+  void loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) override;
+  void loadTopScores(const std::string& board, std::function<void(bool ok, const LeaderboardPage&)> done) override;
+  bool takeUnlock(Unlock&) override { return false; }
   void showAchievements() override {}
   void showLeaderboard() override {}
 

@@ -12,10 +12,17 @@ std::string text(const json& body, const char* key) {
   return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
 }
 
-std::function<void(const RestReply&)> okOnly(std::function<void(bool)> done) {
-  return [done = std::move(done)](const RestReply& reply) {
-    if (done) done(reply.ok);
-  };
+long long number(const json& body, const char* key) {
+  return body.is_object() && body.contains(key) && body[key].is_number_integer() ? body[key].get<long long>() : 0;
+}
+
+bool flag(const json& body, const char* key) {
+  return body.is_object() && body.contains(key) && body[key].is_boolean() && body[key].get<bool>();
+}
+
+std::optional<ScoreEntry> scoreEntry(const json& e) {
+  if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer()) return std::nullopt;
+  return ScoreEntry{number(e, "rank"), number(e, "score"), text(e, "displayName"), flag(e, "own")};
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ std::string RestGamesService::serverAuthCode() {
 }
 
 void RestGamesService::forget() {
-  *state_ = State{false, "", "", "", state_->generation + 1};
+  *state_ = State{false, "", "", "", state_->generation + 1, {}};
 }
 
 void RestGamesService::signOut() {
@@ -71,17 +78,70 @@ void RestGamesService::signOut() {
 }
 
 void RestGamesService::unlockAchievement(const std::string& id, std::function<void(bool ok)> done) {
-  call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":unlock", json::object(), okOnly(std::move(done)));
+  call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":unlock", json::object(), reported(std::move(done)));
 }
 
 void RestGamesService::incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) {
   call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":increment", {{"steps", steps}},
-       okOnly(std::move(done)));
+       reported(std::move(done)));
 }
 
 void RestGamesService::submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) {
   call("POST", "/v1/games/leaderboards/" + RestSession::escape(board) + "/scores", {{"score", score}},
-       okOnly(std::move(done)));
+       [done = std::move(done)](const RestReply& reply) {
+         if (done) done(reply.ok);
+       });
+}
+
+// An answer of an earlier sign-in announces nothing to whoever plays now.
+RestDone RestGamesService::reported(std::function<void(bool ok)> done) {
+  return [state = state_, generation = state_->generation, done = std::move(done)](const RestReply& reply) {
+    if (reply.ok && flag(reply.body, "newlyUnlocked") && state->generation == generation) {
+      const std::string id = text(reply.body, "id"), title = text(reply.body, "title");
+      state->unlocks.push_back(Unlock{id, title.empty() ? id : title});
+    }
+    if (done) done(reply.ok);
+  };
+}
+
+bool RestGamesService::takeUnlock(Unlock& out) {
+  if (state_->unlocks.empty()) return false;
+  out = std::move(state_->unlocks.front());
+  state_->unlocks.pop_front();
+  return true;
+}
+
+void RestGamesService::loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) {
+  call("GET", "/v1/games/achievements", nullptr, [done = std::move(done)](const RestReply& reply) {
+    if (!done) return;
+    const json* list = reply.ok && reply.body.is_object() && reply.body.contains("achievements")
+                           ? &reply.body["achievements"]
+                           : nullptr;
+    if (!list || !list->is_array()) return done(false, {});
+    std::vector<AchievementState> out;
+    for (const json& a : *list) {
+      if (text(a, "id").empty()) continue;
+      out.push_back({text(a, "id"), text(a, "title"), text(a, "description"), text(a, "type") == "INCREMENTAL",
+                     number(a, "currentSteps"), number(a, "totalSteps"), flag(a, "unlocked")});
+    }
+    done(true, out);
+  });
+}
+
+void RestGamesService::loadTopScores(const std::string& board,
+                                     std::function<void(bool ok, const LeaderboardPage&)> done) {
+  call("GET", "/v1/games/leaderboards/" + RestSession::escape(board) + "/scores", nullptr,
+       [done = std::move(done)](const RestReply& reply) {
+         if (!done) return;
+         if (!reply.ok || !reply.body.is_object() || !reply.body.contains("top") || !reply.body["top"].is_array())
+           return done(false, {});
+         LeaderboardPage page;
+         for (const json& e : reply.body["top"])
+           if (auto entry = scoreEntry(e)) page.top.push_back(*entry);
+         if (reply.body.contains("own")) page.own = scoreEntry(reply.body["own"]);
+         if (page.own) page.own->own = true;
+         done(true, page);
+       });
 }
 
 void RestGamesService::loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) {
@@ -136,7 +196,7 @@ void RestGamesService::passwordSignIn(const std::string& path, const json& body,
       if (done) done(false, reply.error.empty() ? "the cloud server's answer has no token" : reply.error);
       return;
     }
-    *state = State{false, text(reply.body, "email"), text(reply.body, "displayName"), "", generation};
+    *state = State{false, text(reply.body, "email"), text(reply.body, "displayName"), "", generation, {}};
     session->signOut();  // ends the earlier sign-ins, if any, on the server too
     session->keepGames({id, refresh});
     if (done) done(true, "");

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 
 #include "platform/AccountGate.h"
@@ -28,6 +29,9 @@ class RestGamesService : public GamesService, public AccountGate {
   void incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) override;
   void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) override;
   void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) override;
+  void loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) override;
+  void loadTopScores(const std::string& board, std::function<void(bool ok, const LeaderboardPage&)> done) override;
+  bool takeUnlock(Unlock& out) override;
   // The game draws these screens itself from the service's answers.
   void showAchievements() override {}
   void showLeaderboard() override {}
@@ -44,7 +48,10 @@ class RestGamesService : public GamesService, public AccountGate {
     bool authenticated = false;
     std::string email, displayName, authCode;
     int generation = 0;  // a sign-out or a new sign-in makes older answers stale
+    std::deque<Unlock> unlocks;  // told of by the answers, not yet taken
   };
+  // A report's completion: tells `done` whether it went through and keeps a fresh unlock.
+  RestDone reported(std::function<void(bool ok)> done);
   void passwordSignIn(const std::string& path, const nlohmann::json& body, Done done);
   void gamesSignIn(std::function<void(bool ok)> done);
   // A games request with the player's token; without any sign-in it fails at once, unsent.

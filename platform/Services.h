@@ -2,8 +2,10 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dl {
 
@@ -12,6 +14,31 @@ class AccountGate;
 
 // The outside services the game talks to. Every completion and listener event arrives on the main
 // thread, from MainThreadQueue::drain, never inside the call that asked for it.
+
+// One achievement as the games service keeps it for the signed-in player.
+struct AchievementState {
+  std::string id, title, description;
+  bool incremental = false;
+  long long currentSteps = 0, totalSteps = 0;  // 0 and 0 for a plain one
+  bool unlocked = false;
+};
+
+struct ScoreEntry {
+  long long rank = 0, score = 0;
+  std::string displayName;
+  bool own = false;
+};
+
+// The top of a leaderboard and the player's own place, which may lie below it or be missing.
+struct LeaderboardPage {
+  std::vector<ScoreEntry> top;
+  std::optional<ScoreEntry> own;
+};
+
+// An achievement the service has just unlocked for the player.
+struct Unlock {
+  std::string id, title;
+};
 
 struct GamesConfig {
   bool savedGames = false;
@@ -36,6 +63,12 @@ class GamesService {
   virtual void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) = 0;
   // The player's own total on the board.
   virtual void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) = 0;
+  // Every achievement in the service's order, for the game's own screen.
+  virtual void loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) = 0;
+  virtual void loadTopScores(const std::string& board, std::function<void(bool ok, const LeaderboardPage&)> done) = 0;
+  // The next unlock the service's answers told of since the last call, oldest first; false when
+  // there is none. Polled, so a report needs no completion of its own to announce it.
+  virtual bool takeUnlock(Unlock& out) = 0;
   virtual void showAchievements() = 0;
   virtual void showLeaderboard() = 0;
 };

@@ -1,6 +1,7 @@
 #include "screens/MenuController.h"
 
 #include "battle/MissionController.h"
+#include "online/PlayGame.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Browser.h"
 #include "platform/Engine.h"
@@ -115,7 +116,7 @@ void MenuController::openScoreBoard() {
     if (mc) mc->showToast(kSignUp, 2);
     return;
   }
-  if (auto& games = dl::Services::get().games) games->showLeaderboard();
+  PlayGame::ShowLeaderboardUI();
 }
 
 void MenuController::openAchivements() {
@@ -124,7 +125,7 @@ void MenuController::openAchivements() {
     if (mc) mc->showToast(kSignUp, 2);
     return;
   }
-  if (auto& games = dl::Services::get().games) games->showAchievements();
+  PlayGame::ShowAchivementsUI();
 }
 
 void MenuController::gotoTC() {

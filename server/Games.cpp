@@ -71,7 +71,7 @@ Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::
         .run();
   });
   if (newly) logLine("achievement " + a.id + " unlocked uid=" + user.uid);
-  json reply = {{"id", a.id}, {"unlocked", now >= total}, {"newlyUnlocked", newly}};
+  json reply = {{"id", a.id}, {"title", a.title}, {"unlocked", now >= total}, {"newlyUnlocked", newly}};
   if (a.steps > 0) {
     reply["currentSteps"] = now;
     reply["totalSteps"] = a.steps;

@@ -14,6 +14,9 @@ class FakeGames : public dl::GamesService {
   std::vector<std::string> unlocked;
   std::vector<std::pair<std::string, int>> increments;
   int leaderboards = 0, achievementScreens = 0;
+  // Every report in the order it came: "unlock ID", "increment ID STEPS", "score BOARD SCORE".
+  std::vector<std::string> reports;
+  std::vector<dl::Unlock> unlocks;  // what takeUnlock hands out
 
   void configure(const dl::GamesConfig&) override {}
   void activate() override {}
@@ -23,12 +26,26 @@ class FakeGames : public dl::GamesService {
   std::string email() const override { return ""; }
   std::string serverAuthCode() override { return ""; }
   void signOut() override {}
-  void unlockAchievement(const std::string& id, std::function<void(bool)>) override { unlocked.push_back(id); }
+  void unlockAchievement(const std::string& id, std::function<void(bool)>) override {
+    unlocked.push_back(id);
+    reports.push_back("unlock " + id);
+  }
   void incrementAchievement(const std::string& id, int steps, std::function<void(bool)>) override {
     increments.emplace_back(id, steps);
+    reports.push_back("increment " + id + " " + std::to_string(steps));
   }
-  void submitScore(const std::string&, long long, std::function<void(bool)>) override {}
+  void submitScore(const std::string& board, long long score, std::function<void(bool)>) override {
+    reports.push_back("score " + board + " " + std::to_string(score));
+  }
   void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
+  void loadAchievements(std::function<void(bool, const std::vector<dl::AchievementState>&)>) override {}
+  void loadTopScores(const std::string&, std::function<void(bool, const dl::LeaderboardPage&)>) override {}
+  bool takeUnlock(dl::Unlock& out) override {
+    if (unlocks.empty()) return false;
+    out = unlocks.front();
+    unlocks.erase(unlocks.begin());
+    return true;
+  }
   void showAchievements() override { ++achievementScreens; }
   void showLeaderboard() override { ++leaderboards; }
 };

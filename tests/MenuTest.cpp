@@ -176,17 +176,21 @@ TEST_F(MenuTest, GamesServiceScreensNeedASignedInPlayer) {
   for (bool signedIn : {false, true}) {
     SCOPED_TRACE(signedIn ? "signed in" : "signed out");
     fake->signedIn = signedIn;
-    fake->leaderboards = fake->achievementScreens = 0;
     enter(SID::MenuStatic);
-    tap("leaderboard");
-    ticks(30);
-    EXPECT_EQ(toast(), signedIn ? "" : "You have to sign up first");
-    ticks(300);  // the toast has gone
-    tap("achievements");
-    ticks(30);
-    EXPECT_EQ(toast(), signedIn ? "" : "You have to sign up first");
-    EXPECT_EQ(fake->leaderboards, signedIn ? 1 : 0);
-    EXPECT_EQ(fake->achievementScreens, signedIn ? 1 : 0);
+    // The game's own screens open over the menu; the back gesture closes them, not the menu.
+    for (auto [button, box] : {std::pair{"leaderboard", "leaderboard_box"}, {"achievements", "achievement_box"}}) {
+      SCOPED_TRACE(button);
+      tap(button);
+      ticks(30);
+      EXPECT_EQ(toast(), signedIn ? "" : "You have to sign up first");
+      EXPECT_EQ(object(box)->activeSelf(), signedIn);
+      engine->back();
+      ticks(1);
+      EXPECT_FALSE(object(box)->activeSelf());
+      EXPECT_EQ(object("quit_box")->activeSelf(), !signedIn) << "an open screen takes the back gesture first";
+      if (!signedIn) engine->back();  // takes the quit question back
+      ticks(300);  // the toast has gone
+    }
   }
 }
 

@@ -71,6 +71,7 @@ TEST_F(GamesTest, IncrementalAndPlainAchievements) {
     EXPECT_EQ(a.body.value("currentSteps", json()), s.current) << what;
     EXPECT_EQ(a.body["unlocked"], s.unlocked) << what;
     EXPECT_EQ(a.body["newlyUnlocked"], s.newly) << what;
+    EXPECT_FALSE(a.body.value("title", "").empty()) << what << ": the game's unlock popup shows it";
   }
   EXPECT_EQ(post("/v1/games/achievements/achievement_evolving:unlock", json::object()).status, 401);
 
