@@ -102,6 +102,8 @@ std::vector<Op> operations() {
       {"cloud read", [](RestClients& c, Answer& a) { c.cloud.root().child("server_1").child("on_msg").getOnce(a.read()); }, notOk},
       {"cloud write", [](RestClients& c, Answer& a) { c.cloud.root().child("x").set("1", a.write()); }, notOk},
       {"score load", [](RestClients& c, Answer& a) { c.games.loadPlayerScore("leaderboard_total_score", a.scored()); }, notOk},
+      {"achievement list", [](RestClients& c, Answer& a) { c.games.loadAchievements(a.listed()); }, notOk},
+      {"top scores", [](RestClients& c, Answer& a) { c.games.loadTopScores("leaderboard_total_score", a.ranked()); }, notOk},
   };
 }
 
@@ -111,8 +113,8 @@ TEST(NetworkFaultTest, EveryCallFailsInTimeAndOnlyThroughTheQueue) {
     Mode mode;
     size_t ops;  // how many of the operations: the silent server costs a timeout each
   } cases[] = {
-      {"down", Mode::Down, 6}, {"not HTTP", Mode::NotHttp, 6}, {"not JSON", Mode::NotJson, 6},
-      {"JSON without the fields", Mode::EmptyJson, 6}, {"silent", Mode::Silent, 2},
+      {"down", Mode::Down, 8}, {"not HTTP", Mode::NotHttp, 8}, {"not JSON", Mode::NotJson, 8},
+      {"JSON without the fields", Mode::EmptyJson, 8}, {"silent", Mode::Silent, 2},
   };
   for (const auto& k : cases) {
     BadServer server(k.mode);

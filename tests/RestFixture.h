@@ -40,6 +40,14 @@ struct Answer {
   std::function<void(bool, long long)> scored() {
     return [this](bool o, long long s) { ++calls, ok = o, score = s; };
   }
+  std::vector<dl::AchievementState> achievements;
+  dl::LeaderboardPage page;
+  std::function<void(bool, const std::vector<dl::AchievementState>&)> listed() {
+    return [this](bool o, const std::vector<dl::AchievementState>& l) { ++calls, ok = o, achievements = l; };
+  }
+  std::function<void(bool, const dl::LeaderboardPage&)> ranked() {
+    return [this](bool o, const dl::LeaderboardPage& p) { ++calls, ok = o, page = p; };
+  }
   std::function<void(dl::AuthStatus, const dl::AuthUser&)> auth() {
     return [this](dl::AuthStatus s, const dl::AuthUser& u) { ++calls, status = s, user = u; };
   }

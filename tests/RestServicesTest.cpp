@@ -242,6 +242,8 @@ TEST_F(RestServicesTest, GamesCallsReachTheServerOnlyWhenSignedIn) {
       {"increment", [&](Answer& a) { c.games.incrementAchievement("achievement_10_confirmed", 3, a.flag()); }},
       {"submit", [&](Answer& a) { c.games.submitScore("leaderboard_total_score", 500, a.flag()); }},
       {"load", [&](Answer& a) { c.games.loadPlayerScore("leaderboard_total_score", a.scored()); }},
+      {"list", [&](Answer& a) { c.games.loadAchievements(a.listed()); }},
+      {"top", [&](Answer& a) { c.games.loadTopScores("leaderboard_total_score", a.ranked()); }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string("signed out: ") + k.name);
