@@ -17,7 +17,7 @@ const int kOrder = 85;
 dl::GameObject& part(dl::Scene& scene, const char* name, dl::GameObject& parent, dl::Vec2 pos) {
   dl::GameObject& o = scene.create(name, &parent);
   o.ui = true;
-  o.setPosition(pos);
+  o.localPos = pos;
   return o;
 }
 
@@ -50,7 +50,7 @@ void AchievementPopup::install(dl::Engine& e) {
     dl::Scene& scene = e.scene();
     dl::GameObject& root = scene.create("achievement_popup");
     root.ui = true;
-    root.setPosition({0, 250});  // under the screens' titles, clear of the battle's top bar
+    root.localPos = {0, 250};  // under the screens' titles, clear of the battle's top bar
     root.setActive(false);
     image(part(scene, "achievement_popup_back", root, {0, 0}), "ach_popup", {560, 100}, kOrder);
     image(part(scene, "achievement_popup_medal", root, {-218, 0}), "mn_medal", {76, 76}, kOrder + 1);

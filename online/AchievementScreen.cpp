@@ -35,6 +35,7 @@ void AchievementScreen::describe(dl::Fields& f) {
   f.ref("medals", medals);
   f.ref("titles", titles);
   f.ref("descs", descs);
+  f.ref("tracks", tracks);
   f.ref("fills", fills);
   f.ref("steps", steps);
   f.ref("prev", prev);
@@ -119,8 +120,8 @@ void AchievementScreen::fillRow(size_t r, const dl::AchievementState& a) {
     titles[r]->color = a.unlocked ? kWonInk : kOpenInk;
   }
   if (r < descs.size() && descs[r]) descs[r]->text = a.description;
+  if (r < tracks.size() && tracks[r]) tracks[r]->setActive(a.incremental);
   if (r < fills.size() && fills[r]) {
-    // A plain achievement has no steps to show: its bar is empty until it is unlocked.
     const double share = a.unlocked ? 1.0 : a.totalSteps > 0 ? double(a.currentSteps) / double(a.totalSteps) : 0.0;
     fills[r]->fillAmount = static_cast<float>(std::clamp(share, 0.0, 1.0));
   }

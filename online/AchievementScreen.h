@@ -26,7 +26,8 @@ class AchievementScreen : public dl::BehaviourOf<AchievementScreen> {
   std::vector<dl::Image*> medals;
   std::vector<dl::Text*> titles;
   std::vector<dl::Text*> descs;
-  std::vector<dl::Image*> fills;  // progress bars, on their tracks
+  std::vector<dl::GameObject*> tracks;  // only an achievement counted in steps shows one
+  std::vector<dl::Image*> fills;
   std::vector<dl::Text*> steps;
   dl::GameObject* prev = nullptr;
   dl::GameObject* next = nullptr;

@@ -115,6 +115,7 @@ TEST_F(OnlineScreensTest, TheAchievementScreenShowsAllWithProgressAndUnlocks) {
   struct Row {
     std::string title, desc, steps, medal, plate;
     float fill;
+    bool bar;
   };
   std::vector<Row> seen;
   for (int page = 1; page <= 5; ++page) {
@@ -124,7 +125,8 @@ TEST_F(OnlineScreensTest, TheAchievementScreenShowsAllWithProgressAndUnlocks) {
       const std::string i = "[" + std::to_string(r) + "]";
       if (!object("rows" + i)->activeSelf()) continue;
       seen.push_back({text("titles" + i), text("descs" + i), text("steps" + i), sprite("medals" + i),
-                      sprite("rows" + i), object("fills" + i)->get<dl::Image>()->fillAmount});
+                      sprite("rows" + i), object("fills" + i)->get<dl::Image>()->fillAmount,
+                      object("tracks" + i)->activeSelf()});
     }
     EXPECT_EQ(object("achievement_prev")->activeSelf(), page > 1);
     EXPECT_EQ(object("achievement_next")->activeSelf(), page < 5);
@@ -149,12 +151,13 @@ TEST_F(OnlineScreensTest, TheAchievementScreenShowsAllWithProgressAndUnlocks) {
     const char* medal;
     const char* plate;
     float fill;
+    bool bar;  // counted in steps
   } cases[] = {
-      {"Ten Confirmed", "3 / 10", "ach_medal_off", "ach_row", 0.3f},
-      {"Tiny Collection", "UNLOCKED", "mn_medal", "ach_row_won", 1},
-      {"Evolving", "UNLOCKED", "mn_medal", "ach_row_won", 1},
-      {"Celebration", "LOCKED", "ach_medal_off", "ach_row", 0},
-      {"Five Hundred Confirmed", "0 / 500", "ach_medal_off", "ach_row", 0},
+      {"Ten Confirmed", "3 / 10", "ach_medal_off", "ach_row", 0.3f, true},
+      {"Tiny Collection", "UNLOCKED", "mn_medal", "ach_row_won", 1, true},
+      {"Evolving", "UNLOCKED", "mn_medal", "ach_row_won", 1, false},
+      {"Celebration", "LOCKED", "ach_medal_off", "ach_row", 0, false},
+      {"Five Hundred Confirmed", "0 / 500", "ach_medal_off", "ach_row", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -163,6 +166,7 @@ TEST_F(OnlineScreensTest, TheAchievementScreenShowsAllWithProgressAndUnlocks) {
     EXPECT_EQ(r.medal, c.medal);
     EXPECT_EQ(r.plate, c.plate);
     EXPECT_FLOAT_EQ(r.fill, c.fill);
+    EXPECT_EQ(r.bar, c.bar);
   }
   tap("achievement_close");
   EXPECT_FALSE(object("achievement_box")->activeSelf());
