@@ -36,7 +36,7 @@ dl::Text& label(dl::GameObject& o, int size, dl::Color color, dl::Text::Font fon
   t.color = color;
   t.font = font;
   t.shadow = true;
-  t.box = {420, 0};
+  t.box = {440, 0};
   t.order = kOrder + 2;
   return t;
 }
@@ -74,6 +74,8 @@ void AchievementPopup::update() {
   dl::Unlock unlock;
   if (!games || !games->takeUnlock(unlock)) return;
   name->text = unlock.title;
+  // The longest names still fit on the one line the popup has for them.
+  name->fontSize = unlock.title.size() > 22 ? 20 : 26;
   showing = true;
   startRoutine(play());
 }
