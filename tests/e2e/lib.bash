@@ -4,6 +4,9 @@ set -euo pipefail
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 data="$tmp/data"
+# A run that names no data dir must not reach the real save of whoever runs the tests, nor meet
+# another test's lock there.
+export XDG_DATA_HOME="$tmp/xdg"
 
 # play SCRIPT-TEXT [FLAG...]: runs the game headless on $data with the script on standard input
 # and any further flags; standard output goes to $tmp/out, and the exit status is returned. It plays
