@@ -30,7 +30,9 @@ void AudioPlayer::play() {
   Engine& e = Engine::get();
   if (voice_) e.audio().stop(voice_);
   voice_ = 0;
-  const Pcm* pcm = e.sounds().find(clip);
+  // Nobody hears a silent output: it gets no samples, and none are made for it.
+  static const Pcm kUnheard;
+  const Pcm* pcm = e.audio().audible() || !e.sounds().has(clip) ? e.sounds().find(clip) : &kUnheard;
   if (!pcm) return;
   voice_ = e.audio().play(*pcm, volume_, loop);
   playing_ = true;

@@ -60,6 +60,22 @@ std::vector<std::string> SoundLibrary::names() const {
 }
 
 float SoundLibrary::lengthOf(const std::string& name) {
+  {
+    std::lock_guard guard(lock_);
+    if (auto it = rendered_.find(name); it != rendered_.end()) return it->second->seconds();
+    if (auto it = lengths_.find(name); it != lengths_.end()) return it->second;
+    auto d = defs_.find(name);
+    std::size_t frames = 0;
+    if (d != defs_.end() && synthesizedFrames(d->second, frames)) {
+      // The very sum Pcm::seconds makes, so a length read off the definition matches the rendered one.
+      Pcm shape;
+      const float seconds = static_cast<float>(frames * static_cast<std::size_t>(shape.channels)) /
+                            static_cast<float>(shape.channels) / static_cast<float>(shape.rate);
+      lengths_.emplace(name, seconds);
+      return seconds;
+    }
+  }
+  // Unknown, or a definition that only rendering can explain: that path logs it.
   const Pcm* pcm = find(name);
   return pcm ? pcm->seconds() : 0.0f;
 }

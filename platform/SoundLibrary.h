@@ -28,7 +28,8 @@ class SoundLibrary {
   const Pcm* find(const std::string& name);
   bool has(const std::string& name) const;
   std::vector<std::string> names() const;  // sorted
-  float lengthOf(const std::string& name);  // seconds, 0 if unknown
+  // Seconds, 0 if unknown; read off the definition, so asking renders nothing.
+  float lengthOf(const std::string& name);
 
  private:
   void loadFile(const std::string& path);
@@ -37,6 +38,7 @@ class SoundLibrary {
   std::map<std::string, nlohmann::json> defs_;
   std::mutex lock_;
   std::map<std::string, std::unique_ptr<Pcm>> rendered_;
+  std::map<std::string, float> lengths_;
   std::set<std::string> reportedUnknown_;
 };
 
