@@ -32,7 +32,7 @@ class SoundLibrary {
   // Unknown names give nullptr and one log line per name. Safe to call from several threads, so a
   // loading thread can render music ahead.
   const Pcm* find(const std::string& name);
-  // Renders on a worker thread of the library's own, in the order asked, so that the frame that
+  // Renders on a worker thread of the library's own, effects before music, so that the frame that
   // first plays a clip (the title music above all) does not wait for it; unknown names are ignored.
   void prepare(const std::string& name);
   // The clip if it is rendered already, else nullptr; never renders.
