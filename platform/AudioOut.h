@@ -18,6 +18,8 @@ class AudioOut {
   virtual void setVolume(int voice, float volume) = 0;  // 0..1, clamped
   // True from play until the voice ends or is stopped, paused or not.
   virtual bool playing(int voice) const = 0;
+  // Whether what it plays is heard at all; one that is not is handed no samples to make.
+  virtual bool audible() const { return true; }
 };
 
 }  // namespace dl

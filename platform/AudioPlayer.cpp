@@ -20,6 +20,8 @@ void AudioPlayer::load(const nlohmann::json& j) {
   loop = j.value("loop", loop);
   playOnAwake = j.value("playOnAwake", playOnAwake);
   volume_ = std::clamp(j.value("volume", volume_), 0.0f, 1.0f);
+  // Rendered ahead, off the main thread, for an output that sounds.
+  if (Engine::alive() && Engine::get().audio().audible()) Engine::get().sounds().prepare(clip);
 }
 
 void AudioPlayer::report(nlohmann::json& j) const {
@@ -30,17 +32,38 @@ void AudioPlayer::play() {
   Engine& e = Engine::get();
   if (voice_) e.audio().stop(voice_);
   voice_ = 0;
-  const Pcm* pcm = e.sounds().find(clip);
-  if (!pcm) return;
-  voice_ = e.audio().play(*pcm, volume_, loop);
+  waiting_ = false;
+  // Nobody hears a silent output: it gets no samples, and none are made for it.
+  static const Pcm kUnheard;
+  const bool known = e.sounds().has(clip);
+  const Pcm* pcm = !known ? e.sounds().find(clip) : e.audio().audible() ? e.sounds().ready(clip) : &kUnheard;
+  if (!known) return;  // said once by the library
+  // A short effect the worker has not reached yet is made here, so it sounds with what it marks.
+  if (!pcm && !e.sounds().isMusic(clip)) pcm = e.sounds().find(clip);
+  if (pcm) {
+    voice_ = e.audio().play(*pcm, volume_, loop);
+  } else {
+    e.sounds().prepare(clip);
+    waiting_ = true;
+  }
   playing_ = true;
   paused_ = false;
   startedAt_ = e.time();
 }
 
+void AudioPlayer::step(float) {
+  if (!waiting_ || paused_) return;
+  Engine& e = Engine::get();
+  const Pcm* pcm = e.sounds().ready(clip);
+  if (!pcm) return;
+  waiting_ = false;
+  if (isPlaying()) voice_ = e.audio().play(*pcm, volume_, loop);
+}
+
 void AudioPlayer::stop() {
   if (voice_) Engine::get().audio().stop(voice_);
   voice_ = 0;
+  waiting_ = false;
   playing_ = false;
   paused_ = false;
 }

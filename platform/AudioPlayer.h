@@ -22,6 +22,8 @@ class AudioPlayer : public Component {
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;
 
+  // Starts the clip's clock at once; music the library is still rendering is heard from the
+  // first frame it is ready (an output nobody hears never waits).
   void play();
   void stop();
   void pause();
@@ -29,11 +31,13 @@ class AudioPlayer : public Component {
   bool isPlaying() const;
   float volume() const { return volume_; }
   void setVolume(float v);
+  void step(float dt) override;
 
  private:
   int voice_ = 0;
   bool playing_ = false;
   bool paused_ = false;
+  bool waiting_ = false;  // played before its samples were ready
   double startedAt_ = 0;
   double pausedAt_ = 0;
   float volume_ = 1;

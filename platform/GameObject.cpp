@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Scene.h"
+
 namespace dl {
 
 GameObject::GameObject(std::string n, Scene* scene)
@@ -68,6 +70,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
+  if (scene_) scene_->touch();
   Vec2 world = position();
   float worldRot = rotation();
   if (parent_) {
@@ -111,7 +114,13 @@ bool GameObject::isDescendantOf(const GameObject* other) const {
   return false;
 }
 
+void GameObject::setActive(bool on) {
+  if (on != active_ && scene_) scene_->touch();
+  active_ = on;
+}
+
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
+  if (scene_) scene_->touch();
   c->owner_ = this;
   components_.push_back(std::move(c));
   return *components_.back();

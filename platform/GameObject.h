@@ -65,7 +65,7 @@ class GameObject {
   std::string path() const;
 
   bool activeSelf() const { return active_; }
-  void setActive(bool on) { active_ = on; }
+  void setActive(bool on);
   bool activeInHierarchy() const;
 
   Component& addComponent(std::unique_ptr<Component> c);

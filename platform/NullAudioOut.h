@@ -13,6 +13,7 @@ class NullAudioOut : public AudioOut {
   void resume(int) override {}
   void setVolume(int, float) override {}
   bool playing(int) const override { return false; }
+  bool audible() const override { return false; }
 
  private:
   int last_ = 0;

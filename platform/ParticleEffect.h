@@ -41,7 +41,11 @@ class ParticleEffect : public Component {
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
   void tick(float dt);
   void step(float dt) override { tick(dt); }
-  bool drawn(int& o) const override { o = order; return true; }
+  // An idle effect draws nothing, so it stays out of the draw list and its sort.
+  bool drawn(int& o) const override {
+    o = order;
+    return !particles_.empty();
+  }
   const std::vector<Particle>& particles() const { return particles_; }
 
  private:

@@ -39,6 +39,7 @@ Scene::Scene(int id, std::string name) : id_(id), name_(std::move(name)) {
 Scene::~Scene() { destroyAll(); }
 
 GameObject& Scene::create(const std::string& name, GameObject* parent) {
+  touch();
   owned_.push_back(std::make_unique<GameObject>(name, this));
   GameObject* o = owned_.back().get();
   if (parent) {
@@ -99,6 +100,7 @@ void Scene::collect(double now) {
     return true;
   });
   if (due.empty()) return;
+  touch();
   for (GameObject* o : due) {
     if (o->destroyed()) continue;
     eachFrom(*o, [](GameObject& g) {
@@ -116,6 +118,7 @@ void Scene::collect(double now) {
 }
 
 void Scene::destroyAll() {
+  touch();
   for (auto& o : owned_)
     if (!o->destroyed())
       for (auto* b : o->behaviours()) b->onDestroy();
@@ -128,6 +131,7 @@ void Scene::destroyAll() {
 
 void Scene::adopt(std::vector<std::unique_ptr<GameObject>> tree) {
   if (tree.empty()) return;
+  touch();
   for (auto& o : tree) o->scene_ = this;
   roots_.push_back(tree.front().get());
   for (auto& o : tree) owned_.push_back(std::move(o));
@@ -135,6 +139,7 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> tree) {
 
 std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject* root) {
   std::vector<std::unique_ptr<GameObject>> out;
+  touch();
   if (root->parent_) {
     auto& sib = root->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
@@ -195,10 +200,13 @@ Behaviour* Scene::firstBehaviour(const std::string& cls) const {
 }
 
 Camera* Scene::camera() const {
+  if (cameraGeneration_ == generation_) return camera_;
   Camera* cam = nullptr;
-  each([&](GameObject& o) {
+  visit([&](GameObject& o) {
     if (!cam) cam = o.get<Camera>();
   }, true);
+  camera_ = cam;
+  cameraGeneration_ = generation_;
   return cam;
 }
 

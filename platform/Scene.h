@@ -48,7 +48,11 @@ class Scene {
   GameObject* findTemplate(const std::string& name) const;
   std::vector<Behaviour*> behaviours(bool activeOnly) const;
   Behaviour* firstBehaviour(const std::string& cls) const;
+  // The first active camera in walk order; kept until the tree changes, as toScreen asks for it
+  // at every corner of every quad.
   Camera* camera() const;
+  // Objects came, went, moved, turned on or off, or gained a component.
+  void touch() { ++generation_; }
   size_t objectCount() const { return owned_.size(); }
 
  private:
@@ -75,6 +79,9 @@ class Scene {
   };
   std::vector<Pending> pending_;
   double lastCollect_ = 0;
+  unsigned long generation_ = 1;
+  mutable unsigned long cameraGeneration_ = 0;
+  mutable Camera* camera_ = nullptr;
 };
 
 }  // namespace dl

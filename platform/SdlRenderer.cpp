@@ -37,7 +37,13 @@ SDL_Color toSdl(Color c) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+struct SdlRenderer::Batch {
+  SDL_Texture* tex = nullptr;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r), batch_(std::make_unique<Batch>()) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
@@ -115,7 +121,27 @@ void SdlRenderer::quad(SDL_Texture* tex, const std::array<Vec2, 4>& p, float u0,
       {{p[3].x, p[3].y}, col, {u0, v1}},
   };
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+  submit(tex, v, 4, idx, 6);
+}
+
+void SdlRenderer::submit(SDL_Texture* tex, const void* verts, int nVerts, const int* idx, int nIdx) {
+  Batch& b = *batch_;
+  if (!b.verts.empty() && tex != b.tex) flush();
+  b.tex = tex;
+  const int base = static_cast<int>(b.verts.size());
+  const auto* v = static_cast<const SDL_Vertex*>(verts);
+  b.verts.insert(b.verts.end(), v, v + nVerts);
+  for (int i = 0; i < nIdx; ++i) b.idx.push_back(base + idx[i]);
+}
+
+void SdlRenderer::flush() {
+  Batch& b = *batch_;
+  if (b.verts.empty()) return;
+  ++calls_;
+  SDL_RenderGeometry(r_, b.tex, b.verts.data(), static_cast<int>(b.verts.size()), b.idx.data(),
+                     static_cast<int>(b.idx.size()));
+  b.verts.clear();
+  b.idx.clear();
 }
 
 void SdlRenderer::radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c) {
@@ -137,7 +163,7 @@ void SdlRenderer::radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 
     verts.push_back(vert(d * k));
     if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(r_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+  submit(tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
@@ -223,19 +249,27 @@ void SdlRenderer::clipFor(const Engine& e, const GameObject& o) {
   Vec2 tl, br;
   const bool clip = o.ui && ScrollView::clipOf(e, o, tl, br);
   if (!clip) {
-    if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
+    if (clipped_) {
+      flush();
+      SDL_RenderSetClipRect(r_, nullptr);
+    }
     clipped_ = false;
     return;
   }
   SDL_Rect rc{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)), 0, 0};
   rc.w = std::max(0, static_cast<int>(std::ceil(br.x)) - rc.x);
   rc.h = std::max(0, static_cast<int>(std::ceil(br.y)) - rc.y);
+  const std::array<int, 4> want{rc.x, rc.y, rc.w, rc.h};
+  if (clipped_ && want == clip_) return;
+  flush();
   SDL_RenderSetClipRect(r_, &rc);
   clipped_ = true;
+  clip_ = want;
 }
 
 void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   ++frame_;
+  calls_ = 0;
   Camera* cam = e.scene().camera();
   SDL_Color bg = toSdl(cam ? cam->background : Color{0.08f, 0.06f, 0.05f, 1});
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
@@ -251,6 +285,7 @@ void SdlRenderer::draw(Engine& e, const Component* stopAt) {
     }
     if (stopped) break;
   }
+  flush();
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
   std::erase_if(labels_, [&](auto& kv) {

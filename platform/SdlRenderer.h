@@ -28,6 +28,8 @@ class SdlRenderer {
   ~SdlRenderer();
   // Everything before `stopAt` in draw order; all of it when null.
   void draw(Engine& e, const Component* stopAt = nullptr);
+  // Geometry submissions of the last frame drawn.
+  int drawCalls() const { return calls_; }
 
  private:
   struct Quad {
@@ -41,14 +43,22 @@ class SdlRenderer {
   void quad(SDL_Texture* tex, const std::array<Vec2, 4>& pts, float u0, float u1, float v0, float v1, Color c);
   void radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c);
   void clipFor(const Engine& e, const GameObject& o);
+  // Geometry in a row with one texture goes out as one call; anything that would change how the
+  // next piece is drawn (another texture, the clip) sends what has gathered first.
+  struct Batch;
+  void submit(SDL_Texture* tex, const void* verts, int nVerts, const int* idx, int nIdx);
+  void flush();
 
   SDL_Renderer* r_;
   Fonts fonts_;
   // Each texture with the revision of the picture it was made from.
   std::map<std::string, std::pair<SDL_Texture*, unsigned>> sprites_;
   bool clipped_ = false;
+  std::array<int, 4> clip_{};
+  std::unique_ptr<Batch> batch_;
   std::map<std::tuple<int, int, int, std::string>, std::tuple<SDL_Texture*, int, int, long>> labels_;
   long frame_ = 0;
+  int calls_ = 0;
 };
 
 }  // namespace dl

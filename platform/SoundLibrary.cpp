@@ -6,6 +6,12 @@
 
 #include "platform/Log.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace dl {
 
 namespace fs = std::filesystem;
@@ -18,6 +24,52 @@ SoundLibrary::SoundLibrary(std::string dir) : dir_(std::move(dir)) {
   if (ec) logLine("sounds: cannot read folder " + dir_ + ": " + ec.message());
   std::sort(files.begin(), files.end());  // fixed order, so which duplicate wins does not vary
   for (const std::string& f : files) loadFile(f);
+}
+
+SoundLibrary::~SoundLibrary() {
+  {
+    std::lock_guard guard(lock_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void SoundLibrary::prepare(const std::string& name) {
+  {
+    std::lock_guard guard(lock_);
+    if (stopping_ || !defs_.count(name) || rendered_.count(name) || !asked_.insert(name).second) return;
+    // Effects first: they are short and a player hears them the moment they play.
+    if (isMusic(name)) queue_.push_back(name);
+    else queue_.insert(std::find_if(queue_.begin(), queue_.end(), [&](const std::string& n) { return isMusic(n); }), name);
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+  }
+  wake_.notify_one();
+}
+
+void SoundLibrary::work() {
+#ifdef __linux__
+  // Behind the frames on a busy core: a late clip is better than a late frame.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+  for (;;) {
+    std::string name;
+    {
+      std::unique_lock guard(lock_);
+      wake_.wait(guard, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      name = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    find(name);
+  }
+}
+
+const Pcm* SoundLibrary::ready(const std::string& name) {
+  std::lock_guard guard(lock_);
+  auto it = rendered_.find(name);
+  return it != rendered_.end() ? it->second.get() : nullptr;
 }
 
 void SoundLibrary::loadFile(const std::string& path) {
@@ -52,6 +104,11 @@ const Pcm* SoundLibrary::find(const std::string& name) {
 
 bool SoundLibrary::has(const std::string& name) const { return defs_.count(name) != 0; }
 
+bool SoundLibrary::isMusic(const std::string& name) const {
+  auto d = defs_.find(name);
+  return d != defs_.end() && d->second.is_object() && d->second.contains("tracks");
+}
+
 std::vector<std::string> SoundLibrary::names() const {
   std::vector<std::string> out;
   out.reserve(defs_.size());
@@ -60,6 +117,22 @@ std::vector<std::string> SoundLibrary::names() const {
 }
 
 float SoundLibrary::lengthOf(const std::string& name) {
+  {
+    std::lock_guard guard(lock_);
+    if (auto it = rendered_.find(name); it != rendered_.end()) return it->second->seconds();
+    if (auto it = lengths_.find(name); it != lengths_.end()) return it->second;
+    auto d = defs_.find(name);
+    std::size_t frames = 0;
+    if (d != defs_.end() && synthesizedFrames(d->second, frames)) {
+      // The very sum Pcm::seconds makes, so a length read off the definition matches the rendered one.
+      Pcm shape;
+      const float seconds = static_cast<float>(frames * static_cast<std::size_t>(shape.channels)) /
+                            static_cast<float>(shape.channels) / static_cast<float>(shape.rate);
+      lengths_.emplace(name, seconds);
+      return seconds;
+    }
+  }
+  // Unknown, or a definition that only rendering can explain: that path logs it.
   const Pcm* pcm = find(name);
   return pcm ? pcm->seconds() : 0.0f;
 }

@@ -19,7 +19,8 @@ constexpr double kSilenceSeconds = 0.1;
 constexpr double kEffectPeakDb = -1.0;
 constexpr double kMusicPeakDb = -6.0;
 
-synth::Mix renderEffect(const json& def) {
+// The voices of an effect and its length in frames.
+std::vector<synth::Voice> readEffect(const json& def, std::size_t& frames) {
   synth::checkKeys(def, {"voices", "peak"}, "sound");
   const json& list = def.at("voices");
   if (!list.is_array() || list.empty()) synth::fail("voices must be a non-empty list");
@@ -30,8 +31,15 @@ synth::Mix renderEffect(const json& def) {
     seconds = std::max(seconds, synth::strikeEnd(voices.back(), synth::Strike{}));
   }
   if (seconds > kMaxEffectSeconds) synth::fail("sound is longer than 60 s");
+  frames = static_cast<std::size_t>(std::ceil(seconds * synth::kRate));
+  return voices;
+}
+
+synth::Mix renderEffect(const json& def) {
+  std::size_t frames = 0;
+  const std::vector<synth::Voice> voices = readEffect(def, frames);
   synth::Mix mix;
-  mix.frames.assign(2 * static_cast<std::size_t>(std::ceil(seconds * synth::kRate)), 0.0f);
+  mix.frames.assign(2 * frames, 0.0f);
   uint32_t seed = 0;
   for (const synth::Voice& v : voices) {
     synth::Strike s;
@@ -65,6 +73,22 @@ Pcm silence() {
 float Pcm::seconds() const {
   if (rate <= 0 || channels <= 0) return 0.0f;
   return static_cast<float>(samples.size()) / static_cast<float>(channels) / static_cast<float>(rate);
+}
+
+bool synthesizedFrames(const json& soundDef, std::size_t& frames) {
+  try {
+    if (!soundDef.is_object()) return false;
+    const bool music = soundDef.contains("tracks");
+    synth::number(soundDef, "peak", music ? kMusicPeakDb : kEffectPeakDb, -60, 0);
+    if (music) {
+      frames = synth::musicFrames(soundDef);
+    } else {
+      readEffect(soundDef, frames);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 Pcm synthesize(const json& soundDef, const std::string& label) {

@@ -217,21 +217,33 @@ std::vector<NoteEvent> parseNotes(const json& notes) {
   return out;
 }
 
-Mix renderMusic(const json& def) {
+namespace {
+// Every note struck, and nothing sounded yet.
+void readPiece(const json& def, Piece& p) {
   checkKeys(def, {"bpm", "loop", "beats", "peak", "instruments", "kit", "tracks"}, "music");
-  Piece p;
   p.secondsPerBeat = 60.0 / number(def, "bpm", 120, 20, 400);
   readInstrumentsAndKit(def, p);
   const json& tracks = def.at("tracks");
   if (!tracks.is_array() || tracks.empty()) fail("tracks must be a non-empty list");
   for (const json& t : tracks) addTrack(t, p);
+}
+}  // namespace
 
+Mix renderMusic(const json& def) {
+  Piece p;
+  readPiece(def, p);
   const bool loop = def.value("loop", false);
   Mix mix;
   mix.wrap = loop;
   mix.frames.assign(2 * frameCount(def, p, loop), 0.0f);
   renderStrikes(p.strikes, mix);
   return mix;
+}
+
+std::size_t musicFrames(const json& def) {
+  Piece p;
+  readPiece(def, p);
+  return frameCount(def, p, def.value("loop", false));
 }
 
 }  // namespace dl::synth

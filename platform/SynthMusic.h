@@ -28,5 +28,7 @@ std::vector<NoteEvent> parseNotes(const nlohmann::json& notes);
 
 // Throws std::runtime_error on a bad definition.
 Mix renderMusic(const nlohmann::json& def);
+// The frames renderMusic would give, without sounding a note; throws as it does.
+std::size_t musicFrames(const nlohmann::json& def);
 
 }  // namespace dl::synth

@@ -235,6 +235,8 @@ TEST_F(SynthTest, BadDefinitionsGiveShortSilenceAndOneLogLine) {
     SCOPED_TRACE(def.dump());
     g_log.clear();
     dl::Pcm pcm;
+    std::size_t frames = 0;
+    EXPECT_FALSE(dl::synthesizedFrames(def, frames)) << "a length read off it would not be the silence's";
     EXPECT_NO_THROW(pcm = dl::synthesize(def, "broken"));
     EXPECT_EQ(g_log.size(), 1u);
     if (!g_log.empty()) {
@@ -356,6 +358,15 @@ TEST_F(SoundLibraryTest, RendersOnceAndLogsEachUnknownNameOnce) {
   EXPECT_EQ(lib.find("broken"), broken);
   EXPECT_EQ(peakOf(*broken), 0);
   EXPECT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(lib.lengthOf("broken"), broken->seconds());
+}
+
+TEST_F(SoundLibraryTest, LengthsOfBrokenAndUnknownClipsAreWhatPlayingThemGives) {
+  dl::SoundLibrary lib(dir_);
+  g_log.clear();
+  EXPECT_NEAR(lib.lengthOf("broken"), 0.1, 1e-4) << "the silence a bad definition plays";
+  EXPECT_EQ(lib.lengthOf("boop"), 0.0f);
+  EXPECT_EQ(g_log.size(), 2u) << "each said once, as playing them does";
 }
 
 TEST_F(SynthTest, EveryGameSoundRendersCleanly) {
@@ -368,11 +379,15 @@ TEST_F(SynthTest, EveryGameSoundRendersCleanly) {
       {"title_music", 30, 45}, {"loading_loop", 6, 10},
   };
   dl::SoundLibrary lib(std::string(DUSTLINE_TEST_ASSETS) + "/sounds");
+  // Players ask how long a clip lasts without rendering it; the answer must be the rendered length.
+  dl::SoundLibrary unrendered(std::string(DUSTLINE_TEST_ASSETS) + "/sounds");
   for (const Expect& e : required) EXPECT_TRUE(lib.has(e.name)) << e.name;
   for (const std::string& name : lib.names()) {
     SCOPED_TRACE(name);
+    const float told = unrendered.lengthOf(name);
     const dl::Pcm* pcm = lib.find(name);
     ASSERT_NE(pcm, nullptr);
+    EXPECT_EQ(told, pcm->seconds());
     float lo = 0.01f, hi = 60;
     for (const Expect& e : required)
       if (name == e.name) lo = e.minSeconds, hi = e.maxSeconds;

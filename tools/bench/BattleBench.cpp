@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/GameRegistry.h"
+#include "battle/BattleBot.h"
 #include "battle/MissionController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -84,40 +85,58 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
 }
 BENCHMARK(ThirtyGunsAgainstTheDemo)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
-// A whole act-2 mission at speed 4 with auto play and no guns, from the first phase to the lost end.
-// One engine serves every run, so sounds are made once, as in a real session.
-long playMission(dl::Engine& engine, int mission, benchmark::State* timed = nullptr) {
+// A whole mission at speed 4 with auto play, from the first phase to the end; the game ticks it
+// covers (a tick at speed 4 is four of game time).
+long playMission(dl::Engine& engine, int act, int mission, benchmark::State* timed = nullptr) {
   if (timed) timed->PauseTiming();  // the scene load is not a frame tick
-  Act::currentAct = 2;
+  Act::currentAct = act;
   GlobalData::mis = mission;
-  engine.loadSceneNow(SID::Act2);
+  engine.loadSceneNow(act == 1 ? SID::Act1 : SID::Act2);
   engine.tick(1.0f / 60);
   MissionController* m = MissionController::g;
   m->autoPlay = true;
   m->gspeed = 4;
   m->startMission();
   if (timed) timed->ResumeTiming();
-  long ticks = 0;
+  long gameTicks = 0;
   while (!m->finish) {
+    gameTicks += m->gspeed;
     engine.tick(1.0f / 60);
-    ++ticks;
   }
-  return ticks;
+  return gameTicks;
 }
 
+// Game seconds per wall second: 60 game ticks are one second of play.
+void countRealTime(benchmark::State& state, long gameTicks) {
+  state.SetItemsProcessed(gameTicks);
+  state.counters["game_ticks"] = benchmark::Counter(static_cast<double>(gameTicks), benchmark::Counter::kAvgIterations);
+  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(gameTicks) / 60.0, benchmark::Counter::kIsRate);
+}
+
+// An act-2 mission with no guns, to the lost end. One engine serves every run, so sounds are made
+// once, as in a real session.
 void WholeMissionAtSpeedFour(benchmark::State& state) {
   auto engine = boot();
   const int mission = static_cast<int>(state.range(0));
-  playMission(*engine, mission);  // warm-up: renders the sounds the mission plays
-  long ticks = 0;
-  for (auto _ : state) ticks += playMission(*engine, mission, &state);
-  state.SetItemsProcessed(ticks);
-  state.counters["ticks"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
-  // Game seconds per wall second: 60 ticks are one second of play.
-  state.counters["x_real_time"] =
-      benchmark::Counter(static_cast<double>(ticks) / 60.0, benchmark::Counter::kIsRate);
+  playMission(*engine, 2, mission);  // warm-up: renders the sounds the mission plays
+  long gameTicks = 0;
+  for (auto _ : state) gameTicks += playMission(*engine, 2, mission, &state);
+  countRealTime(state, gameTicks);
 }
 BENCHMARK(WholeMissionAtSpeedFour)->Arg(14)->Arg(22)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first mission played by the basic bot, start-up included: a fresh engine each run, its scene
+// loads and the sounds it makes on the way.
+void BotMissionWithStartUp(benchmark::State& state) {
+  long gameTicks = 0;
+  for (auto _ : state) {
+    auto engine = boot();
+    engine->addFrameHook(BattleBot::make("basic", *engine));
+    gameTicks += playMission(*engine, 1, 0);
+  }
+  countRealTime(state, gameTicks);
+}
+BENCHMARK(BotMissionWithStartUp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
