@@ -5,6 +5,7 @@
 #include "battle/LeakPanel.h"
 #include "battle/MissionController.h"
 #include "online/PlayGame.h"
+#include "online/SignInDialog.h"
 #include "platform/Blur.h"
 #include "platform/Ops.h"
 #include "platform/ScrollView.h"
@@ -52,6 +53,7 @@ void registerGame() {
   dl::ScrollView::registerOps();
   Act::registerOps();
   PlayGame::registerOps();
+  SignInDialog::registerOps();
   SceneLink::registerOps();
   registerMenuScreens();
   Tutorial::registerOps();

@@ -1,6 +1,14 @@
 #include "app/ShellCommands.h"
 
+#include <nlohmann/json.hpp>
+
+#include "online/PlayGame.h"
+#include "online/SignInDialog.h"
+#include "platform/Engine.h"
+#include "platform/HttpClient.h"
+#include "platform/Scene.h"
 #include "platform/Script.h"
+#include "platform/TextEntry.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 #include "shell/SLoader.h"
@@ -29,6 +37,69 @@ std::string enterMission(dl::Script&, const dl::Script::Args& a, const std::stri
   return "";
 }
 
+// The text after the command word: as it stands, or quoted with \" \\ \t \n and \r escapes, so a
+// script can type spaces at the ends and control characters.
+std::string typedText(const std::string& line, std::string& error) {
+  const size_t word = line.find_first_not_of(" \t");
+  const size_t gap = line.find_first_of(" \t", word);
+  const size_t from = gap == std::string::npos ? gap : line.find_first_not_of(" \t", gap);
+  std::string t = from == std::string::npos ? "" : line.substr(from);
+  while (!t.empty() && (t.back() == '\r' || t.back() == ' ')) t.pop_back();
+  if (t.size() < 2 || t.front() != '"' || t.back() != '"') return t;
+  std::string out;
+  static const std::string kFrom = "\"\\tnr", kTo = "\"\\\t\n\r";
+  for (size_t k = 1; k + 1 < t.size(); ++k) {
+    if (t[k] != '\\') {
+      out += t[k];
+      continue;
+    }
+    const size_t e = k + 2 < t.size() ? kFrom.find(t[k + 1]) : std::string::npos;
+    if (e == std::string::npos) {
+      error = "bad escape in typed text";
+      return "";
+    }
+    out += kTo[e];
+    ++k;
+  }
+  return out;
+}
+
+std::string type(dl::Script& s, const dl::Script::Args&, const std::string&) {
+  std::string error;
+  const std::string text = typedText(s.line(), error);
+  if (!error.empty()) return error;
+  if (!dl::TextEntry::type(text)) return "no text field has the focus";
+  return "";
+}
+
+std::string clipboard(dl::Script& s, const dl::Script::Args&, const std::string&) {
+  std::string error;
+  const std::string text = typedText(s.line(), error);
+  if (error.empty()) dl::TextEntry::setClipboard(text);
+  return error;
+}
+
+// The sign-in as a player sees it, the password never shown: only how many bytes it holds.
+std::string online(dl::Script& s, const dl::Script::Args&, const std::string&) {
+  nlohmann::json j = {{"signed_in", !GlobalData::email.empty()}, {"authenticated", GlobalData::authentic()},
+                      {"email", GlobalData::email}, {"pending", dl::HttpClient::outstanding()},
+                      {"status", nullptr}, {"dialog", nullptr}};
+  s.engine().scene().each([&](dl::GameObject& o) {
+    for (auto* pg : o.getAll<PlayGame>())
+      if (!pg->log_user && j["status"].is_null() && (pg->inout_text || pg->stat)) j["status"] = pg->msg;
+    if (auto* d = o.get<SignInDialog>(); d && d->isOpen())
+      j["dialog"] = {{"focus", d->focused() == 0 ? "email" : "password"}, {"email", d->email()},
+                     {"create", d->creating()}, {"refusal", d->refusal()}};
+  }, true);
+  s.print(j.dump());
+  return "";
+}
+
 }  // namespace
 
-void registerShellCommands() { dl::Script::addCommand("enter-mission", enterMission, true); }
+void registerShellCommands() {
+  dl::Script::addCommand("enter-mission", enterMission, true);
+  dl::Script::addCommand("type", type);
+  dl::Script::addCommand("clipboard", clipboard);
+  dl::Script::addCommand("online", online);
+}

@@ -1,17 +1,40 @@
 #include "online/PlayGame.h"
 
 #include "online/AchievementScreen.h"
+#include "online/CloudSave.h"
+#include "online/CloudSaveAccount.h"
 #include "online/LeaderboardScreen.h"
-
+#include "online/EmailKey.h"
+#include "online/SignInDialog.h"
+#include "platform/AccountGate.h"
 #include "platform/Browser.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/OfflineServices.h"
 #include "platform/Ops.h"
-#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "shell/GlobalData.h"
+#include "shell/Palette.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
 #include "shell/SLoader.h"
+#include "shell/Toast.h"
+
+namespace {
+const std::string kSvc = PlayGame::kService;
+const std::string kSignedInText = "YOU HAVE SUCCESSFULLY SIGNED UP WITH YOUR " + kSvc + " ACCOUNT.";
+const std::string kSignedOutText = "YOU HAVEN'T SIGNED UP WITH A " + kSvc + " ACCOUNT YET.";
+const std::string kSignOutLabel = "SIGN OUT FROM " + kSvc;
+const std::string kSignInLabel = "SIGNED UP WITH " + kSvc;
+const std::string kAuthFailed = "AUTHENTICATION FAILD (PLEASE CHECK YOUR NETWORK CONNECTION AND TRY AGAIN)";
+const std::string kCancelled = "SIGN IN CANCELED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
+const std::string kFailed = "SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
+
+dl::Services& services() { return dl::Services::get(); }
+
+// Playing offline nobody can sign up, so nobody is told to.
+bool reachable() { return !dynamic_cast<dl::OfflineGamesService*>(services().games.get()); }
+}  // namespace
 
 void PlayGame::describe(dl::Fields& f) {
   f.ref("stat", stat);
@@ -24,27 +47,187 @@ void PlayGame::describe(dl::Fields& f) {
   f.val("log_user", log_user);
   f.ref("fetch_panel", fetch_panel);
   f.ref("delete_panel", delete_panel);
+  f.ref("signin_dialog", signin_dialog);
+  f.ref("battle_txt", battle_txt);
+  f.ref("battle_back", battle_back);
 }
 
+SignInDialog* PlayGame::dialog() const { return signin_dialog ? signin_dialog->get<SignInDialog>() : nullptr; }
+
 void PlayGame::start() {
+  life_ = std::make_shared<PlayGame*>(this);
   dl::Engine::get().setTargetFrameRate(60);
-  if (!privacy_policy) return;
-  privacy_policy->setActive(false);
-  if (offline) offline->setActive(false);
-  if (auto& cloud = dl::Services::get().cloud) GlobalData::db = cloud->root();
-  GlobalData::email = PlayerRecord::email();
-  if (PlayerRecord::tc().empty()) {
-    privacy_policy->setActive(true);
-    return;
+  if (auto* d = dialog())
+    d->onSend = [this](const std::string& e, const std::string& p, bool create) { passwordSignIn(e, p, create); };
+  if (privacy_policy) {
+    privacy_policy->setActive(false);
+    if (offline) offline->setActive(false);
+    if (auto& cloud = services().cloud) GlobalData::db = cloud->root();
+    GlobalData::email = PlayerRecord::email();
+    if (PlayerRecord::tc().empty()) {
+      privacy_policy->setActive(true);
+      return;
+    }
+    GlobalData::loadShared();
+    SLoader::Load(SID::Menu);
   }
-  GlobalData::loadShared();
-  SLoader::Load(SID::Menu);
+  if (inout_text && inout_back) showSignInState(GlobalData::authentic() && !GlobalData::email.empty());
+  sceneStartSignIn();
+}
+
+void PlayGame::showSignInState(bool signedIn) {
+  shownSignedIn_ = signedIn;
+  say(signedIn ? kSignedInText : kSignedOutText);
+  if (inout_text) inout_text->text = signedIn ? kSignOutLabel : kSignInLabel;
+  if (inout_back) inout_back->color = Palette::signInButton(signedIn);
+}
+
+// A returning player's games sign-in comes back by itself; a player who never signed up hears
+// so as a battle starts.
+void PlayGame::sceneStartSignIn() {
+  if (!log_user) return;
+  if (!GlobalData::email.empty()) {
+    if (!GlobalData::authentic()) {
+      activatePG();
+      signin();
+    }
+  } else if (battle_txt && battle_back && reachable() && !battle_txt->obj().activeSelf()) {
+    startRoutine(Toast::play(battle_txt, battle_back, "YOU HAVEN'T SIGNED UP YET", 3));
+  }
 }
 
 void PlayGame::update() {
   if (log_user) return;
+  // The kept sign-in answers after the scene started: the idle look follows it.
+  const bool signedIn = GlobalData::authentic() && !GlobalData::email.empty();
+  if (inout_text && signedIn != shownSignedIn_ && (msg == kSignedInText || msg == kSignedOutText))
+    showSignInState(signedIn);
+  if (msg != logged_) say(msg);  // a text the cloud save's steps set
   if (stat) stat->text = msg;
   else if (signup_stat) signup_stat->text = msg;
+  androidInS();
+}
+
+void PlayGame::say(const std::string& text) {
+  msg = logged_ = text;
+  dl::logDebug("sign-in status: " + msg);  // the texts the player sees, never a secret
+}
+
+void PlayGame::activatePG() {
+  auto& games = services().games;
+  if (!games) return;
+  games->configure(dl::GamesConfig{true, true, true, false});
+  games->activate();
+}
+
+// On the desktop the kept sign-in plays the part of the phone's silent one.
+void PlayGame::signin() {
+  auto& games = services().games;
+  if (!games) return;
+  games->authenticate(true, [](bool ok) {
+    if (!ok && services().games) services().games->authenticateLocalUser([](bool) {});
+  });
+}
+
+void PlayGame::SignInSettings() {
+  if (GlobalData::authentic() && !GlobalData::email.empty()) {
+    say("LOGGING OUT");
+    CloudSaveAccount::signOutAndWipe();
+    return;
+  }
+  // The desktop asks for the e-mail and password first; a phone's games app asks for itself.
+  if (services().accountGate() && dialog()) {
+    dialog()->open();
+    return;
+  }
+  say("PROCEEDING...");
+  activatePG();
+  auto self = this->self();
+  services().games->authenticateLocalUser([self](bool ok) {
+    if (auto p = self.lock()) (*p)->localUserSignedIn(ok);
+  });
+}
+
+void PlayGame::passwordSignIn(const std::string& email, const std::string& password, bool create) {
+  dl::AccountGate* gate = services().accountGate();
+  if (!gate) return;
+  say("PROCEEDING...");
+  activatePG();
+  auto self = this->self();
+  auto done = [self](bool ok, const std::string& error) {
+    auto p = self.lock();
+    if (!p) return;
+    if (!ok) {
+      (*p)->say(kAuthFailed + " , " + error);
+      return;
+    }
+    services().games->authenticateLocalUser([self](bool ok2) {
+      if (auto q = self.lock()) (*q)->localUserSignedIn(ok2);
+    });
+  };
+  const std::string name = email.substr(0, email.find('@'));
+  if (create) gate->signUp(email, password, name, done);
+  else gate->signInWithPassword(email, password, done);
+}
+
+void PlayGame::localUserSignedIn(bool ok) {
+  if (!ok) {
+    say(kAuthFailed);
+    return;
+  }
+  say("REGISTERING...");
+  try {
+    auto& auth = services().auth;
+    const std::string code = services().games->serverAuthCode();
+    auto self = this->self();
+    auth->signIn(auth->credentialFromServerAuthCode(code), [self](dl::AuthStatus s, const dl::AuthUser& u) {
+      if (auto p = self.lock()) (*p)->authDone(s, u);
+    });
+  } catch (const std::exception& e) {
+    say(e.what());
+  }
+}
+
+void PlayGame::authDone(dl::AuthStatus status, const dl::AuthUser& user) {
+  if (status == dl::AuthStatus::Cancelled) say(kCancelled);
+  else if (status == dl::AuthStatus::Faulted) say(kFailed);
+  else {
+    say("SIGN IN PROCEEDING");
+    newUser = user;
+    in_trig = true;
+  }
+}
+
+void PlayGame::androidInS() {
+  if (!in_trig) return;
+  ++fr;
+  if (!em.empty()) return;
+  auto& games = services().games;
+  games->authenticateLocalUser([](bool) { dl::logDebug("signed in: " + services().games->email()); });
+  say("Sign in proceeding " + std::to_string(fr));
+  em = games->email();
+  if (em.empty()) return;
+  // An e-mail a key cannot hold would name another place in the tree: it is never looked up.
+  if (std::string why = EmailKey::problem(em); !why.empty()) {
+    say(why);
+    return;
+  }
+  std::optional<dl::CloudRef> record = CloudSave::record(em);
+  if (!record) return;  // no cloud database: the chain stops, as a failed lookup does
+  auto self = this->self();
+  record->getOnce([self](bool ok, const dl::CloudSnapshot& snap) {
+    if (auto p = self.lock()) (*p)->lookedUp(ok, snap);
+  });
+}
+
+void PlayGame::lookedUp(bool ok, const dl::CloudSnapshot& snapshot) {
+  if (!ok) return;
+  if (snapshot.exists && !snapshot.value.is_null()) {
+    udata = snapshot.value;
+    askToFetch();
+    return;
+  }
+  uploadAccount(newUser.displayName);
 }
 
 void PlayGame::checkTC() {
@@ -58,7 +241,7 @@ void PlayGame::gotoTC() {
 
 void PlayGame::continueToGame() {
   if (!tcok) {
-    msg = "YOU MUST AGREE TO OUR PRIVACY POLICIES";
+    say("YOU MUST AGREE TO OUR PRIVACY POLICIES");
     return;
   }
   GlobalData::loadShared();
@@ -68,17 +251,17 @@ void PlayGame::continueToGame() {
 
 void PlayGame::incrementalAchivements(const std::string& id, int steps) {
   // Sent signed in or not: the games service decides what an anonymous step means.
-  if (auto& games = dl::Services::get().games) games->incrementAchievement(id, steps, [](bool) {});
+  if (auto& games = services().games) games->incrementAchievement(id, steps, [](bool) {});
 }
 
 void PlayGame::unlockAchivement(const std::string& id) {
   if (!GlobalData::authentic()) return;
-  if (auto& games = dl::Services::get().games) games->unlockAchievement(id, [](bool) {});
+  if (auto& games = services().games) games->unlockAchievement(id, [](bool) {});
 }
 
 void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
   if (!GlobalData::authentic()) return;
-  if (auto& games = dl::Services::get().games) games->submitScore(lbid, score, [](bool) {});
+  if (auto& games = services().games) games->submitScore(lbid, score, [](bool) {});
 }
 
 void PlayGame::ShowAchivementsUI() {
@@ -95,6 +278,7 @@ void PlayGame::registerOps() {
   ops.op<PlayGame>("checkTC", &PlayGame::checkTC);
   ops.op<PlayGame>("gotoTC", &PlayGame::gotoTC);
   ops.op<PlayGame>("continueToGame", &PlayGame::continueToGame);
+  ops.op<PlayGame>("SignInSettings", &PlayGame::SignInSettings);
   registerCloudOps();
   AchievementScreen::registerOps();
   LeaderboardScreen::registerOps();

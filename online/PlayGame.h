@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -8,11 +9,15 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 
+class SignInDialog;
+
 // The login scene's controller: the terms of the first start, then on to the main menu.
-// Instances elsewhere carry the sign-in button and its status line.
+// Instances elsewhere carry the sign-in button and its status line and run the sign-in chain
+// (games service, authentication service, record lookup), or re-activate a returning player.
 class PlayGame : public dl::BehaviourOf<PlayGame> {
  public:
   static constexpr const char* kKind = "PlayGame";
+  static constexpr const char* kService = "DUSTLINE ONLINE";
 
   dl::Text* stat = nullptr;
   dl::Text* signup_stat = nullptr;
@@ -31,6 +36,10 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   nlohmann::json udata;   // the cloud record found for `em`, until fetched or replaced
   dl::Animator* fetch_panel = nullptr;
   dl::Animator* delete_panel = nullptr;
+  // The desktop's sign-in dialog, and the toast of the scene's battle, when the scene has them.
+  dl::GameObject* signin_dialog = nullptr;
+  dl::Text* battle_txt = nullptr;
+  dl::Image* battle_back = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
@@ -39,6 +48,13 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   void checkTC();
   void gotoTC();
   void continueToGame();
+
+  static void activatePG();
+  static void signin();
+  void SignInSettings();
+  void androidInS();
+  // The desktop dialog's answer: signs up or in, then the chain goes on as on a phone.
+  void passwordSignIn(const std::string& email, const std::string& password, bool create);
 
   // The cloud save of the signed-in account (PlayGameCloud.cpp).
   // Makes the device's save the record of the new account `em`, named `displayName`. After
@@ -65,5 +81,19 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
 
  private:
   void showSignedIn(const char* label);
+  // The idle look of the button and the status line, signed in or not.
+  void showSignInState(bool signedIn);
   static void registerCloudOps();
+  void sceneStartSignIn();
+  // The chain's status texts go through here, so the log holds each step as the player sees it.
+  void say(const std::string& text);
+  void localUserSignedIn(bool ok);
+  void authDone(dl::AuthStatus status, const dl::AuthUser& user);
+  void lookedUp(bool ok, const dl::CloudSnapshot& snapshot);
+  SignInDialog* dialog() const;
+  // Completions hold this, not the instance, so an answer after a scene switch finds it gone.
+  std::weak_ptr<PlayGame*> self() const { return life_; }
+  std::shared_ptr<PlayGame*> life_;
+  bool shownSignedIn_ = false;
+  std::string logged_;
 };

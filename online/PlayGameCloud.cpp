@@ -13,10 +13,10 @@
 
 namespace {
 const char* const kContinue = "CONTINUE SIGN IN";
-const char* const kSignedUp = "YOU HAVE SUCCESSFULLY SIGNED UP WITH YOUR GOOGLE PLAY GAMES ACCOUNT.";
+const char* const kSignedUp = "YOU HAVE SUCCESSFULLY SIGNED UP WITH YOUR DUSTLINE ONLINE ACCOUNT.";
 const char* const kUploadFailed = " - SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
-const char* const kSignOut = "SIGN OUT FROM PLAY GAMES";
-const char* const kSignOutAnew = "SIGN OUT FROM THE PLAY GAMES";
+const char* const kSignOut = "SIGN OUT FROM DUSTLINE ONLINE";
+const char* const kSignOutAnew = "SIGN OUT FROM THE DUSTLINE ONLINE";
 const char* const kFetching = "DETCHING DATA FROM YOUR OLD ACCOUNT...";
 const char* const kFetched = "SUCCESSFULLY DATA FETCHED FROM THE CLOUD";
 const char* const kRemoving = "REMOVING THE OLD ACCOUNT...";
@@ -29,6 +29,7 @@ void setOpen(dl::Animator* panel, bool open) {
 }  // namespace
 
 void PlayGame::showSignedIn(const char* label) {
+  shownSignedIn_ = true;
   if (inout_text) inout_text->text = label;
   if (inout_back) inout_back->color = Palette::signInButton(true);
 }

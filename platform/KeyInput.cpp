@@ -3,6 +3,7 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include "platform/Engine.h"
+#include "platform/TextEntry.h"
 
 namespace dl {
 
@@ -40,6 +41,7 @@ bool KeyInput::wentDown(const std::string& key) {
 }
 
 void KeyInput::press(const std::string& key) {
+  if (TextEntry::key(key)) return;  // a focused field's keys are its own, and never recorded
   Engine::InputEntry entry(Engine::get(), InputEvent::Kind::Key, {}, key);
   if (Engine::alive()) pressedAt()[canonical(key)] = Engine::get().frameCount();
   if (handler()) {

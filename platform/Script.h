@@ -48,6 +48,7 @@ class Script {
   std::string runLine(const std::string& line);
 
   Engine& engine() { return e_; }
+  const std::string& line() const { return line_; }  // the command line being run, as written
   void print(const std::string& line);
   void frames(int n);
   // An object by name or by "Behaviour.field[i]"; `activeOnly` for taps.

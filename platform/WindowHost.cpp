@@ -12,6 +12,7 @@
 #include "platform/MixerAudioOut.h"
 #include "platform/PrefsStore.h"
 #include "platform/SdlRenderer.h"
+#include "platform/TextEntry.h"
 
 namespace dl {
 
@@ -32,6 +33,15 @@ bool onSomeDisplay(int x, int y, int w, int h) {
   }
   return false;
 }
+// Ctrl+V, Shift+Insert and the paste key all paste into a focused field.
+bool isPaste(const SDL_Keysym& k) {
+  return k.sym == SDLK_PASTE || (k.sym == SDLK_v && (k.mod & KMOD_CTRL)) ||
+         (k.sym == SDLK_INSERT && (k.mod & KMOD_SHIFT));
+}
+
+// A held Backspace keeps erasing in a field, as everywhere else; game keys never repeat.
+bool editKey(SDL_Keycode k) { return TextEntry::active() && k == SDLK_BACKSPACE; }
+
 }  // namespace
 
 WindowHost::WindowHost(Engine& e) : e_(e) {}
@@ -141,9 +151,12 @@ void WindowHost::handle(const SDL_Event& ev) {
       if (ev.key.keysym.sym == SDLK_F11 ||
           (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
         toggleFullscreen();
-      else if (!ev.key.repeat)
+      else if (isPaste(ev.key.keysym))
+        KeyInput::press("Paste");
+      else if (!ev.key.repeat || editKey(ev.key.keysym.sym))
         KeyInput::press(KeyInput::nameOf(ev.key.keysym.sym));
       break;
+    case SDL_TEXTINPUT: TextEntry::type(ev.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.button == SDL_BUTTON_RIGHT && ev.button.which != SDL_TOUCH_MOUSEID) e_.back();
       if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {

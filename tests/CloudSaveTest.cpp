@@ -33,7 +33,7 @@ using nlohmann::json;
 const char* const kEmail = "sand.walker@dustline.example";
 const char* const kOther = "dune.rider@dustline.example";
 const char* const kPassword = "dunes-at-noon-7";
-const char* const kSignedUp = "YOU HAVE SUCCESSFULLY SIGNED UP WITH YOUR GOOGLE PLAY GAMES ACCOUNT.";
+const char* const kSignedUp = "YOU HAVE SUCCESSFULLY SIGNED UP WITH YOUR DUSTLINE ONLINE ACCOUNT.";
 
 class CloudSaveTest : public GameFixture {
  protected:
@@ -164,7 +164,7 @@ TEST_F(CloudSaveTest, TheUploadGivesTheRecordItsShape) {
     EXPECT_EQ(pg.msg, "CONTINUE SIGN IN");
     settle();
     EXPECT_EQ(pg.msg, kSignedUp);
-    EXPECT_EQ(label(), "SIGN OUT FROM PLAY GAMES");
+    EXPECT_EQ(label(), "SIGN OUT FROM DUSTLINE ONLINE");
     EXPECT_EQ(GlobalData::email, kEmail);
     EXPECT_EQ(PlayerRecord::email(), kEmail);
     EXPECT_TRUE(GlobalData::idata[GlobalData::TALOS]);
@@ -208,7 +208,7 @@ TEST_F(CloudSaveTest, AnotherDeviceFetchesExactlyWhatWasUploaded) {
   pg.fetchOldData();
   EXPECT_EQ(pg.msg, "SUCCESSFULLY DATA FETCHED FROM THE CLOUD");
   EXPECT_FALSE(fetchPanel.getBool("open"));
-  EXPECT_EQ(label(), "SIGN OUT FROM PLAY GAMES");
+  EXPECT_EQ(label(), "SIGN OUT FROM DUSTLINE ONLINE");
   EXPECT_EQ(engine->prefs().keys(),
             (std::vector<std::string>{"BORS", "bid", "brt", "coins", "email", "g0range", "intgp", "mis1", "mis2",
                                       "mis3", "mis4", "mis5", "prog", "rrt", "tc"}));
@@ -245,7 +245,7 @@ TEST_F(CloudSaveTest, StartingAnewReplacesTheOldRecord) {
   settle();
   settle();
   EXPECT_EQ(pg.msg, kSignedUp);
-  EXPECT_EQ(label(), "SIGN OUT FROM THE PLAY GAMES");
+  EXPECT_EQ(label(), "SIGN OUT FROM THE DUSTLINE ONLINE");
   EXPECT_FALSE(fetchPanel.getBool("open"));
   EXPECT_EQ(GlobalData::email, kEmail);
   json record = cloudRecord(kEmail);

@@ -28,7 +28,7 @@ printf '%s\n' 'set-pref tc string set' 'set-pref tut_2 int 1' 'enter-mission 1 2
   "shot $tmp/sharp.png" 'key P' 'seconds 1' "shot $tmp/paused.png" 'quit' >"$tmp/script"
 status=0
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$DUSTLINE" --windowed --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
+  "$DUSTLINE" --windowed --offline --data-dir "$data" --script "$tmp/script" >"$tmp/out" 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "window run exited $status"
 read -r size colours sharp < <("$DUSTLINE_PNGSTAT" "$tmp/sharp.png" 20 200 280 360)
 read -r size colours blurred < <("$DUSTLINE_PNGSTAT" "$tmp/paused.png" 20 200 280 360)

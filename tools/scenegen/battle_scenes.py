@@ -459,6 +459,8 @@ objects = [
          "elist": ELIST, "life": 10, "glist": GLIST, "gun_options_animation": "ring", "menu": "pause_menu",
          "tut": "tutorial"}}]},
     {"name": "ActEvents", "behaviours": [{"class": "ActEvents", "fields": {"at": "at", "x1": "x1", "x2": "x2", "x4": "x4"}}]},
+    {"name": "PlayGame", "behaviours": [{"class": "PlayGame", "fields": {
+        "log_user": True, "battle_txt": "txt", "battle_back": "out_back"}}]},
     {"name": "Sounds", "children": [
         {"name": "star", "audio": {"clip": "star", "volume": 0.6}},
         {"name": "letter", "audio": {"clip": "letter", "volume": 0.35}},
