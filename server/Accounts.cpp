@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "server/Log.h"
+#include "server/Rules.h"
 #include "server/Secrets.h"
 
 using nlohmann::json;
@@ -68,7 +69,10 @@ Reply Accounts::signUp(const json& body, const std::string& address) {
   const std::string hash = Secrets::hashPassword(*password);
   bool taken = false;
   db_.write([&](Database& db) {
-    if (db.prepare("SELECT 1 FROM accounts WHERE email = ?").bind(1, user.email).step()) {
+    // Accounts whose e-mails differ only by "." against "_" would share one record key, and so
+    // each other's record: the key is taken once.
+    if (db.prepare("SELECT 1 FROM accounts WHERE email = ? OR replace(email, '.', '_') = ?")
+            .bind(1, user.email).bind(2, Rules::userKey(user.email)).step()) {
       taken = true;
       return;
     }

@@ -26,6 +26,7 @@ TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
   EXPECT_EQ(first["expiresIn"], "3600");
   const AccountCase cases[] = {
       {"the same e-mail in other letters", "signUp", {{"email", "SAND.walker@dustline.example"}, {"password", kPassword}}, 400, "EMAIL_EXISTS"},
+      {"an e-mail that would share the record key", "signUp", {{"email", "sand_walker@dustline.example"}, {"password", kPassword}}, 400, "EMAIL_EXISTS"},
       {"no @", "signUp", {{"email", "sand.dustline.example"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
       {"a slash would split the record key", "signUp", {{"email", "a/b@dustline.example"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
       {"no domain dot", "signUp", {{"email", "a@localhost"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
