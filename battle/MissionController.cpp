@@ -333,7 +333,7 @@ void MissionController::typeMsg() {
 }
 
 void MissionController::incAmmount(int add) {
-  gp = Amount::add(gp, add);
+  economy().earn(add);
   if (!s_gp) return;
   s_gp->text = std::to_string(gp) + " GP";
   if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);

@@ -10,6 +10,7 @@
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
 #include "units/Battlefield.h"
+#include "units/Economy.h"
 
 namespace dl {
 class Animator;
@@ -218,7 +219,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void enemyKilled(int value) override;
   void enemyGone(const std::string& name) override;
   void enemyThrough(const Enemy& e) override;
-  int& wallet() override { return gp; }
+  Economy economy() override;
   int builder() const override { return sbuilder; }
   bool samBusy() const override { return working; }
   void setSamBusy(bool busy) override { working = busy; }

@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "units/CoinMove.h"
@@ -31,18 +32,17 @@ void flag(dl::Animator* a, const char* f, bool on) {
   if (a) a->setBool(f, on);
 }
 
-// Panel pictures 0..7 and their item keys.
-const char* const kItems[8] = {GlobalData::TALOS, GlobalData::BORS, GlobalData::SOLO, GlobalData::ZAT,
-                               GlobalData::BLOB, GlobalData::GUNPAD, GlobalData::BOOSTER, GlobalData::OILCOMPONENT};
-const char* const kItemPrices[8] = {"100 GP", "200 GP", "500 GP", "150 GP", "300 GP", "1000 GP", "x2 GP", "x1 GP"};
-
-struct Exchange {
-  int coins, gp, flying;
-  float delay;
-};
-constexpr Exchange kExchanges[4] = {{400, 100, 10, 3}, {1500, 500, 10, 3}, {2500, 1000, 12, 3}, {6000, 2500, 15, 5}};
+// Panel pictures 0..7: the guns in gun-id order, then the components, as the catalogue lists them.
+std::vector<std::string> panelItems() {
+  std::vector<std::string> keys;
+  for (const Catalogue::Gun& g : Catalogue::get().guns()) keys.push_back(g.key);
+  for (const Catalogue::Component& c : Catalogue::get().components()) keys.push_back(c.key);
+  return keys;
+}
 
 }  // namespace
+
+Economy MissionController::economy() { return Economy(gp, Catalogue::get()); }
 
 int MissionController::getGID(const std::string& n) { return GunUpdateDetails::idOf(n); }
 
@@ -97,10 +97,11 @@ void MissionController::setGunsAndSpecs() {
     if (i < items.size() && items[i]) items[i]->color = kWhite;
     if (i < locks.size() && locks[i]) locks[i]->setActive(false);
   };
-  for (size_t i = 0; i < 8; ++i) {
-    if (!GlobalData::idata[kItems[i]]) continue;
+  const std::vector<std::string> keys = panelItems();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!GlobalData::unlocked(keys[i])) continue;
     open(i);
-    if (i < gpr.size() && gpr[i]) gpr[i]->text = kItemPrices[i];
+    if (i < gpr.size() && gpr[i]) gpr[i]->text = Catalogue::get().battleLabel(keys[i]);
   }
   if (GlobalData::refiller_loading_time != PlayerRecord::kNotBought) open(8);
   if (GlobalData::megabooster_loading_time != PlayerRecord::kNotBought) open(9);
@@ -128,7 +129,7 @@ void MissionController::chooseGun(const std::string& n) {
   const bool locked = id >= static_cast<int>(gpr.size()) || !gpr[static_cast<size_t>(id)] ||
                       gpr[static_cast<size_t>(id)]->text == "-";
   dl::Animator* hl = id < static_cast<int>(g_select.size()) ? g_select[static_cast<size_t>(id)] : nullptr;
-  if (proto && gp >= proto->vlu && !locked) {
+  if (proto && economy().canPickGun(*proto) && !locked) {
     pick = id;
     flag(hl, "f", true);
     if (!clips.empty()) play(clips[0]);
@@ -151,33 +152,33 @@ void MissionController::chooseSpec(int id) {
     choosing = false;
     blinkFreePads(false);
   }
-  auto insufficient = [this] {
+  auto refused = [this](const Economy::Refusal& no) {
     refuse();
-    showToast("Insufficient coins", 1);
+    showToast(no.text, 1);
   };
-  if (id == 3 && GlobalData::idata[GlobalData::OILCOMPONENT]) {
+  if (id == 3 && GlobalData::unlocked(GlobalData::OILCOMPONENT)) {
     if (oilc_choose) {
       oilc_choose = false;
       return;
     }
-    if (gp < 150) return insufficient();
+    if (Economy::Answer no = economy().pickComponent(id)) return refused(*no);
     spots_on = false;
     booster_choose = false;
     oilc_choose = true;
     highlightSpec(2, true);
-  } else if (id == 2 && GlobalData::idata[GlobalData::BOOSTER]) {
+  } else if (id == 2 && GlobalData::unlocked(GlobalData::BOOSTER)) {
     if (booster_choose) {
       booster_choose = false;
       return;
     }
-    if (gp < 200) return insufficient();
+    if (Economy::Answer no = economy().pickComponent(id)) return refused(*no);
     spots_on = false;
     oilc_choose = false;
     booster_choose = true;
     highlightSpec(1, true);
-  } else if (id == 1 && GlobalData::idata[GlobalData::GUNPAD]) {
+  } else if (id == 1 && GlobalData::unlocked(GlobalData::GUNPAD)) {
     if (spots_on) return endPadPlacement(true);
-    if (gp < 1000) return insufficient();
+    if (Economy::Answer no = economy().pickComponent(id)) return refused(*no);
     spots_on = true;
     booster_choose = false;
     oilc_choose = false;
@@ -243,9 +244,8 @@ void MissionController::hideCoinPanel() {
 }
 
 void MissionController::addCoin(int cp) {
-  if (incc != 0) return showToast("Still Processing", 1);
-  if (cp < 1 || cp > 4 || coins < kExchanges[cp - 1].coins) return showToast("Not enough bank coins", 1);
-  const Exchange& x = kExchanges[cp - 1];
+  if (Economy::Answer no = Economy::exchangeRefusal(cp, coins, incc != 0)) return showToast(no->text, 1);
+  const Economy::Exchange& x = *Economy::exchange(cp);
   dl::GameObject* from = cp == 1 ? w1 : cp == 2 ? w2 : cp == 3 ? w3 : w4;
   if (c && coinePanel) {
     dl::Random& r = dl::Engine::get().random();
@@ -285,7 +285,7 @@ void MissionController::openBuilderPanel() {
 }
 
 void MissionController::setBuilder(int bid) {
-  if (GlobalData::current_max < bid) return showToast("You have to unlock this builder", 2);
+  if (Economy::Answer no = Economy::builderRefusal(bid, GlobalData::current_max)) return showToast(no->text, 2);
   flag(bset, "open", false);
   bp_open = false;
   sbuilder = bid;
@@ -298,38 +298,33 @@ bool MissionController::panelReady(int item) const {
 }
 
 void MissionController::refillAll() {
-  if (GlobalData::refiller_loading_time == PlayerRecord::kNotBought)
-    return showToast("You have to purchase this feature first", 2);
-  if (sbuilder <= 1) return showToast("This won't work with Sam", 2);
-  if (!panelReady(8)) return showToast("Mega re-filler is still loading", 2);
+  if (Economy::Answer no = Economy::supportRefusal(GlobalData::refiller_loading_time, sbuilder, panelReady(8),
+                                                    "Mega re-filler is still loading"))
+    return showToast(no->text, 2);
   bool started = false;
   for (auto& [site, h] : at_guns) {
     Gun* g = h.get();
-    if (!g || g->oil() >= 1.5f || g->updating || gp < g->vlu / 2) continue;
+    if (!g || !economy().megaRefill(*g)) continue;
     if (!started) {
       startRoutine(reload(items[8], GlobalData::refiller_loading_time));
       started = true;
     }
-    gp -= g->vlu / 2;
     g->refill();
   }
 }
 
 void MissionController::boostAll() {
-  if (GlobalData::megabooster_loading_time == PlayerRecord::kNotBought)
-    return showToast("You have to purchase this feature first", 2);
-  if (sbuilder <= 1) return showToast("This won't work with Sam", 2);
-  if (!panelReady(9)) return showToast("Mega booster is still loading", 2);
+  if (Economy::Answer no = Economy::supportRefusal(GlobalData::megabooster_loading_time, sbuilder, panelReady(9),
+                                                    "Mega booster is still loading"))
+    return showToast(no->text, 2);
   bool started = false;
   for (auto& [site, h] : at_guns) {
     Gun* g = h.get();
-    // A gun low on fuel would ignore the boost, so it is neither chosen nor charged.
-    if (!g || !g->b_at || g->boost_time != 0 || g->lowFuel() || gp < g->vlu) continue;
+    if (!g || !economy().megaBoost(*g)) continue;
     if (!started) {
       startRoutine(reload(items[9], GlobalData::megabooster_loading_time));
       started = true;
     }
-    gp -= g->vlu;
     g->startBoosting();
   }
 }

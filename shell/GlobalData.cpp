@@ -35,3 +35,8 @@ std::array<dl::AudioPlayer*, 13> GlobalData::effectPlayers() {
   std::copy(r.begin(), r.end(), out.begin() + 4);
   return out;
 }
+
+bool GlobalData::unlocked(const std::string& key) {
+  auto it = idata.find(key);
+  return it != idata.end() && it->second;
+}

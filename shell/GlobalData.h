@@ -51,6 +51,9 @@ class GlobalData {
 
   // Whether the games service has the local player signed in; asked anew every time.
   static bool authentic();
+  // Whether the item is bought (TALOS always is once the map is filled); a key the map does not
+  // hold, a typo included, reads as not bought and is not added.
+  static bool unlocked(const std::string& key);
   // Copies the bought settings into the mirrors and fills the unlocked-items map.
   static void loadShared();
   // The unlocked-items map from the save: TALOS always, the rest when their key reads exactly 1.

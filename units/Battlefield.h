@@ -5,6 +5,7 @@
 namespace dl {
 class GameObject;
 }  // namespace dl
+class Economy;
 class Enemy;
 class Gun;
 class ProBar;
@@ -35,8 +36,8 @@ class Battlefield {
   virtual void enemyGone(const std::string& name) = 0;
   virtual void enemyThrough(const Enemy& e) = 0;
 
-  // The live GP wallet, and the coin animation's count on it.
-  virtual int& wallet() = 0;
+  // The battle's GP with every price and charge on it, and the coin animation's count on it.
+  virtual Economy economy() = 0;
   virtual void incAmmountShow(int add) = 0;
 
   // The hired builder (1 is Sam, who does one job at a time) and whether Sam is on a job.

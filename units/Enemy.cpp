@@ -11,9 +11,9 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
-#include "shell/Amount.h"
 #include "shell/GlobalData.h"
 #include "units/Battlefield.h"
+#include "units/Economy.h"
 #include "units/ProBar.h"
 
 void Enemy::describe(dl::Fields& f) {
@@ -142,7 +142,7 @@ void Enemy::countDeath() {
   Battlefield* m = Battlefield::current;
   if (!m) return;
   if (ProBar* bar = m->healthBar(eid)) scene().destroy(&bar->obj());
-  if (GlobalData::mis != 0) m->wallet() = Amount::add(m->wallet(), vlu);
+  if (GlobalData::mis != 0) m->economy().earn(vlu);
   if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
   m->enemyGone(obj().name);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shell/Catalogue.h"
 #include "shell/PlayerRecord.h"
 
 namespace {
@@ -65,10 +66,6 @@ const std::array<Tables, GunUpdateDetails::kGuns>& tables() {
   return t;
 }
 
-const char* const kNames[GunUpdateDetails::kGuns] = {"TALOS", "BORS", "SOLO", "ZAT", "BLOB"};
-const char* const kSprites[GunUpdateDetails::kGuns] = {"g1", "g2", "g3", "ag1", "ag2"};
-const char* const kPrices[GunUpdateDetails::kGuns] = {"100 GP", "200 GP", "500 GP", "150 GP", "300 GP"};
-
 }  // namespace
 
 GunUpdateDetails::GunUpdateDetails(int gid) {
@@ -96,12 +93,16 @@ int GunUpdateDetails::storedLevel(int gid, const std::string& stat) {
   return PlayerRecord::gunLevel(gid, stat, static_cast<int>(GunUpdateDetails(gid).levels(stat)));
 }
 
-int GunUpdateDetails::idOf(const std::string& name) {
-  for (int i = 0; i < kGuns; ++i)
-    if (name == kNames[i]) return i;
-  return -1;
+int GunUpdateDetails::idOf(const std::string& name) { return Catalogue::get().gunId(name); }
+
+std::string GunUpdateDetails::nameOf(int gid) {
+  const Catalogue::Gun* g = Catalogue::get().gun(gid);
+  return g ? g->key : "";
 }
 
-std::string GunUpdateDetails::nameOf(int gid) { return gid >= 0 && gid < kGuns ? kNames[gid] : ""; }
-const char* GunUpdateDetails::spriteOf(int gid) { return gid >= 0 && gid < kGuns ? kSprites[gid] : ""; }
-const char* GunUpdateDetails::priceLabel(int gid) { return gid >= 0 && gid < kGuns ? kPrices[gid] : "-"; }
+const char* GunUpdateDetails::spriteOf(int gid) {
+  const Catalogue::Gun* g = Catalogue::get().gun(gid);
+  return g ? g->picture.c_str() : "";
+}
+
+std::string GunUpdateDetails::priceLabel(int gid) { return Catalogue::get().battleLabel(nameOf(gid)); }

@@ -29,10 +29,10 @@ class GunUpdateDetails {
   static constexpr float m_speed = 6.0f;
   static constexpr int m_rate = 100;
 
-  // The gun catalogue: names double as the save's item keys.
+  // The guns of the catalogue (shell/Catalogue), by gun id; names double as the save's item keys.
   static constexpr int kGuns = 5;
   static int idOf(const std::string& name);  // -1 for anything but the five names
   static std::string nameOf(int gid);        // "" outside 0..4
   static const char* spriteOf(int gid);      // the gun's picture on the screens
-  static const char* priceLabel(int gid);    // what the build panel shows, e.g. "100 GP"
+  static std::string priceLabel(int gid);    // what the build panel shows, e.g. "100 GP"
 };

@@ -7,7 +7,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Visual.h"
-#include "shell/Amount.h"
+#include "units/Economy.h"
 #include "shell/Palette.h"
 #include "units/Battlefield.h"
 #include "units/SpriteClick.h"
@@ -68,13 +68,12 @@ void Tile::tapEmpty() {
     m.endPadPlacement(true);
     return;
   }
-  if (m.wallet() < 1000) {
+  if (m.economy().buyPad()) {
     m.refuse();
     m.endPadPlacement(false);
     return;
   }
   pad->color = {1, 1, 1, 1};
-  m.wallet() -= 1000;
   pad->sprite = "pad";
   m.playCue(Battlefield::Cue::PadBought);
 }
@@ -85,9 +84,9 @@ void Tile::buildPicked() {
   dl::GameObject* tmpl = m.pickedGun();
   Gun* proto = tmpl ? tmpl->get<Gun>() : nullptr;
   if (!proto) return;
-  if (m.wallet() < proto->vlu) {
+  if (Economy::Answer no = m.economy().buildGun(*proto)) {
     m.refuse();
-    m.showToast("Insufficient coins", 2);
+    m.showToast(no->text, 2);
     return;
   }
   if (drop) drop->play();
@@ -96,7 +95,6 @@ void Tile::buildPicked() {
   built.setPosition(obj().position());
   built.setRotation(0);
   gun = built.get<Gun>();
-  m.wallet() -= proto->vlu;
   m.addGun(obj().name, gun.get());
   m.playCue(Battlefield::Cue::GunBuilt);
   if (pad)
@@ -113,17 +111,12 @@ void Tile::attach(bool booster) {
     m.highlightSpec(highlight, false);
     m.showToast(why, 2);
   };
-  if (m.underWay() && m.builder() != 4) return refuse("This builder can't work during the battle");
-  if (booster && !(g.max_b_time > 0)) return refuse("This component isn't suitable for this gun");
-  if (booster ? g.b_at : g.oc1_at) return refuse("This component is already attached to the gun");
-  const int price = booster ? 2 * g.vlu : g.vlu;
-  if (m.wallet() < price) return refuse("Insufficient coins (" + std::to_string(price) + ")");
-  // A job that would be refused takes no GP.
-  if (!g.canTakeJob()) {
-    if (!g.updating) m.showToast("Sam can do only one job at a time", 2);
+  if (Economy::Answer no = m.economy().attach(g, booster, m.underWay(), m.builder())) {
+    // A builder who turns the job down leaves the component picked for another gun.
+    if (!no->job) return refuse(no->text);
+    if (!no->text.empty()) m.showToast(no->text, 2);
     return;
   }
-  m.wallet() -= price;
   if (booster) g.makeUpdate(300, std::make_shared<BoostAttach>());
   else g.makeUpdate(300, std::make_shared<OilCompAt>());
 }
@@ -148,25 +141,10 @@ void Tile::option(int bid) {
   if (bid == 1) {
     sell();
   } else if (bid == 2) {
-    // A full tank takes nothing, so it is neither charged nor sent to a builder.
-    if (g->fullTank()) return m.showToast("The tank is already full", 2);
-    dl::logDebug("spclick_2  1");
-    if (m.wallet() < g->vlu / 4) return m.showToast("Insufficient coins in the wallet", 2);
-    dl::logDebug("spclick_2  2");
-    if (g->updating) return m.showToast("Gun is still being updating", 2);
-    dl::logDebug("spclick_2  3");
-    // Sam busy would refuse the job: refuse before charging so no GP is lost.
-    if (!g->canTakeJob()) return m.showToast("Sam can do only one job at a time", 2);
-    m.wallet() -= g->vlu / 4;
+    if (Economy::Answer no = m.economy().refill(*g)) return m.showToast(no->text, 2);
     g->refill();
   } else if (bid == 3) {
-    if (!g->b_at) return m.showToast("Booster component must be attached to the gun", 2);
-    if (m.wallet() < g->vlu / 2) return m.showToast("Insufficient coins in the wallet", 2);
-    if (g->boost_time != 0) return m.showToast("Gun is already boosted", 2);
-    if (!(g->max_b_time > 0)) return m.showToast("This gun can't be boosted", 2);
-    // A gun low on fuel ignores a boost: it is not charged for one.
-    if (g->lowFuel()) return m.showToast("Low on fuel: refill the gun first", 2);
-    m.wallet() -= g->vlu / 2;
+    if (Economy::Answer no = m.economy().boost(*g)) return m.showToast(no->text, 2);
     g->startBoosting();
   } else {
     return;
@@ -178,7 +156,7 @@ void Tile::sell() {
   Battlefield& m = *Battlefield::current;
   Gun* g = gun.get();
   if (drop) drop->play();
-  m.wallet() = Amount::add(m.wallet(), g->vlu / 2);
+  m.economy().sell(*g);
   m.removeGun(obj().name);
   scene().destroy(&g->obj());
   gun = nullptr;
