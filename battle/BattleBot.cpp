@@ -47,7 +47,7 @@ class Basic {
   bool refuel(MissionController& m) {
     for (Tile* t : m.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() || m.gp < g->vlu / 4)
+      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() || !m.economy().affords(Economy::refillPrice(*g)))
         continue;
       const dl::Vec2 at = t->obj().position();
       if (m.rpos.x == at.x && m.rpos.y == at.y) {
@@ -82,7 +82,7 @@ class Basic {
       if (Gun* g = h.get()) (g->air ? antiAir : ground) += 1;
     auto affordable = [&](int gid) {
       if (!unlocked(m, gid) || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return false;
-      return m.gp >= m.glist[static_cast<size_t>(gid)]->get<Gun>()->vlu;
+      return m.gp >= Economy::buildPrice(*m.glist[static_cast<size_t>(gid)]->get<Gun>());
     };
     if (airComing(m) && antiAir * 2 <= ground) {
       if (affordable(3)) return 3;

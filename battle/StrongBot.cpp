@@ -15,6 +15,7 @@
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
 #include "units/Enemy.h"
 #include "units/Gun.h"
 #include "units/GunUpdateDetails.h"
@@ -218,13 +219,12 @@ class Strong {
   bool coinPanel(MissionController& m) {
     const bool dire = m.ongoing && m.life <= 2 && m.liveEnemies() > 0 && freePad(m) && m.gp < cheapestGun(m);
     if (!dire) return panelShown(m) && hands_.press("panel", "closeCoine_panel");
-    static constexpr int kPrice[] = {400, 1500, 2500, 6000};
     const int coins = bankCoins(m);
-    if (coins < kPrice[0] || GlobalData::mis <= 2) return false;
+    if (coins < Economy::exchange(1)->coins || GlobalData::mis <= 2) return false;
     if (!panelShown(m)) return hands_.press("panel", "openCoinpanel");
     int pickIx = 1;
     for (int i = 4; i >= 1; --i)
-      if (coins >= kPrice[i - 1]) {
+      if (coins >= Economy::exchange(i)->coins) {
         pickIx = i;
         break;
       }
@@ -258,14 +258,14 @@ class Strong {
     }
     if (low.empty()) return false;
     // The mega refiller serves several at once where the builder allows it.
-    if (low.size() >= 2 && m.sbuilder > 1 && GlobalData::refiller_loading_time != 1000 && m.items.size() > 8 &&
+    if (low.size() >= 2 && m.sbuilder > 1 && GlobalData::refiller_loading_time != PlayerRecord::kNotBought && m.items.size() > 8 &&
         m.items[8] && m.items[8]->fillAmount == 1 && hands_.press("megarefill", "refillAll")) {
       for (Tile* t : low) ++refills_[t->obj().name];
       return true;
     }
     for (Tile* t : low) {
       Gun* g = t->gun.get();
-      if (m.gp < g->vlu / 4) continue;
+      if (!m.economy().affords(Economy::refillPrice(*g))) continue;
       const dl::Vec2 at = t->obj().position();
       const bool open = m.rpos.x == at.x && m.rpos.y == at.y;
       if (ring(m, *t, "op2", "refill " + t->obj().name)) {
@@ -297,11 +297,11 @@ class Strong {
         ready.push_back(t);
     }
     if (ready.empty()) return false;
-    if (ready.size() >= 2 && m.sbuilder > 1 && GlobalData::megabooster_loading_time != 1000 && m.items.size() > 9 &&
+    if (ready.size() >= 2 && m.sbuilder > 1 && GlobalData::megabooster_loading_time != PlayerRecord::kNotBought && m.items.size() > 9 &&
         m.items[9] && m.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
       return true;
     for (Tile* t : ready)
-      if (m.gp >= t->gun->vlu / 2 && ring(m, *t, "op3", "boost " + t->obj().name)) return true;
+      if (m.economy().affords(Economy::boostPrice(*t->gun.get())) && ring(m, *t, "op3", "boost " + t->obj().name)) return true;
     return false;
   }
 
@@ -400,16 +400,17 @@ class Strong {
     const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
     float padGain = 0;
     if (padBuyable) bestSite(m, gid, [](const Tile& t) { return !t.hasPad() && !t.gun; }, &padGain);
-    const float padRatio = padGain / static_cast<float>(1000 + price);
+    const int padPrice = m.economy().padPrice();
+    const float padRatio = padGain / static_cast<float>(padPrice + price);
     float swapRatio = 0;
     if (weak) {
       const float gain = value(m, gid, weak->obj().position()) - weakV;
-      const int cost = price - weak->gun->vlu / 2;
+      const int cost = price - Economy::sellValue(*weak->gun.get());
       if (gain > weakV * 0.5f && cost > 0) swapRatio = gain / static_cast<float>(cost);
       if (uncovered) swapRatio = 1e30f;
     }
-    if (padBuyable && padRatio >= swapRatio && m.gp >= 1000 + price) return hands_.press("pad", "chooseSpec", &kPad);
-    if (weak && swapRatio > 0 && m.gp + weak->gun->vlu / 2 >= price && (!m.ongoing || uncovered))
+    if (padBuyable && padRatio >= swapRatio && m.economy().affords(padPrice + price)) return hands_.press("pad", "chooseSpec", &kPad);
+    if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price && (!m.ongoing || uncovered))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
   }
@@ -464,7 +465,7 @@ class Strong {
 
   bool placePad(MissionController& m, int gid) {
     Tile* site = bestSite(m, gid, [](const Tile& t) { return t.offered() && !t.gun; });
-    if (!site || m.gp < 1000) return hands_.press("pad-off", "chooseSpec", &kPad);
+    if (!site || !m.economy().affords(m.economy().padPrice())) return hands_.press("pad-off", "chooseSpec", &kPad);
     return site->pad && hands_.tap("buy pad " + site->obj().name, site->pad->obj());
   }
 
@@ -481,9 +482,9 @@ class Strong {
       Gun* g = t ? t->gun.get() : nullptr;
       if (!g || g->updating || !g->canTakeJob()) continue;
       const float v = value(m, g->gid, t->obj().position());
-      if (boosters && !g->b_at && g->max_b_time > 0 && m.gp >= 2 * g->vlu + 100 && v * 0.4f > top)
+      if (boosters && !g->b_at && g->max_b_time > 0 && m.economy().affords(m.economy().componentPrice(*g, true) + 100) && v * 0.4f > top)
         best = t, top = v * 0.4f, wantBooster = true;
-      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 && m.gp >= g->vlu + 100 && v * 0.2f > top)
+      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 && m.economy().affords(m.economy().componentPrice(*g, false) + 100) && v * 0.2f > top)
         best = t, top = v * 0.2f, wantBooster = false;
     }
     if (!best) return false;

@@ -1,6 +1,7 @@
 #include "screens/CampaignShop.h"
 
 #include "screens/Market.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "units/GunUpdateDetails.h"
@@ -8,7 +9,7 @@
 namespace {
 // A feature row is owned up to step n when its value has reached the ladder's value n.
 bool featureAt(int row, int step) {
-  const auto& l = Market::ladders()[static_cast<size_t>(row)];
+  const Market::Ladder l = Market::ladders()[static_cast<size_t>(row)];
   const int v = Market::featureValue(row);
   for (int i = step; i < 4; ++i)
     if (l.values[static_cast<size_t>(i)] == v) return true;
@@ -16,22 +17,39 @@ bool featureAt(int row, int step) {
 }
 }  // namespace
 
+// The market's price of an item: a gun's or component's by its key, a feature step's by its row.
+int CampaignShop::priceOf(const Item& item) {
+  const Catalogue& c = Catalogue::get();
+  if (item.category == 4) {
+    const auto& all = c.features();
+    if (item.row < 0 || item.row >= static_cast<int>(all.size()) || item.step < 1 || item.step > 3) return 0;
+    return all[static_cast<size_t>(item.row)].marketPrices[static_cast<size_t>(item.step - 1)];
+  }
+  if (const Catalogue::Gun* g = c.gun(item.name)) return g->marketPrice;
+  const Catalogue::Component* p = c.component(item.name);
+  return p ? p->marketPrice : 0;
+}
+
 const std::vector<CampaignShop::Item>& CampaignShop::list() {
-  static const std::vector<Item> items = {
-      {"BORS", 1, 1, 2500},
-      {"GUN PAD", 3, 0, 4000},
-      {"ZAT", 2, 0, 15000},
-      {"BUILDER JOHN", 4, 3, 4000, 1},
-      {"MEGA REFILLER 1", 4, 0, 1000, 1},
-      {"BOOSTER", 3, 1, 6000},
-      {"OIL COMPONENT", 3, 2, 3500},
-      {"SOLO", 1, 2, 45000},
-      {"INITIAL GP 800", 4, 2, 15000, 1},
-      {"MEGA BOOSTER 1", 4, 1, 5000, 1},
-      {"BUILDER KELLY", 4, 3, 25000, 2},
-      {"INITIAL GP 2500", 4, 2, 35000, 2},
-      {"BUILDER MORD", 4, 3, 75000, 3},
-  };
+  static const std::vector<Item> items = [] {
+    std::vector<Item> out = {
+        {"BORS", 1, 1},
+        {"GUN PAD", 3, 0},
+        {"ZAT", 2, 0},
+        {"BUILDER JOHN", 4, 3, 0, 1},
+        {"MEGA REFILLER 1", 4, 0, 0, 1},
+        {"BOOSTER", 3, 1},
+        {"OIL COMPONENT", 3, 2},
+        {"SOLO", 1, 2},
+        {"INITIAL GP 800", 4, 2, 0, 1},
+        {"MEGA BOOSTER 1", 4, 1, 0, 1},
+        {"BUILDER KELLY", 4, 3, 0, 2},
+        {"INITIAL GP 2500", 4, 2, 0, 2},
+        {"BUILDER MORD", 4, 3, 0, 3},
+    };
+    for (Item& i : out) i.price = priceOf(i);
+    return out;
+  }();
   return items;
 }
 

@@ -13,7 +13,7 @@ class CampaignShop {
     const char* name;  // what the report calls it
     int category;      // market tab 1..4
     int row;           // row within the tab
-    int price;         // bank coins
+    int price = 0;     // bank coins, as the catalogue has them
     int step = 0;      // a feature's ladder step (1..3) that the purchase reaches
   };
 
@@ -31,4 +31,5 @@ class CampaignShop {
   static int cheapestStat(int gid, int& price);
 
   static const std::vector<Item>& list();
+  static int priceOf(const Item& item);
 };

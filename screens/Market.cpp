@@ -9,6 +9,7 @@
 #include "platform/Ops.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -28,49 +29,29 @@ const dl::Color kWhite{1, 1, 1, 1};
 const dl::Color kYellow{1.0f, 0.86f, 0.25f, 1};
 
 struct Row {
-  const char* name;
-  const char* picture;
+  std::string name;
+  std::string picture;
 };
-// Rows of the gun and component categories; the feature rows choose their pictures by level.
-const std::vector<std::vector<Row>>& catalogue() {
-  static const std::vector<std::vector<Row>> rows = {
-      {{"TALOS", "g1"}, {"BORS", "g2"}, {"SOLO", "g3"}},
-      {{"ZAT", "ag1"}, {"BLOB", "ag2"}},
-      {{GlobalData::GUNPAD, "pad"}, {GlobalData::BOOSTER, "booster"}, {GlobalData::OILCOMPONENT, "oil_extend"}},
-      {{GlobalData::REFILLALL, ""}, {GlobalData::MEGABOOSTER, ""}, {"INITIAL GP", ""}, {"BUILDER", ""}},
-  };
+// Rows of the four categories, as the catalogue lists them: ground guns, air guns, components and
+// the features, which choose their pictures by level.
+std::vector<std::vector<Row>> rowsOf() {
+  const Catalogue& c = Catalogue::get();
+  std::vector<std::vector<Row>> rows(4);
+  for (const Catalogue::Gun& g : c.guns()) rows[g.kind == "ground" ? 0 : 1].push_back({g.key, g.picture});
+  for (const Catalogue::Component& p : c.components()) rows[2].push_back({p.key, p.picture});
+  for (const Catalogue::Feature& f : c.features()) rows[3].push_back({f.key, ""});
   return rows;
 }
 
-const char* const kComponentDescs[] = {
-    "By mounting this device on the ground it is possible to build a new gun on it.",
-    "Mounting this device to guns increases speed, power and bullet rate by over 20%. It also can enable the "
-    "ability to double the overall functionality of guns",
-    "Oil component provides 400% an extra supply of oil to the gun.This increases the uniform working time of the "
-    "gun.",
-};
+const Catalogue::Component* componentOfRow(int row) {
+  const auto& all = Catalogue::get().components();
+  return row >= 0 && row < static_cast<int>(all.size()) ? &all[static_cast<size_t>(row)] : nullptr;
+}
 
-// Description of each feature at ladder position 0, 1 and 2 (what the next step gives).
-const char* const kFeatureDescs[4][3] = {
-    {"With this option you can refuel all the guns needed for refueling at once. It costs about half the value of "
-     "one gun to refuel and option will be reset within 10 seconds.",
-     "With this option you can refuel all the guns needed for refueling at once. It costs about half the value of "
-     "one gun to refuel and option will be reset within 5 seconds.",
-     "With this option you can refuel all the guns needed for refueling at once. It costs about half the value of "
-     "one gun to refuel and option will be reset within 1 second."},
-    {"This can be used to boost every guns with booster attached at the same time. it costs double GP than the "
-     "normal rate and option will be reset within 10 seconds.",
-     "This can be used to boost every guns with booster attached at the same time. it costs double GP than the "
-     "normal rate and option will be reset within 5 seconds.",
-     "This can be used to boost every guns with booster attached at the same time. it costs double GP than the "
-     "normal rate and option will be reset within 1 second."},
-    {"By enabling this option will give you 800 game points (GP) before you start the battle.",
-     "By enabling this option will give you 2500 game points (GP) before you start the battle.",
-     "By enabling this option will give you 6000 game points (GP) before you start the battle."},
-    {"With John's help you can repair several guns at once. Mega booster and Mega re filler are working with John.",
-     "This is Kelly. She can do anything that John can do. and she is 5 times as fast as John",
-     "Mord is the best builder we have.He can build anything as fast as Kelly and do it even during a battle."},
-};
+const Catalogue::Feature* featureOfRow(int row) {
+  const auto& all = Catalogue::get().features();
+  return row >= 0 && row < static_cast<int>(all.size()) ? &all[static_cast<size_t>(row)] : nullptr;
+}
 
 const char* const kBuilderNames[] = {"John", "Kelly", "Mord"};
 
@@ -99,14 +80,11 @@ void play(dl::AudioPlayer* a) {
 
 }  // namespace
 
-const std::array<Market::Ladder, 4>& Market::ladders() {
-  static const std::array<Ladder, 4> l = {{
-      {GlobalData::REFILLALL, {PlayerRecord::kNotBought, 10, 5, 1}, {1000, 5000, 15000}},
-      {GlobalData::MEGABOOSTER, {PlayerRecord::kNotBought, 10, 5, 1}, {5000, 12000, 25000}},
-      {"INITIAL GP", {300, 800, 2500, 6000}, {15000, 35000, 75000}},
-      {"BUILDER", {1, 2, 3, 4}, {4000, 25000, 75000}},
-  }};
-  return l;
+std::array<Market::Ladder, 4> Market::ladders() {
+  std::array<Ladder, 4> out{};
+  for (int r = 0; r < 4; ++r)
+    if (const Catalogue::Feature* f = featureOfRow(r)) out[static_cast<size_t>(r)] = {f->key, f->values, f->marketPrices};
+  return out;
 }
 
 void Market::describe(dl::Fields& f) {
@@ -158,14 +136,8 @@ void Market::onDestroy() {
 }
 
 std::string Market::getGName(int n) {
-  switch (n) {
-    case 0: return GlobalData::TALOS;
-    case 1: return GlobalData::BORS;
-    case 2: return GlobalData::SOLO;
-    case 3: return GlobalData::ZAT;
-    case 4: return GlobalData::BLOB;
-    default: return "";
-  }
+  const Catalogue::Gun* g = Catalogue::get().gun(n);
+  return g ? g->key : "";
 }
 
 int Market::featureValue(int row) {
@@ -189,9 +161,23 @@ std::string Market::featurePicture(int row, int value) {
 }
 
 int Market::gunOfRow(int row) const {
-  if (catid == 1 && row >= 0 && row <= 2) return row;
-  if (catid == 2 && row >= 0 && row <= 1) return row + 3;
-  return -1;
+  if (catid != 1 && catid != 2) return -1;
+  const std::vector<Row> rows = rowsOf()[static_cast<size_t>(catid - 1)];
+  return row >= 0 && row < static_cast<int>(rows.size()) ? Catalogue::get().gunId(rows[static_cast<size_t>(row)].name) : -1;
+}
+
+bool Market::canBuy() const {
+  if (int gun_id = gunOfRow(iid); gun_id >= 0) {
+    const Catalogue::Gun* gun = Catalogue::get().gun(gun_id);
+    return gun && gun->marketPrice != 0 && !GlobalData::unlocked(gun->key);
+  }
+  if (catid == 3) {
+    const Catalogue::Component* c = componentOfRow(iid);
+    return c && !GlobalData::unlocked(c->key);
+  }
+  if (catid == 4 && iid >= 0 && iid < 4) return ladderStep(ladders()[static_cast<size_t>(iid)], featureValue(iid)) >= 0 ||
+                                                (iid >= 2 && featureValue(iid) != ladders()[static_cast<size_t>(iid)].values[3]);
+  return false;
 }
 
 void Market::setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
@@ -219,7 +205,7 @@ void Market::setCategory(int cid) {
     setSprite(s, "lock");
   }
 
-  const auto& rows = catalogue()[static_cast<size_t>(cid - 1)];
+  const std::vector<Row> rows = rowsOf()[static_cast<size_t>(cid - 1)];
   for (size_t r = 0; r < 4; ++r) {
     dl::Image* img = r < imgs.size() ? imgs[r] : nullptr;
     dl::Text* txt = r < txts.size() ? txts[r] : nullptr;
@@ -241,7 +227,7 @@ void Market::setCategory(int cid) {
       owned = r == 2 ? v > 300 : r == 3 ? v > 1 : v != PlayerRecord::kNotBought;
     } else {
       setSprite(img, rows[r].picture);
-      owned = GlobalData::idata[rows[r].name];
+      owned = GlobalData::unlocked(rows[r].name);
     }
     if (owned) setSprite(lock, "unlock");
   }
@@ -286,23 +272,22 @@ void Market::selGun(int gid) {
          static_cast<float>(static_cast<int>(gun->f_speed / GunUpdateDetails::m_speed * 100)),
          static_cast<float>(static_cast<int>(static_cast<float>(gun->f_range) / GunUpdateDetails::m_range * 100)),
          static_cast<float>(gun->f_rate * 100 / GunUpdateDetails::m_rate));
-    setText(vlu, priceText(gun->bvlue));
-    setText(desc, gun->desc);
-    if (gun->bvlue == 0 || GlobalData::idata[getGName(gun_id)]) setText(vlu, "ALREADY UNLOCKED");
+    const Catalogue::Gun* sold = Catalogue::get().gun(gun_id);
+    setText(vlu, canBuy() ? priceText(sold->marketPrice) : "ALREADY UNLOCKED");
+    setText(desc, sold->description);
     return;
   }
 
   bars(0, 0, 0, 0);
   if (catid == 3) {
-    if (gid < 0 || gid > 2) {
+    const Catalogue::Component* c = componentOfRow(gid);
+    if (!c) {
       setText(vlu, "");
       setText(desc, "");
       return;
     }
-    setText(vlu, GlobalData::idata[catalogue()[2][static_cast<size_t>(gid)].name]
-                     ? "ALREADY UNLOCKED"
-                     : priceText(kComponentPrices[static_cast<size_t>(gid)]));
-    setText(desc, kComponentDescs[gid]);
+    setText(vlu, canBuy() ? priceText(c->marketPrice) : "ALREADY UNLOCKED");
+    setText(desc, c->description);
     return;
   }
   if (catid != 4 || gid < 0 || gid > 3) {
@@ -310,19 +295,20 @@ void Market::selGun(int gid) {
     setText(desc, "");
     return;
   }
-  const Ladder& l = ladders()[static_cast<size_t>(gid)];
+  const Ladder l = ladders()[static_cast<size_t>(gid)];
+  const Catalogue::Feature& f = *featureOfRow(gid);
   const int v = featureValue(gid);
   int step = ladderStep(l, v);
   if (step >= 0) {
     setText(vlu, priceText(l.prices[static_cast<size_t>(step)]));
-    setText(desc, kFeatureDescs[gid][step]);
+    setText(desc, f.descriptions[static_cast<size_t>(step)]);
   } else if (gid >= 2 && v != l.values[3]) {
     // Starting GP and builders off their ladder read as not bought yet.
     setText(vlu, priceText(l.prices[0]));
-    setText(desc, kFeatureDescs[gid][0]);
+    setText(desc, f.descriptions[0]);
   } else {
     setText(vlu, "ALL UNLOCKED");
-    setText(desc, kFeatureDescs[gid][2]);
+    setText(desc, f.descriptions[2]);
   }
 }
 
@@ -342,25 +328,27 @@ void Market::refused(const std::string& m) {
 }
 
 void Market::buyGun(int gun_id) {
-  const std::string key = getGName(gun_id);
-  Gun* gun = guns.size() > static_cast<size_t>(gun_id) ? guns[static_cast<size_t>(gun_id)] : nullptr;
-  if (!gun || key.empty()) return;
-  if (GlobalData::idata[key]) return refused("You have already purchased this item");
-  if (coins < gun->bvlue) return refused("Not enough coins to buy the item");
+  const Catalogue::Gun* gun = Catalogue::get().gun(gun_id);
+  if (!gun || guns.size() <= static_cast<size_t>(gun_id) || !guns[static_cast<size_t>(gun_id)]) return;
+  const std::string key = gun->key;
+  const int price = gun->marketPrice;
+  if (GlobalData::unlocked(key)) return refused("You have already purchased this item");
+  if (coins < price) return refused("Not enough coins to buy the item");
   PlayGame::unlockAchivement(kAchReady);
   showmsg("Item successfully purchased");
   PlayerRecord::Batch change;  // the item and its price are saved together
   PlayerRecord::setItem(key);
   CloudSave::write({"items", key}, "1");
   GlobalData::idata[key] = true;
-  paid(gun->bvlue);
+  paid(price);
 }
 
 void Market::buyComponent(int row) {
-  if (row < 0 || row > 2) return;
-  const std::string key = catalogue()[2][static_cast<size_t>(row)].name;
-  const int price = kComponentPrices[static_cast<size_t>(row)];
-  if (GlobalData::idata[key]) return refused("You have already purchased this item");
+  const Catalogue::Component* c = componentOfRow(row);
+  if (!c) return;
+  const std::string key = c->key;
+  const int price = c->marketPrice;
+  if (GlobalData::unlocked(key)) return refused("You have already purchased this item");
   if (coins < price) return refused("Not enough coins to buy this item");
   if (key == GlobalData::GUNPAD || key == GlobalData::OILCOMPONENT) PlayGame::unlockAchivement(kAchBusiness);
   PlayGame::unlockAchivement(kAchValuable);
@@ -374,7 +362,7 @@ void Market::buyComponent(int row) {
 
 void Market::buyFeature(int row) {
   if (row < 0 || row > 3) return;
-  const Ladder& l = ladders()[static_cast<size_t>(row)];
+  const Ladder l = ladders()[static_cast<size_t>(row)];
   const bool builder = row == 3;
   const int step = ladderStep(l, featureValue(row));
   if (step < 0)
@@ -446,8 +434,7 @@ void Market::gotoHome() {
 
 void Market::update() {
   if (!buy) return;
-  const bool nothingToBuy = vlu && (vlu->text == "ALREADY UNLOCKED" || vlu->text.empty());
-  buy->color = nothingToBuy ? dl::Color{0.55f, 0.55f, 0.55f, 1} : kWhite;
+  buy->color = canBuy() ? kWhite : dl::Color{0.55f, 0.55f, 0.55f, 1};
 }
 
 void Market::registerOps() {

@@ -22,16 +22,14 @@ class Market : public dl::BehaviourOf<Market> {
   static constexpr const char* kKind = "Market";
   static inline Market* g = nullptr;  // the live screen, while one is shown
 
-  // Coin prices of the components, rows 0..2 of category 3.
-  static constexpr std::array<int, 3> kComponentPrices = {4000, 6000, 3500};
-
-  // One support feature: the values its key climbs through and the price of each step.
+  // One support feature of the catalogue: the values its key climbs through and the price of
+  // each step.
   struct Ladder {
-    const char* name;
+    std::string name;
     std::array<int, 4> values;  // the start value, then the value after steps 1, 2 and 3
     std::array<int, 3> prices;
   };
-  static const std::array<Ladder, 4>& ladders();  // MEGA REFILLER, MEGA BOOSTER, INITIAL GP, BUILDER
+  static std::array<Ladder, 4> ladders();  // MEGA REFILLER, MEGA BOOSTER, INITIAL GP, BUILDER
 
   ProBar* damage = nullptr;
   ProBar* speed = nullptr;
@@ -82,6 +80,8 @@ class Market : public dl::BehaviourOf<Market> {
  private:
   // The gun id of row `row` in the shown category, -1 outside the gun categories.
   int gunOfRow(int row) const;
+  // Whether the selected row has something left to buy, by the catalogue and the record.
+  bool canBuy() const;
   void buyGun(int gun_id);
   void buyComponent(int row);
   void buyFeature(int row);

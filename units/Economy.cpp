@@ -17,6 +17,8 @@ Economy::Answer no(std::string text) { return Economy::Refusal{std::move(text)};
 
 }  // namespace
 
+int Economy::buildPrice(const Gun& proto) { return proto.vlu; }
+
 int Economy::padPrice() const {
   const Catalogue::Component* pad = catalogue_->component(GlobalData::GUNPAD);
   return pad ? pad->battlePrice : 0;
@@ -48,9 +50,9 @@ Economy::Answer Economy::charge(int price, const std::string& refusal) {
   return std::nullopt;
 }
 
-bool Economy::canPickGun(const Gun& proto) const { return affords(proto.vlu); }
+bool Economy::canPickGun(const Gun& proto) const { return affords(buildPrice(proto)); }
 
-Economy::Answer Economy::buildGun(const Gun& proto) { return charge(proto.vlu, "Insufficient coins"); }
+Economy::Answer Economy::buildGun(const Gun& proto) { return charge(buildPrice(proto), "Insufficient coins"); }
 
 Economy::Answer Economy::buyPad() { return charge(padPrice(), ""); }
 

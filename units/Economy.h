@@ -31,6 +31,7 @@ class Economy {
   bool affords(int price) const { return gp_ >= price; }
 
   // Prices, for the panel, the pads and the built-in players.
+  static int buildPrice(const Gun& proto);
   int padPrice() const;
   int componentPrice(const Gun& g, bool booster) const;
   // The GP the panel asks before it lets component 1 (pad), 2 (booster) or 3 (oil) be picked.

@@ -348,24 +348,30 @@ for b in result["children"][-2:]:
     b["children"][0]["text"]["order"] = 48
 
 
-# Guns. Market prices are set against the earnings of act 1 (a three-star run of all twelve
-# missions pays 23100 coins; 3150 after mission 5, 14550 after mission 10): BORS at 2500 is within
-# reach after the first four or five missions, ZAT at 15000, which act 2 needs against flyers,
-# around missions 10 to 12, and SOLO (45000) and BLOB (30000) are goals of act 2, whose missions pay
-# 6000 to 15000 each. Base stats sit just under each gun's first upgrade level.
-GUNS = [
-    # key, gid, GP price, market price, pow, speed, range, rate, boost frames, oil per shot, aim, air, ground, jelly, desc
-    ("talos", 0, 100, 0, 1.3, 2.5, 3, 40, 600, 0.01, 6, False, True, False,
-     "Light machine gun. Cheap and quick to build: the backbone of every defence against ground units."),
-    ("bors", 1, 200, 2500, 4.0, 3.0, 4, 40, 600, 0.012, 4, False, True, False,
-     "Heavy cannon. Slow, hard-hitting shells that crack armoured cars and tanks."),
-    ("solo", 2, 500, 45000, 7.5, 2.6, 4, 46, 480, 0.015, 3, False, True, False,
-     "Rocket launcher. The heaviest ground gun, made for heavy tanks and the BEHEMOTH."),
-    ("zat", 3, 150, 15000, 2.6, 3.8, 4, 50, 600, 0.01, 7, True, False, False,
-     "Twin anti-air gun. Shoots down drones, gunships and bombers, which the ground guns cannot hit."),
-    ("blob", 4, 300, 30000, 0.0, 2.8, 3, 40, 0, 0.01, 5, True, True, True,
-     "Jelly gun. Its sticky shots do no damage but halve an enemy's speed, on the ground and in the air."),
+# Guns. Their names, GP and market prices and descriptions are the catalogue's
+# (assets/catalogue.json), which the game reads as well. Market prices are set against the earnings
+# of act 1 (a three-star run of all twelve missions pays 23100 coins; 3150 after mission 5, 14550
+# after mission 10): BORS at 2500 is within reach after the first four or five missions, ZAT at
+# 15000, which act 2 needs against flyers, around missions 10 to 12, and SOLO (45000) and BLOB
+# (30000) are goals of act 2, whose missions pay 6000 to 15000 each. Base stats sit just under each
+# gun's first upgrade level.
+with open(ROOT / 'assets/catalogue.json') as f:
+    CATALOGUE = {g["key"]: g for g in json.load(f)["guns"]}
+
+def sold(k):
+    g = CATALOGUE[k.upper()]
+    return g["battle_price"], g["market_price"], g["description"]
+
+STATS = [
+    # key, gid, pow, speed, range, rate, boost frames, oil per shot, aim, air, ground, jelly
+    ("talos", 0, 1.3, 2.5, 3, 40, 600, 0.01, 6, False, True, False),
+    ("bors", 1, 4.0, 3.0, 4, 40, 600, 0.012, 4, False, True, False),
+    ("solo", 2, 7.5, 2.6, 4, 46, 480, 0.015, 3, False, True, False),
+    ("zat", 3, 2.6, 3.8, 4, 50, 600, 0.01, 7, True, False, False),
+    ("blob", 4, 0.0, 2.8, 3, 40, 0, 0.01, 5, True, True, True),
 ]
+# key, gid, GP price, market price, pow, speed, range, rate, boost frames, oil per shot, aim, air, ground, jelly, desc
+GUNS = [(k, gid, *sold(k)[:2], *rest, sold(k)[2]) for k, gid, *rest in STATS]
 GLIST = [f"gun_{g[0]}" for g in GUNS]
 BULLET_SIZES = {"talos": (0.1, 0.18), "bors": (0.16, 0.24), "solo": (0.18, 0.34), "zat": (0.1, 0.22), "blob": (0.22, 0.22)}
 
