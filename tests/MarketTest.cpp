@@ -377,3 +377,21 @@ TEST_F(MarketTest, TheMarketDialogueStartsOnTheFirstVisitOnly) {
   EXPECT_FALSE(again.tut->tut_Start);
   EXPECT_FALSE(object("tut_panel")->get<dl::Animator>()->getBool("come"));
 }
+
+// BUY dims whenever the selected row has nothing left to buy, a feature at its last step too.
+TEST_F(MarketTest, TheBuyButtonDimsWhereNothingIsLeftToBuy) {
+  PlayerRecord::setRrt(1);
+  Market& m = open(0);
+  auto dimmed = [&](int category, int row) {
+    m.setCategory(category);
+    m.selGun(row);
+    ticks(1);
+    return m.buy->color.r < 1;
+  };
+  const struct {
+    int category, row;
+    bool dimmed;
+  } cases[] = {{1, 0, true}, {1, 1, false}, {2, 0, false}, {3, 0, false}, {4, 0, true}, {4, 1, false}, {4, 2, false}};
+  for (const auto& c : cases) EXPECT_EQ(dimmed(c.category, c.row), c.dimmed) << c.category << "/" << c.row;
+  EXPECT_EQ(text("vlu"), "15000 C");
+}
