@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/LeakReport.h"
+#include "battle/BattleState.h"
 #include "battle/LeakWatch.h"
 #include "battle/MDetails.h"
 #include "platform/Behaviour.h"
@@ -29,19 +30,14 @@ class Tutorial;
 // Runs one battle: the phases and their spawn queue, lives and score, the mission end and its
 // result box, the HUD and the toast. The battle's controls reach it through `g`, its units through
 // the Battlefield they see. In the menu scenes it runs the demo battle behind the menu (mission 0).
-class MissionController : public dl::BehaviourOf<MissionController>, public Battlefield {
+// Its plain state is the BattleState it is, under the names the scene data use; GP goes through
+// the economy it hands out.
+class MissionController : public dl::BehaviourOf<MissionController>, public Battlefield, public BattleState {
  public:
   static constexpr const char* kKind = "MissionController";
   static inline MissionController* g = nullptr;
 
-  struct QueueEntry {
-    std::string name;  // the spawner to call
-    int due = 0;       // spawn-clock ticks since the phase start
-  };
-
   // Mission and phases.
-  std::vector<MDetails> ml;
-  int level = 0;
   std::vector<dl::GameObject*> elist;
   bool ongoing = false;
   bool continuing = false;
@@ -51,9 +47,6 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   bool pause = false;
 
   // Spawn queue and the units of the running phase.
-  std::vector<QueueEntry> cq;
-  int cinq = 0;
-  int q_sec = 0;
   int phase_e_count = 0;
   int dcount = 0;
   int eid = 0;
@@ -62,7 +55,6 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   dl::GameObject* pb = nullptr;
 
   // Lives, score and the end of the battle.
-  int life = 10;
   int64_t bat_score = 0;
   int64_t bat_ekill = 0;
   int64_t st_score = 0;
@@ -102,12 +94,9 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   bool done = false;
 
   // Economy, the build panel and the option ring.
-  int gp = 0;
   int coins = 0;
   dl::Animator* coinePanel = nullptr;
   dl::Animator* menu = nullptr;  // the pause menu, flag "open"
-  // Built guns by site name, in the order they were built (the support actions visit them so).
-  std::vector<std::pair<std::string, dl::Handle<Gun>>> at_guns;
   bool booster_choose = false;
   bool oilc_choose = false;
   std::vector<dl::Text*> gpr;
@@ -119,8 +108,6 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   int pick = -1;
   bool choosing = false;
   bool spots_on = false;
-  int sbuilder = 1;
-  bool working = false;
   dl::Animator* bset = nullptr;
   dl::Image *b2 = nullptr, *b3 = nullptr, *b4 = nullptr;
   dl::GameObject *w1 = nullptr, *w2 = nullptr, *w3 = nullptr, *w4 = nullptr;
@@ -196,7 +183,6 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void blinkFreePads(bool on);
   void addGun(const std::string& site, Gun* g) override;
   void removeGun(const std::string& site) override;
-  Gun* gunAt(const std::string& site) const;
 
   // Live units of the running phase.
   int liveEnemies() const;

@@ -50,20 +50,9 @@ void MissionController::refuse() {
   if (clips.size() > 2 && clips[2]) clips[2]->play();
 }
 
-void MissionController::addGun(const std::string& site, Gun* g) {
-  removeGun(site);
-  at_guns.emplace_back(site, g);
-}
+void MissionController::addGun(const std::string& site, Gun* g) { placeGun(site, g); }
 
-void MissionController::removeGun(const std::string& site) {
-  std::erase_if(at_guns, [&](auto& e) { return e.first == site; });
-}
-
-Gun* MissionController::gunAt(const std::string& site) const {
-  for (auto& [name, g] : at_guns)
-    if (name == site) return g.get();
-  return nullptr;
-}
+void MissionController::removeGun(const std::string& site) { forgetGun(site); }
 
 void MissionController::closeRing() {
   rpos = {-20, -20};
