@@ -167,7 +167,7 @@ class Strong {
     s.pow = d < 0 ? p->f_pow : t.strengths[static_cast<size_t>(d)];
     s.range = r < 0 ? static_cast<float>(p->f_range) : t.ranges[static_cast<size_t>(r)];
     s.rate = f < 0 ? p->f_rate : t.rates[static_cast<size_t>(f)];
-    s.vlu = p->vlu;
+    s.vlu = p->buildPrice;
     s.air = p->air && !p->ground;
     return s;
   }

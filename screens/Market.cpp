@@ -93,7 +93,7 @@ void Market::describe(dl::Fields& f) {
   f.ref("range", range);
   f.ref("rate", rate);
   f.ref("desc", desc);
-  f.ref("vlu", vlu);
+  f.ref("vlu", priceLabel);
   f.ref("coins_value", coins_value);
   f.ref("msg", msg);
   f.ref("a_msg", a_msg);
@@ -256,7 +256,7 @@ void Market::selGun(int gid) {
   int gun_id = gunOfRow(gid);
   if (catid <= 2 && gun_id < 0) {
     bars(0, 0, 0, 0);
-    setText(vlu, "");
+    setText(priceLabel, "");
     setText(desc, "");
     return;
   }
@@ -264,7 +264,7 @@ void Market::selGun(int gid) {
     Gun* gun = guns.size() > static_cast<size_t>(gun_id) ? guns[static_cast<size_t>(gun_id)] : nullptr;
     if (!gun) {
       bars(0, 0, 0, 0);
-      setText(vlu, "");
+      setText(priceLabel, "");
       setText(desc, "");
       return;
     }
@@ -273,7 +273,7 @@ void Market::selGun(int gid) {
          static_cast<float>(static_cast<int>(static_cast<float>(gun->f_range) / GunUpdateDetails::m_range * 100)),
          static_cast<float>(gun->f_rate * 100 / GunUpdateDetails::m_rate));
     const Catalogue::Gun* sold = Catalogue::get().gun(gun_id);
-    setText(vlu, canBuy() ? priceText(sold->marketPrice) : "ALREADY UNLOCKED");
+    setText(priceLabel, canBuy() ? priceText(sold->marketPrice) : "ALREADY UNLOCKED");
     setText(desc, sold->description);
     return;
   }
@@ -282,16 +282,16 @@ void Market::selGun(int gid) {
   if (catid == 3) {
     const Catalogue::Component* c = componentOfRow(gid);
     if (!c) {
-      setText(vlu, "");
+      setText(priceLabel, "");
       setText(desc, "");
       return;
     }
-    setText(vlu, canBuy() ? priceText(c->marketPrice) : "ALREADY UNLOCKED");
+    setText(priceLabel, canBuy() ? priceText(c->marketPrice) : "ALREADY UNLOCKED");
     setText(desc, c->description);
     return;
   }
   if (catid != 4 || gid < 0 || gid > 3) {
-    setText(vlu, "");
+    setText(priceLabel, "");
     setText(desc, "");
     return;
   }
@@ -300,14 +300,14 @@ void Market::selGun(int gid) {
   const int v = featureValue(gid);
   int step = ladderStep(l, v);
   if (step >= 0) {
-    setText(vlu, priceText(l.prices[static_cast<size_t>(step)]));
+    setText(priceLabel, priceText(l.prices[static_cast<size_t>(step)]));
     setText(desc, f.descriptions[static_cast<size_t>(step)]);
   } else if (gid >= 2 && v != l.values[3]) {
     // Starting GP and builders off their ladder read as not bought yet.
-    setText(vlu, priceText(l.prices[0]));
+    setText(priceLabel, priceText(l.prices[0]));
     setText(desc, f.descriptions[0]);
   } else {
-    setText(vlu, "ALL UNLOCKED");
+    setText(priceLabel, "ALL UNLOCKED");
     setText(desc, f.descriptions[2]);
   }
 }

@@ -36,7 +36,7 @@ class Market : public dl::BehaviourOf<Market> {
   ProBar* range = nullptr;
   ProBar* rate = nullptr;
   dl::Text* desc = nullptr;
-  dl::Text* vlu = nullptr;
+  dl::Text* priceLabel = nullptr;  // the selected row's price, "vlu" in the scene
   dl::Text* coins_value = nullptr;
   dl::Text* msg = nullptr;
   dl::Animator* a_msg = nullptr;

@@ -22,9 +22,9 @@ const Catalogue& catalogue() {
   return c;
 }
 
-Gun gunOf(int vlu) {
+Gun gunOf(int buildPrice) {
   Gun g;
-  g.vlu = vlu;
+  g.buildPrice = buildPrice;
   g.max_b_time = 600;
   return g;
 }

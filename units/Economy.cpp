@@ -17,7 +17,7 @@ Economy::Answer no(std::string text) { return Economy::Refusal{std::move(text)};
 
 }  // namespace
 
-int Economy::buildPrice(const Gun& proto) { return proto.vlu; }
+int Economy::buildPrice(const Gun& proto) { return proto.buildPrice; }
 
 int Economy::padPrice() const {
   const Catalogue::Component* pad = catalogue_->component(GlobalData::GUNPAD);
@@ -26,7 +26,7 @@ int Economy::padPrice() const {
 
 int Economy::componentPrice(const Gun& g, bool booster) const {
   const Catalogue::Component* c = catalogue_->component(booster ? GlobalData::BOOSTER : GlobalData::OILCOMPONENT);
-  return c ? c->timesGunPrice * g.vlu : 0;
+  return c ? c->timesGunPrice * g.buildPrice : 0;
 }
 
 int Economy::pickMinimum(int spec) const {
@@ -36,11 +36,11 @@ int Economy::pickMinimum(int spec) const {
 }
 
 // Halves and quarters drop the remainder.
-int Economy::refillPrice(const Gun& g) { return g.vlu / 4; }
-int Economy::boostPrice(const Gun& g) { return g.vlu / 2; }
-int Economy::sellValue(const Gun& g) { return g.vlu / 2; }
-int Economy::megaRefillPrice(const Gun& g) { return g.vlu / 2; }
-int Economy::megaBoostPrice(const Gun& g) { return g.vlu; }
+int Economy::refillPrice(const Gun& g) { return g.buildPrice / 4; }
+int Economy::boostPrice(const Gun& g) { return g.buildPrice / 2; }
+int Economy::sellValue(const Gun& g) { return g.buildPrice / 2; }
+int Economy::megaRefillPrice(const Gun& g) { return g.buildPrice / 2; }
+int Economy::megaBoostPrice(const Gun& g) { return g.buildPrice; }
 
 const Economy::Exchange* Economy::exchange(int cp) { return cp >= 1 && cp <= 4 ? &kExchanges[cp - 1] : nullptr; }
 

@@ -38,7 +38,7 @@ void Gun::describe(dl::Fields& f) {
   f.val("range", range);
   f.val("rate", rate);
   f.val("gid", gid);
-  f.val("bvlue", bvlue);
+  f.val("bvlue", marketPrice);
   f.val("b_at", b_at);
   f.val("oc1_at", oc1_at);
   f.val("max_b_time", max_b_time);
@@ -46,7 +46,7 @@ void Gun::describe(dl::Fields& f) {
   f.ref("up_prog", up_prog);
   f.ref("oil_tank", oil_tank);
   f.val("unlim", unlim);
-  f.val("vlu", vlu);
+  f.val("vlu", buildPrice);
   f.val("boost_time", boost_time);
   f.val("boost_on", boost_on, dl::Fields::Link::Sprite);
   f.val("boost_attach", boost_attach, dl::Fields::Link::Sprite);

@@ -52,7 +52,7 @@ class Gun : public dl::BehaviourOf<Gun> {
   float o_speed = 0;
   int o_rate = 0;
   int gid = 0;
-  int bvlue = 0;
+  int marketPrice = 0;  // bank coins to unlock it ("bvlue" in the data)
   bool b_at = false;
   bool oc1_at = false;
   float max_b_time = 0;
@@ -61,7 +61,7 @@ class Gun : public dl::BehaviourOf<Gun> {
   dl::GameObject* up_prog = nullptr;
   dl::SpriteRenderer* oil_tank = nullptr;
   bool unlim = false;
-  int vlu = 0;
+  int buildPrice = 0;  // GP to build one; refills, boosts and sales are shares of it ("vlu")
   float boost_time = 0;
   std::string boost_on;
   std::string boost_attach;
