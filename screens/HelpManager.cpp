@@ -4,9 +4,11 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Ops.h"
+#include "platform/Scene.h"
 #include "platform/ScrollView.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/KeyBindings.h"
 #include "shell/SID.h"
@@ -20,8 +22,10 @@ void HelpManager::describe(dl::Fields& f) {
   f.ref("pager", pager);
 }
 
-// The page shows the keys in force, so a key changed in the settings reads right here.
+// The page shows the keys in force, so a key changed in the settings reads right here; the guns'
+// lines and the pad's price are the catalogue's.
 void HelpManager::start() {
+  showPrices();
   for (dl::Text* t : keys) {
     if (!t) continue;
     for (const KeyAction& a : KeyBindings::actions()) {
@@ -30,6 +34,21 @@ void HelpManager::start() {
         t->text.replace(at, mark.size(), KeyBindings::shown(KeyBindings::keyFor(a.id)));
     }
   }
+}
+
+void HelpManager::showPrices() {
+  const Catalogue& c = Catalogue::get();
+  auto text = [this](const std::string& name) -> dl::Text* {
+    dl::GameObject* o = scene().find(name, false);
+    return o ? o->get<dl::Text>() : nullptr;
+  };
+  for (size_t i = 0; i < c.guns().size(); ++i) {
+    const Catalogue::Gun& g = c.guns()[i];
+    if (dl::Text* t = text("guns_name" + std::to_string(i))) t->text = g.key + "  ·  " + g.role + "  ·  " + c.battleLabel(g.key);
+    if (dl::GameObject* o = scene().find("guns_pic" + std::to_string(i), false))
+      if (auto* img = o->get<dl::Image>()) img->sprite = g.picture;
+  }
+  if (dl::Text* t = text("items_name0")) t->text = "EXTRA PADS  ·  " + c.battleLabel(GlobalData::GUNPAD) + " each";
 }
 
 // The tab follows the pager, whether a drag or a tab moved it.

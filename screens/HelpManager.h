@@ -31,6 +31,7 @@ class HelpManager : public dl::BehaviourOf<HelpManager> {
   static void registerOps();
 
  private:
+  void showPrices();
   void light(size_t page);
   int lit_ = -1;
 };

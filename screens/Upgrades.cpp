@@ -26,8 +26,6 @@
 namespace {
 
 constexpr const char* kEvolving = GPGSIds::achievement_evolving;
-constexpr const char* kItemKeys[GunUpdateDetails::kGuns] = {GlobalData::TALOS, GlobalData::BORS, GlobalData::SOLO,
-                                                             GlobalData::ZAT, GlobalData::BLOB};
 const dl::Color kHidden{0, 0, 0, 0.01f};
 const dl::Color kSelected{0.5f, 0.5f, 0.5f, 0.6f};
 
@@ -191,8 +189,7 @@ void Upgrades::showCard(int gid) {
 
 void Upgrades::setGList() {
   for (int i = 0; i < GunUpdateDetails::kGuns && i < static_cast<int>(gs.size()); ++i) {
-    auto owned = GlobalData::idata.find(kItemKeys[i]);
-    if (owned == GlobalData::idata.end() || !owned->second || !gs[i]) continue;
+    if (!GlobalData::unlocked(GunUpdateDetails::nameOf(i)) || !gs[i]) continue;
     if (auto* img = gs[i]->get<dl::Image>()) img->color = kHidden;
     if (auto* ev = gs[i]->get<ActEvents>()) ev->gid = i;
     if (i < static_cast<int>(gimgs.size()) && gimgs[i]) gimgs[i]->sprite = GunUpdateDetails::spriteOf(i);

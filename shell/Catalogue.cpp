@@ -53,7 +53,7 @@ Catalogue Catalogue::load(const std::string& path) {
 Catalogue Catalogue::parse(const nlohmann::json& doc) {
   Catalogue c;
   for (const auto& g : doc.value("guns", nlohmann::json::array()))
-    c.guns_.push_back({str(g, "key"), str(g, "kind"), str(g, "picture"), num(g, "battle_price"),
+    c.guns_.push_back({str(g, "key"), str(g, "role"), str(g, "kind"), str(g, "picture"), num(g, "battle_price"),
                        num(g, "market_price"), str(g, "description")});
   for (const auto& p : doc.value("components", nlohmann::json::array()))
     c.components_.push_back({str(p, "key"), str(p, "picture"), num(p, "battle_price"), num(p, "times_gun_price"),

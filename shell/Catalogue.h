@@ -14,6 +14,7 @@ class Catalogue {
  public:
   struct Gun {
     std::string key;          // "TALOS"
+    std::string role;         // "light machine gun", as the help page calls it
     std::string kind;         // "ground", "air", "air and ground"
     std::string picture;      // sprite on the screens
     int battlePrice = 0;      // GP to build one
