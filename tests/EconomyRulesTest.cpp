@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "shell/Amount.h"
 #include "shell/Catalogue.h"
+#include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "units/Economy.h"
 #include "units/Gun.h"
@@ -204,6 +205,19 @@ TEST(CatalogueTest, TheGunTemplatesCarryTheCataloguesPricesAndTexts) {
     ++seen;
   }
   EXPECT_EQ(seen, static_cast<int>(catalogue().guns().size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The save's purchase flags are keyed by the catalogue's guns and components, in its order.
+TEST(CatalogueTest, TheSavesItemKeysAreTheCataloguesGunsAndComponents) {
+  std::vector<std::string> listed;
+  for (const auto& g : catalogue().guns()) listed.push_back(g.key);
+  for (const auto& c : catalogue().components()) listed.push_back(c.key);
+  const auto& keys = GlobalData::itemKeys();
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), listed);
 }
 
 }  // namespace
