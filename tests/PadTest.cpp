@@ -6,6 +6,7 @@
 
 #include "BattleFixture.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/Visual.h"
 #include "shell/PlayerRecord.h"
@@ -110,6 +111,14 @@ TEST_F(PadTest, RingPricesForABors) {
   EXPECT_TRUE(m->at_guns.empty());
 }
 
+namespace {
+std::vector<std::string>& refillLog() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+}  // namespace
+
+// The refill option's debug lines mark its checks in the log as it passes them.
 TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
   struct Case {
     float oil;
@@ -129,7 +138,14 @@ TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
     Gun& g = *tile(105).gun.get();
     g.setOil(c.oil);
     tile(105).onTap();
+    refillLog().clear();
+    dl::setLogSink([](const std::string& line) {
+      if (line.rfind("spclick_2", 0) == 0) refillLog().push_back(line);
+    });
     ring(2);
+    dl::setLogSink([](const std::string&) {});
+    const std::vector<std::string> checks = {"spclick_2  1", "spclick_2  2", "spclick_2  3"};
+    EXPECT_EQ(refillLog(), c.charged ? checks : std::vector<std::string>{});
     EXPECT_EQ(m->gp, 800 - c.charged);
     EXPECT_EQ(g.updating, c.charged > 0) << "only a tank that takes oil gets a refill job";
     ticks(1);

@@ -1,5 +1,6 @@
 #include "units/Economy.h"
 
+#include "platform/Log.h"
 #include "shell/Amount.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
@@ -70,8 +71,11 @@ Economy::Answer Economy::attach(const Gun& g, bool booster, bool duringPhase, in
 Economy::Answer Economy::refill(const Gun& g) {
   // A full tank takes nothing, so it is neither charged nor sent to a builder.
   if (g.fullTank()) return no("The tank is already full");
+  dl::logDebug("spclick_2  1");
   if (!affords(refillPrice(g))) return no("Insufficient coins in the wallet");
+  dl::logDebug("spclick_2  2");
   if (g.updating) return no("Gun is still being updating");
+  dl::logDebug("spclick_2  3");
   if (!g.canTakeJob()) return no("Sam can do only one job at a time");
   return charge(refillPrice(g), "");
 }
