@@ -4,9 +4,12 @@
 #include "battle/BattleCommands.h"
 #include "battle/LeakPanel.h"
 #include "battle/MissionController.h"
+#include "online/AdsManage.h"
 #include "online/PlayGame.h"
+#include "online/Purchases.h"
 #include "online/SignInDialog.h"
 #include "platform/Blur.h"
+#include "platform/HouseAdView.h"
 #include "platform/Ops.h"
 #include "platform/ScrollView.h"
 #include "screens/Act.h"
@@ -54,6 +57,9 @@ void registerGame() {
   Act::registerOps();
   PlayGame::registerOps();
   SignInDialog::registerOps();
+  AdsManage::registerOps();
+  Purchases::registerOps();
+  dl::HouseAdView::registerOps();
   SceneLink::registerOps();
   registerMenuScreens();
   Tutorial::registerOps();

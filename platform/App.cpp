@@ -18,6 +18,7 @@
 #include "platform/DataDirLock.h"
 #include "platform/Engine.h"
 #include "platform/HeadlessHost.h"
+#include "platform/HouseAdsClient.h"
 #include "platform/Log.h"
 #include "platform/OnlineSetup.h"
 #include "platform/Recorder.h"
@@ -171,6 +172,8 @@ int runApp(const CliOptions& opts, int startScene) {
     const std::string cloud = opts.cloud.empty() ? e.settings().str("cloud_url") : opts.cloud;
     // A replay plays offline: a server's answers come when the network brings them, not at a tick.
     OnlineSetup online(OnlineChoice{opts.offline || replaying, cloud, cfg.dataDir, binaryDir()}, e.mainQueue());
+    // The house advertisements need no network: they show offline too.
+    Services::get().install(std::make_unique<HouseAdsClient>(e.mainQueue(), HouseAdSettings::from(e.settings())));
     if (engineReady()) engineReady()(e);
     int first = opts.scene >= 0 ? opts.scene : startScene;
     if (replaying) first = replay.scene;

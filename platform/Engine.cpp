@@ -492,12 +492,13 @@ void Engine::setSliderValue(Slider& s, float value) {
 GameObject* Engine::boundControl(const std::string& op, const std::string* arg, bool* anyBound) {
   GameObject* target = nullptr;
   bool bound = false;
-  scene_->each([&](GameObject& o) {
-    auto* b = o.get<Button>();
-    if (target || !b || !b->bound(op, arg)) return;
-    bound = true;
-    if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
-  }, false);
+  for (Scene* s : {scene_.get(), persistent_.get()})
+    s->each([&](GameObject& o) {
+      auto* b = o.get<Button>();
+      if (target || !b || !b->bound(op, arg)) return;
+      bound = true;
+      if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
+    }, false);
   if (anyBound) *anyBound = bound;
   return target;
 }
@@ -651,8 +652,10 @@ bool Engine::grabFrame(const Component* stopAt, RgbaImage& out, std::string& err
 
 bool Engine::back() {
   InputEntry entry(*this, InputEvent::Kind::Back);
-  for (Behaviour* b : scene_->behaviours(true))
-    if (b->started_ && b->enabled && b->onBack()) return true;
+  // What lies over every scene (an advertisement) answers first.
+  for (Scene* s : {persistent_.get(), scene_.get()})
+    for (Behaviour* b : s->behaviours(true))
+      if (b->started_ && b->enabled && b->onBack()) return true;
   for (const std::string& op : backOps())
     if (pressControl(op)) return true;
   return false;
@@ -668,10 +671,11 @@ bool Engine::reachable(GameObject& o) {
 
 bool Engine::pressControl(const std::string& op, const std::string* arg) {
   GameObject* target = nullptr;
-  scene_->each([&](GameObject& o) {
-    auto* b = o.get<Button>();
-    if (!target && b && b->bound(op, arg) && reachable(o)) target = &o;
-  }, true);
+  for (Scene* s : {scene_.get(), persistent_.get()})
+    s->each([&](GameObject& o) {
+      auto* b = o.get<Button>();
+      if (!target && b && b->bound(op, arg) && reachable(o)) target = &o;
+    }, true);
   if (target) tap(screenCentre(*target));
   return target != nullptr;
 }

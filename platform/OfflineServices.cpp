@@ -73,7 +73,7 @@ void OfflineAdsClient::initialize(std::function<void(bool ok)> done) {
 }
 
 // The listener is copied when the event is posted, so the event outlives a client replaced meanwhile.
-void OfflineAdsClient::loadRewarded() {
+void OfflineAdsClient::loadRewarded(const std::string&) {
   if (auto event = listener_.onRewardedFailedToLoad) queue_.post([event] { event(kOffline); });
 }
 

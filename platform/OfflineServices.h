@@ -61,13 +61,15 @@ class OfflineAdsClient : public AdsClient {
  public:
   explicit OfflineAdsClient(MainThreadQueue& queue) : queue_(queue) {}
   void initialize(std::function<void(bool ok)> done) override;
-  void showBanner() override {}
-  void hideBanner() override {}
-  void loadInterstitial() override {}
+  void requestBanner(const std::string&) override {}
+  void destroyBanner() override {}
+  void loadInterstitial(const std::string&) override {}
+  bool interstitialReady() const override { return false; }
   void showInterstitial() override {}
-  void loadRewarded() override;
-  void showRewarded() override;
+  void loadRewarded(const std::string& unit) override;
   bool rewardedReady() const override { return false; }
+  double rewardAmount() const override { return 0; }
+  void showRewarded() override;
   void setListener(AdsListener listener) override { listener_ = std::move(listener); }
 
  private:

@@ -405,13 +405,15 @@ std::string Script::show(const std::string& name) {
 
 std::string Script::listBehaviour(const std::string& cls) {
   if (!Ops::get().hasClass(cls)) return "no behaviour class " + cls;
-  e_.scene().each([&](GameObject& o) {
-    for (auto* b : o.behaviours())
-      if (b->kind() == cls) {
-        print(o.name);
-        break;
-      }
-  }, true);
+  // The objects that outlive scenes too (an advertisement over the scene).
+  for (Scene* s : {&e_.scene(), &e_.persistent()})
+    s->each([&](GameObject& o) {
+      for (auto* b : o.behaviours())
+        if (b->kind() == cls) {
+          print(o.name);
+          break;
+        }
+    }, true);
   return "";
 }
 

@@ -139,28 +139,35 @@ class CloudDatabase {
   MainThreadQueue& completions_;
 };
 
-// Defaults let a listener name only the events it cares about.
+// Defaults let a listener name only the events it cares about. The reward is a real number, as the
+// advertising network sends it; the game decides how to round it.
 struct AdsListener {
   std::function<void()> onRewardedLoaded = {};
   std::function<void(std::string error)> onRewardedFailedToLoad = {};
   std::function<void()> onRewardedOpening = {};
   std::function<void(std::string error)> onRewardedFailedToShow = {};
-  std::function<void(int amount)> onRewardEarned = {};
+  std::function<void(double amount)> onRewardEarned = {};
   std::function<void()> onRewardedClosed = {};
   std::function<void()> onInterstitialClosed = {};
 };
 
+// A banner, an interstitial and a rewarded video, each loaded for an ad unit id. Showing what has
+// not finished loading does nothing; a banner shows by itself once it has loaded.
 class AdsClient {
  public:
   virtual ~AdsClient() = default;
   virtual void initialize(std::function<void(bool ok)> done) = 0;
-  virtual void showBanner() = 0;
-  virtual void hideBanner() = 0;
-  virtual void loadInterstitial() = 0;
+  virtual void requestBanner(const std::string& unit) = 0;
+  virtual void destroyBanner() = 0;
+  virtual void loadInterstitial(const std::string& unit) = 0;
+  virtual bool interstitialReady() const = 0;
   virtual void showInterstitial() = 0;
-  virtual void loadRewarded() = 0;
-  virtual void showRewarded() = 0;
+  virtual void loadRewarded(const std::string& unit) = 0;
   virtual bool rewardedReady() const = 0;
+  // The reward the loaded video carries.
+  virtual double rewardAmount() const = 0;
+  virtual void showRewarded() = 0;
+  // An empty listener unsubscribes.
   virtual void setListener(AdsListener listener) = 0;
 };
 

@@ -28,4 +28,14 @@ int Settings::num(const std::string& key, int def) const {
   return it != data_.end() && it->is_number() ? it->get<int>() : def;
 }
 
+double Settings::real(const std::string& key, double def) const {
+  auto it = data_.find(key);
+  return it != data_.end() && it->is_number() ? it->get<double>() : def;
+}
+
+bool Settings::flag(const std::string& key, bool def) const {
+  auto it = data_.find(key);
+  return it != data_.end() && it->is_boolean() ? it->get<bool>() : def;
+}
+
 }  // namespace dl

@@ -1,6 +1,7 @@
 #include "screens/ActEvents.h"
 
 #include "battle/MissionController.h"
+#include "online/AdsManage.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
@@ -54,7 +55,7 @@ void ActEvents::gotoHome() {
   if (!mayLeave()) return;
   play(GlobalData::bclick);
   dl::Engine::get().loadScene(SID::MissionPick);
-  // The interstitial joins here once the advertising screen part exists.
+  if (AdsManage::am) AdsManage::am->showAd();
   if (GlobalData::tmsc) GlobalData::tmsc->setVolume(PlayerRecord::mv());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "online/CoinPanelHost.h"
 #include "platform/Behaviour.h"
 
 namespace dl {
@@ -17,7 +18,7 @@ class Tutorial;
 
 // The market: bank coins buy guns, gun components and the three-step support features. Four
 // categories share four rows; the selected row shows its price, description and, for guns, stats.
-class Market : public dl::BehaviourOf<Market> {
+class Market : public dl::BehaviourOf<Market>, public CoinPanelHost {
  public:
   static constexpr const char* kKind = "Market";
   static inline Market* g = nullptr;  // the live screen, while one is shown
@@ -66,7 +67,9 @@ class Market : public dl::BehaviourOf<Market> {
   void unlockItem();
   static void setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv);
   static std::string getGName(int n);
-  void showmsg(const std::string& m);
+  void showmsg(const std::string& m) override;
+  dl::Text* coinLabel() override { return coins_value; }
+  void coinsChanged(int balance) override { coins = balance; }
   void resetAnim();
   void gotoHome();
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "online/CoinPanelHost.h"
 #include "platform/Behaviour.h"
 
 namespace dl {
@@ -17,7 +18,7 @@ class Tutorial;
 
 // The upgrade screen: the owned guns as slots, and for the selected one the four stats with their
 // current and next level, the gain, the price and a buy button each.
-class Upgrades : public dl::BehaviourOf<Upgrades> {
+class Upgrades : public dl::BehaviourOf<Upgrades>, public CoinPanelHost {
  public:
   static constexpr const char* kKind = "Upgrades";
   // Stats in the order of the buy buttons' argument.
@@ -60,7 +61,10 @@ class Upgrades : public dl::BehaviourOf<Upgrades> {
   void setGList();
   void setGunD(int c);
   void up(int aid);
-  void showmsg(const std::string& m);
+  void showmsg(const std::string& m) override;
+  dl::Text* coinLabel() override { return coins_value; }
+  dl::Text* statusLine() override { return cons; }
+  void coinsChanged(int balance) override { coins = balance; }
   void resetAnim();
   void gotoHome();
 

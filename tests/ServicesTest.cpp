@@ -86,7 +86,7 @@ TEST(OfflineServicesTest, AnswerNotSignedInAndOnlyFromTheQueue) {
       .onRewardedFailedToShow = [&](std::string e) { answers.push_back("rewardedShow=" + e); },
   });
   services.ads->initialize(flag("ads"));
-  services.ads->loadRewarded();
+  services.ads->loadRewarded("unit");
   services.ads->showRewarded();
 
   EXPECT_TRUE(answers.empty()) << answers.front();
@@ -106,7 +106,7 @@ TEST(OfflineServicesTest, EmptyCompletionsAreAllowed) {
   services.games->submitScore("waves", 1, {});
   services.cloud->root().child("a").set(1);
   services.cloud->root().child("a.b").remove();
-  services.ads->loadRewarded();  // no listener set
+  services.ads->loadRewarded("unit");  // no listener set
   queue.drain();
   EXPECT_TRUE(queue.empty());
 }

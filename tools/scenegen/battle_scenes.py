@@ -493,9 +493,12 @@ briefing = {"include": "parts/tutorial.json", "vars": {"TUT_AT": [-40, 260], "TU
 dump('battle_hud.json', [{"name": "Canvas", "children": hud + [backdrop("fin_blur", 39), result, backdrop("pause_blur", 49), pause,
                                                                  briefing]}])
 SCENES = str(ROOT / 'assets/scenes')
+# The battle loads the interstitial shown as it is left for the mission pick; the gun panel fills
+# the bottom of the picture, so no banner.
+ads = {"name": "AdsManage", "behaviours": [{"class": "AdsManage", "fields": {"strip": False}}]}
 for num, name, mp, mus, foes in [(3, 'act1', 'map_day', 'battle_day', 'enemies'), (7, 'act2', 'map_night', 'battle_night', 'enemies_night')]:
     doc = {"name": name,
-           "objects": [{"include": "parts/battle_objects.json", "vars": {"MAP": mp, "MUSIC": mus}}],
+           "objects": [{"include": "parts/battle_objects.json", "vars": {"MAP": mp, "MUSIC": mus}}, ads],
            "ui": [{"include": "parts/battle_hud.json"}],
            "templates": [{"include": f"parts/{foes}.json"}, {"include": "parts/guns.json"}]}
     with open(f"{SCENES}/{num}-{name}.json", 'w') as f:
