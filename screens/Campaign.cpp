@@ -45,7 +45,7 @@ class Campaign {
                    e_.frameCount());
     const int scene = e_.sceneId();
     if (scene != scene_) enter(scene);
-    if (briefing()) return;
+    if (briefing() || advert()) return;
     switch (scene) {
       case SID::Login: return login();
       case SID::Menu:
@@ -71,6 +71,13 @@ class Campaign {
     // In battle the player taps through its own briefing.
     if (scene_ == SID::Act1 || scene_ == SID::Act2 || !panel || !hands_.reachable(*panel)) return false;
     hands_.tap("briefing", *panel);
+    return true;
+  }
+
+  // An advertisement over the screen is closed as soon as it lets itself be; till then, nothing.
+  bool advert() {
+    if (!e_.persistent().find("ad_full", true)) return false;
+    hands_.press("close ad", "closeAd");
     return true;
   }
 
