@@ -36,12 +36,13 @@ void HouseAdsClient::initialize(std::function<void(bool ok)> done) {
 
 // Loads come in on the engine's clock, so a headless run gives them at the same frame every time.
 void HouseAdsClient::hook() {
-  if (!Engine::alive() || hooked_ == &Engine::get()) return;
-  hooked_ = &Engine::get();
+  if (!Engine::alive() || !hookAlive_.expired()) return;
+  // The token dies with the engine's hooks, so a later engine of the process is hooked anew.
+  auto token = std::make_shared<int>(0);
+  hookAlive_ = token;
   std::weak_ptr<HouseAdsClient*> self = self_;
-  hooked_->addFrameHook([self, engine = hooked_] {
-    auto cell = self.lock();
-    if (cell && *cell && (*cell)->hooked_ == engine) (*cell)->step(engine->time());
+  Engine::get().addFrameHook([self, token] {
+    if (auto cell = self.lock(); cell && *cell) (*cell)->step(Engine::get().time());
   });
 }
 

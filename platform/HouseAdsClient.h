@@ -7,7 +7,6 @@
 
 namespace dl {
 
-class Engine;
 class Settings;
 
 // How the house advertisements behave; read from the build's settings so that a test can drive
@@ -63,7 +62,7 @@ class HouseAdsClient : public AdsClient {
   AdsListener listener_;
   Slot banner_, interstitial_, rewarded_;
   ObjHandle bannerView_, view_;
-  Engine* hooked_ = nullptr;
+  std::weak_ptr<int> hookAlive_;
   // Frame hooks and views outlive a client replaced in tests; they hold this and see it cleared.
   std::shared_ptr<HouseAdsClient*> self_;
 };

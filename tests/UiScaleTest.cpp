@@ -8,6 +8,8 @@
 
 #include "GameFixture.h"
 #include "platform/Button.h"
+#include "platform/HouseAdsClient.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
@@ -26,6 +28,7 @@ struct Control {
   Rect r;
   float zoom;
   bool modal;  // on a panel that dims the whole picture: it may cover what lies beneath
+  int order = 0;  // drawn over what has a lower one
 };
 
 struct SceneCase {
@@ -50,7 +53,9 @@ const SceneCase kCases[] = {
     {"act2_pad_placement", SID::Act2, 13, "slot5", true},
     {"menustatic", SID::MenuStatic, 0, nullptr, true},
     {"upgrade", SID::Upgrade, 0, nullptr, true},
+    {"upgrade_coins", SID::Upgrade, 0, "coin_free", true},
     {"market", SID::Market, 0, nullptr, true},
+    {"market_coins", SID::Market, 0, "coin_free", true},
     {"act2", SID::Act2, 13, nullptr, true},
     {"settings", SID::Settings, 0, nullptr, true},
     {"help", SID::HelpPanel, 0, nullptr, true},
@@ -101,7 +106,8 @@ class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<Sce
     std::vector<Control> out;
     engine->scene().each([&](dl::GameObject& o) {
       if (!o.ui || (!o.get<dl::Button>() && !o.get<dl::Slider>()) || o.groupAlpha() <= 0.001f) return;
-      out.push_back({o.name, rectOf(o), o.lossyScale().y, onDimmedPanel(o)});
+      auto* v = o.get<dl::Visual>();
+      out.push_back({o.name, rectOf(o), o.lossyScale().y, onDimmedPanel(o), v ? v->order : 0});
     }, true);
     // What the map offers to a tap, hidden sites included: they catch taps as soon as they show.
     engine->scene().each([&](dl::GameObject& o) {
@@ -115,7 +121,8 @@ class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<Sce
   bool onDimmedPanel(const dl::GameObject& o) {
     for (const dl::GameObject* a = o.parent(); a; a = a->parent())
       for (const dl::GameObject* c : a->children())
-        if (c->get<dl::Image>()) {
+        // A dim catches the taps meant for what lies beneath; a background does not.
+        if (auto* img = c->get<dl::Image>(); img && img->raycast) {
           Rect r = rectOf(*c);
           if (r.x1 - r.x0 >= dl::Engine::kWidth && r.y1 - r.y0 >= dl::Engine::kHeight) return true;
         }
@@ -155,6 +162,31 @@ TEST_P(UiScaleTest, ControlsStayInsideThePictureAndClearOfEachOther) {
     }
     if (GetParam().grows && percent == 150) {
       EXPECT_GT(largest, 1.1f) << "nothing grew";
+    }
+  }
+}
+
+// Where a scene shows the banner strip at the bottom, no control of it lies beneath, at any size.
+TEST_P(UiScaleTest, TheBannerStripCoversNoControl) {
+  // The desktop's advertisements for this test only, whatever way it ends.
+  struct HouseAds {
+    std::unique_ptr<dl::AdsClient> saved = std::move(dl::Services::get().ads);
+    HouseAds() { dl::Services::get().ads = std::make_unique<dl::HouseAdsClient>(dl::MainThreadQueue::main(), dl::HouseAdSettings{}); }
+    ~HouseAds() { dl::Services::get().ads = std::move(saved); }
+  } house;
+  for (int percent : {100, 125, 150}) {
+    const std::vector<Control> controls = controlsAt(percent);  // long enough for the banner to load
+    const dl::GameObject* strip = engine->persistent().find("ad_strip", true);
+    const bool wanted = GetParam().scene == SID::Upgrade || GetParam().scene == SID::Market;
+    ASSERT_EQ(strip != nullptr, wanted) << percent << " %";
+    if (!strip) continue;
+    const Rect banner = rectOf(*strip);
+    const int bannerOrder = strip->get<dl::Visual>()->order;
+    for (const Control& c : controls) {
+      // A dialogue drawn over the banner is not covered by it.
+      if (onScreen(c.r) && !c.modal && c.order <= bannerOrder) {
+        EXPECT_TRUE(apart(c.r, banner)) << percent << " %: the banner covers " << c.name;
+      }
     }
   }
 }
