@@ -97,11 +97,14 @@ void HouseAdView::buildBanner(int index) {
   GameObject& strip = piece(obj(), "ad_strip", {0, kBannerY});
   strip.add<Image>().load({{"sprite", "mk_strip"}, {"size", {kBannerWidth, kBannerHeight}}, {"order", kBannerOrder},
                            {"raycast", false}});
-  image(strip, "ad_pic", {-kBannerWidth / 2 + 34, 0}, {{"sprite", c.picture}, {"size", {48, 48}}, {"order", kBannerOrder + 1}, {"raycast", false}});
-  text(strip, "ad_title", {-kBannerWidth / 2 + 64, 10},
-       {{"text", c.title}, {"size", 18}, {"font", "bold"}, {"color", "#ffe27a"}, {"align", "left"}, {"order", kBannerOrder + 1}});
-  text(strip, "ad_line", {-kBannerWidth / 2 + 64, -12},
-       {{"text", c.line}, {"size", 15}, {"color", "#fff1d6"}, {"align", "left"}, {"order", kBannerOrder + 1}});
+  const Vec2 pic = fit(Engine::get().spriteSize(c.picture), {48, 48});
+  image(strip, "ad_pic", {-kBannerWidth / 2 + 34, 0}, {{"sprite", c.picture}, {"size", {pic.x, pic.y}}, {"order", kBannerOrder + 1}, {"raycast", false}});
+  // The words fill the strip between the picture and the AD tag, from the left.
+  const float left = -kBannerWidth / 2 + 66, right = kBannerWidth / 2 - 34, mid = (left + right) / 2;
+  text(strip, "ad_title", {mid, 11},
+       {{"text", c.title}, {"size", 18}, {"font", "bold"}, {"color", "#ffe27a"}, {"align", "left"}, {"box", {right - left, 22}}, {"order", kBannerOrder + 1}});
+  text(strip, "ad_line", {mid, -12},
+       {{"text", c.line}, {"size", 15}, {"color", "#fff1d6"}, {"align", "left"}, {"box", {right - left, 20}}, {"order", kBannerOrder + 1}});
   text(strip, "ad_tag", {kBannerWidth / 2 - 18, 18}, {{"text", "AD"}, {"size", 12}, {"font", "bold"}, {"color", "#f3c98b"}, {"order", kBannerOrder + 1}});
 }
 
