@@ -68,23 +68,28 @@ ${status:+text cons}
   if [ -n "$status" ]; then tail -n 1 "$tmp/out" | grep -qx "$status" || fail "scene $scene: the status line should say $status"; fi
 done
 
-# Closed early: nothing paid, and the next clip loads.
-rm -rf "$data"
-play "$setup" || fail "setting up the save"
-play '
+# Closed early, by its X or by the back key: nothing paid, and the next clip loads.
+for close in "press closeAd" "key Escape"; do
+  rm -rf "$data"
+  play "$setup" || fail "setting up the save"
+  play "
 frames 2
 press openClosePanel
 seconds 1.1
 press addCoinsWithAds
 seconds 5
-press closeAd
+$close
 frames 2
+list HouseAdView
 expect-text ava Please watch the full Ad
 expect-pref coins 100
-expect-text coins_value "100 C"
+expect-text coins_value \"100 C\"
+expect-scene 6
 seconds 1.1
 expect-text ava Ready to watch an Ad
-' --scene 6 || fail "a clip closed early"
+" --scene 6 || fail "a clip closed early ($close)"
+  grep -q ad_full "$tmp/out" && fail "$close should close the clip"
+done
 
 # The reward is a real number: 25.9 shows as it comes and pays 25.
 rm -rf "$data"
@@ -152,7 +157,11 @@ play "$leave
 frames 2
 expect-text ad_countdown You can close this Ad in 3 s
 show ad_close
-seconds 3.1
+key Escape
+frames 2
+expect-scene 2
+expect-text ad_countdown You can close this Ad in 3 s
+seconds 3
 press closeAd
 frames 2
 list HouseAdView
