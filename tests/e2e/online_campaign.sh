@@ -51,6 +51,9 @@ seconds 900
 expect-pref coins 660
 press gotoHome
 wait-scene 2 30
+seconds 3
+press closeAd
+frames 2
 press gotoHome
 wait-scene 4 30
 frames 30
