@@ -142,7 +142,7 @@ class Campaign {
   void upgrades() {
     if (settle(upgradesDone_)) return;
     if (upgradesDone_) return leave(upgradesDone_);
-    const int gid = CampaignShop::upgradeGun(built_);
+    const int gid = CampaignShop::upgradeGun(built_, PlayerRecord::prog());
     int price = 0;
     const int stat = CampaignShop::cheapestStat(gid, price);
     if (stat < 0 || PlayerRecord::coins() - price < CampaignShop::reserve(PlayerRecord::prog()))

@@ -1,5 +1,7 @@
 #include "screens/CampaignShop.h"
 
+#include <algorithm>
+
 #include "screens/Market.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
@@ -7,6 +9,8 @@
 #include "units/GunUpdateDetails.h"
 
 namespace {
+constexpr int kDayMissions = 12;
+
 // A feature row is owned up to step n when its value has reached the ladder's value n.
 bool featureAt(int row, int step) {
   const Market::Ladder l = Market::ladders()[static_cast<size_t>(row)];
@@ -72,12 +76,25 @@ int CampaignShop::reserve(int prog) {
   return next ? next->price / 2 : 0;
 }
 
-int CampaignShop::upgradeGun(const std::map<int, int>& built) {
-  int best = 0, most = -1;
-  for (auto [gid, n] : built)
-    if (gid >= 0 && gid < GunUpdateDetails::kGuns && PlayerRecord::item(GunUpdateDetails::nameOf(gid)) && n > most)
-      best = gid, most = n;
-  return best;
+int CampaignShop::upgradeGun(const std::map<int, int>& built, int prog) {
+  // Most built among the owned guns that `fits`; -1 when none was built.
+  auto most = [&built](auto fits) {
+    int best = -1, count = -1;
+    for (auto [gid, n] : built)
+      if (gid >= 0 && gid < GunUpdateDetails::kGuns && fits(gid) &&
+          PlayerRecord::item(GunUpdateDetails::nameOf(gid)) && n > count)
+        best = gid, count = n;
+    return best;
+  };
+  const int airGun = GunUpdateDetails::idOf("ZAT");  // the one gun made for flyers alone
+  if (prog <= kDayMissions) return std::max(most([](int) { return true; }), 0);
+  const int ground = most([airGun](int gid) { return gid != airGun; });
+  const int air = most([airGun](int gid) { return gid == airGun; });
+  if (ground < 0 || air < 0) return std::max({ground, air, 0});
+  int pg = 0, pa = 0;
+  if (cheapestStat(air, pa) < 0) return ground;
+  if (cheapestStat(ground, pg) < 0 || pa <= pg) return air;
+  return ground;
 }
 
 int CampaignShop::cheapestStat(int gid, int& price) {

@@ -1,0 +1,49 @@
+#include "screens/CampaignShop.h"
+
+#include <map>
+#include <utility>
+
+#include "GameFixture.h"
+#include "shell/GlobalData.h"
+#include "shell/PlayerRecord.h"
+#include "units/GunUpdateDetails.h"
+
+namespace {
+
+class CampaignShopTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    forget();
+    for (const char* g : {"BORS", "ZAT"}) PlayerRecord::setItem(g);
+  }
+  void TearDown() override {
+    forget();
+    GameFixture::TearDown();
+  }
+  static void forget() {
+    GlobalData::email.clear();
+    GlobalData::db.reset();
+    GlobalData::idata.clear();
+  }
+  const int talos = 0, bors = GunUpdateDetails::idOf("BORS"), zat = GunUpdateDetails::idOf("ZAT");
+};
+
+// A campaign that builds mostly BORS must still grow its ZATs for the night's flyers.
+TEST_F(CampaignShopTest, TheNightSharesUpgradesBetweenTheMainGroundAndAirGuns) {
+  const std::map<int, int> built = {{talos, 5}, {bors, 30}, {zat, 8}};
+  // A fresh BORS levels for less than any ZAT level.
+  EXPECT_EQ(CampaignShop::upgradeGun(built, 13), bors);
+
+  // BORS upgraded until its next level costs as much as ZAT's first (15000).
+  for (auto [stat, level] : {std::pair{"range", 2}, {"damage", 1}, {"speed", 2}, {"rate", 2}})
+    PlayerRecord::setGunLevel(bors, stat, level);
+  EXPECT_EQ(CampaignShop::upgradeGun(built, 12), bors) << "by day the gun built most takes all";
+  EXPECT_EQ(CampaignShop::upgradeGun(built, 13), zat) << "at night, on equal prices the air gun first";
+  EXPECT_EQ(CampaignShop::upgradeGun({{talos, 5}, {bors, 30}}, 20), bors) << "no air gun built";
+
+  PlayerRecord::setGunLevel(bors, "range", 1);  // its next level 7500 again
+  EXPECT_EQ(CampaignShop::upgradeGun(built, 13), bors);
+}
+
+}  // namespace
