@@ -202,29 +202,30 @@ const std::vector<MissionRow>& rows() {
                "E5(sh)x3/2 + E3(sh)x15/2",
                "FE4x10/2 + E4(sh)x10/2 [air]"}},
 
-      // Missions 23 and 24 are our own: the last two act-2 slots had no waves, so these close the
-      // act with a heavier, more shielded push than mission 22. At most three entries per phase,
-      // so the next-phase text can always describe them.
-      {23, 2, {"E3(sh)x12/2 + E2(sh)x10/1",
-               "FE2(sh)x12/2 + FE3x10/2 [air]",
+      // Missions 23 and 24 are our own: the last two act-2 slots had no waves. Each follows
+      // mission 22's rise a step heavier, so the act climbs to its finale instead of a wall, and
+      // mission 24 ends on the BEHEMOTH with SKY FORTRESSES. At most three entries per phase, so
+      // the next-phase text can always describe them.
+      {23, 2, {"E3(sh)x9/2",
+               "FE3x12/2 [air]",
+               "E4(sh)x10/2 + FE2x10/1 [air]",
+               "FE4x9/3 [air]",
+               "E5x12/2 + E3(sh)x12/2 + E4(sh)x8/2",
+               "E5(sh)x3/3 + FE1(sh)x10/2 [air]",
+               "E3(sh)x20/2 + FE1(sh)x20/2 [air]",
+               "E4(sh)x12/2 + FE2(sh)x10/2 [air]",
+               "E5(sh)x4/2 + E3(sh)x15/2",
+               "FE4x12/2 + E4(sh)x12/2 [air]"}},
+      {24, 2, {"E3(sh)x10/2 + E2(sh)x5/1",
+               "FE3x12/2 + FE2x10/1 [air]",
+               "FE4x10/3 [air]",
                "E4(sh)x12/2",
-               "E5x14/2 + E3(sh)x15/2",
-               "FE4x10/3 + FE1(sh)x15/1 [air]",
-               "E5(sh)x4/3 + E4(sh)x10/2",
-               "E3(sh)x20/2 + FE2(sh)x15/2 [air]",
-               "FE3(sh)x12/2 + E4(sh)x12/2 [air]",
-               "E5x15/2 + E5(sh)x4/3 + E3(sh)x15/2",
-               "FE4(sh)x12/2 + E4(sh)x15/2 [air]"}},
-      {24, 2, {"E4(sh)x12/2 + E3(sh)x15/2",
-               "FE3(sh)x12/2 + FE2(sh)x15/1 [air]",
-               "E5x18/2 + E2(sh)x20/1",
-               "FE4(sh)x10/3 [air]",
-               "E5(sh)x5/3 + E4(sh)x15/2",
-               "FE1(sh)x25/1 + FE4x12/2 + E3(sh)x20/2 [air]",
-               "E4(sh)x20/2 + E5x15/2",
-               "FE3(sh)x15/2 + FE4(sh)x12/2 [air]",
-               "E5(sh)x6/3 + E3(sh)x25/2 + FE2(sh)x20/1 [air]",
-               "E6x1/1 + FE4(sh)x15/2 + E5x10/3 [air]"}},
+               "E5x14/2 + E3(sh)x12/2 + E4(sh)x10/2",
+               "E5(sh)x4/3 + FE1(sh)x12/2 [air]",
+               "E3(sh)x22/2 + FE1(sh)x22/2 [air]",
+               "E4(sh)x12/2 + FE2(sh)x12/2 [air]",
+               "E5(sh)x5/2 + E3(sh)x18/2",
+               "E6x1/1 + FE4x12/2 + E4(sh)x10/2 [air]"}},
   };
   return table;
 }

@@ -70,9 +70,9 @@ KINDS = [
 # scene carries its own speed, health and reward for each kind (rewards follow the health the
 # units really have, or the GP to answer a phase would never come in).
 NIGHT = {
-    "SCOUT": (1.0, 2, 12), "RAIDER": (0.95, 3, 16), "JEEP": (1.2, 6, 26), "TANK": (0.8, 13, 48),
-    "HEAVY TANK": (0.65, 22, 100), "BEHEMOTH": (0.45, 300, 900), "DRONE": (1.1, 1, 18),
-    "GUNSHIP": (1.0, 3, 28), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
+    "SCOUT": (0.9, 1, 10), "RAIDER": (0.95, 2, 14), "JEEP": (1.0, 5, 24), "TANK": (0.8, 13, 48),
+    "HEAVY TANK": (0.6, 15, 80), "BEHEMOTH": (0.45, 300, 900), "DRONE": (0.9, 1, 18),
+    "GUNSHIP": (0.9, 2, 24), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
 }
 
 def night(k):
