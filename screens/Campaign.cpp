@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -112,6 +113,7 @@ class Campaign {
     const int paid = coinsBefore_ - PlayerRecord::coins();
     if (paid > 0) {
       bought_.push_back(pending_);
+      shopped_ = true;
       spent_ += paid;
     } else {
       doneFlag = true;
@@ -157,12 +159,14 @@ class Campaign {
   }
 
   // The next open mission, or after a battle that did not open the next one, the won one that
-  // pays best.
+  // pays best. A won mission whose last replay was lost is passed over: the same save on the same
+  // seed would lose it the same way, and the campaign would earn nothing for the rest of its run.
   int chooseMission() const {
     const int next = std::min(PlayerRecord::prog(), kMissions);
     if (!lostLast_) return next;
     int best = next, top = 0;
     for (int n = 1; n < next; ++n) {
+      if (replayLost_.count(n)) continue;
       const int e = earnings(n, PlayerRecord::missionStars(n));
       if (e > top) best = n, top = e;
     }
@@ -226,6 +230,9 @@ class Campaign {
     if (exchanged > 0) spent_ += exchanged, bought_.push_back("GP for " + std::to_string(exchanged) + " coins");
     totalSpent_ += spent_;
     ++attempts_[mission];
+    if (shopped_) replayLost_.clear();  // with a new gun or level they may be won again
+    if (won) replayLost_.erase(mission);
+    else if (mission < PlayerRecord::prog()) replayLost_.insert(mission);
     if (stars == 3 && !firstThree_.count(mission)) firstThree_[mission] = attempts_[mission];
     for (auto& [site, gid] : seenGuns_) ++built_[gid];
     nlohmann::json j = {{"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"},
@@ -241,6 +248,7 @@ class Campaign {
     lostLast_ = PlayerRecord::prog() <= mission;
     spent_ = 0;
     bought_.clear();
+    shopped_ = false;
     seenGuns_.clear();
     leaks_ = nlohmann::json::array();
     leakPhase_ = 0;
@@ -291,6 +299,8 @@ class Campaign {
   nlohmann::json leaks_ = nlohmann::json::array();
   int leakPhase_ = 0;
   std::map<int, int> built_, attempts_, firstThree_;
+  std::set<int> replayLost_;
+  bool shopped_ = false;
 };
 
 }  // namespace
