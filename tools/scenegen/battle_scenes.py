@@ -68,11 +68,14 @@ KINDS = [
 
 # The night battle doubles every unit's health at spawn and a shield multiplies it by ten, so its
 # scene carries its own speed, health and reward for each kind (rewards follow the health the
-# units really have, or the GP to answer a phase would never come in).
+# units really have, or the GP to answer a phase would never come in). A shielded unit pays no
+# more than a plain one, so the kinds that come shielded in the first phases (scouts, raiders,
+# jeeps, drones, gunships) are light and slow enough for the guns the night starts on, and tanks
+# and heavy tanks slow enough that the shielded columns closing missions 19 to 22 can be held.
 NIGHT = {
-    "SCOUT": (0.9, 1, 10), "RAIDER": (0.95, 2, 14), "JEEP": (1.0, 5, 24), "TANK": (0.8, 13, 48),
-    "HEAVY TANK": (0.6, 15, 80), "BEHEMOTH": (0.45, 300, 900), "DRONE": (0.9, 1, 18),
-    "GUNSHIP": (0.9, 2, 24), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
+    "SCOUT": (0.9, 1, 10), "RAIDER": (0.95, 2, 14), "JEEP": (0.9, 4, 22), "TANK": (0.65, 11, 44),
+    "HEAVY TANK": (0.45, 12, 70), "BEHEMOTH": (0.45, 300, 900), "DRONE": (0.75, 1, 18),
+    "GUNSHIP": (0.7, 2, 24), "BOMBER": (0.95, 9, 42), "SKY FORTRESS": (0.55, 30, 140),
 }
 
 def night(k):
