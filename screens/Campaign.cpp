@@ -34,6 +34,22 @@ int earnings(int mission, int stars) {
   return (act * act * 100 + mission * mission * 10) * stars;
 }
 
+}  // namespace
+
+int campaignMission(bool lostLast, const std::set<int>& replayLost) {
+  const int next = std::min(PlayerRecord::prog(), kMissions);
+  if (!lostLast) return next;
+  int best = next, top = 0;
+  for (int n = 1; n < next; ++n) {
+    if (replayLost.count(n)) continue;
+    const int e = earnings(n, PlayerRecord::missionStars(n));
+    if (e > top) best = n, top = e;
+  }
+  return best;
+}
+
+namespace {
+
 class Campaign {
  public:
   Campaign(dl::Engine& e, CampaignOptions o) : e_(e), o_(std::move(o)), hands_(e), began_(std::chrono::steady_clock::now()) {
@@ -158,28 +174,13 @@ class Campaign {
     }
   }
 
-  // The next open mission, or after a battle that did not open the next one, the won one that
-  // pays best. A won mission whose last replay was lost is passed over: the same save on the same
-  // seed would lose it the same way, and the campaign would earn nothing for the rest of its run.
-  int chooseMission() const {
-    const int next = std::min(PlayerRecord::prog(), kMissions);
-    if (!lostLast_) return next;
-    int best = next, top = 0;
-    for (int n = 1; n < next; ++n) {
-      if (replayLost_.count(n)) continue;
-      const int e = earnings(n, PlayerRecord::missionStars(n));
-      if (e > top) best = n, top = e;
-    }
-    return best;
-  }
-
   void pick() {
     if (e_.sceneFrames() < 30) return;  // the act pre-selection plays first
     if (PlayerRecord::prog() > 1 && !(marketDone_ && upgradesDone_)) {
       hands_.press("to menu", "gotoHome");
       return;
     }
-    if (step_ == 0) mission_ = chooseMission();
+    if (step_ == 0) mission_ = campaignMission(lostLast_, replayLost_);
     const int act = (mission_ - 1) / 12 + 1, slot = (mission_ - 1) % 12 + 1;
     const std::string a = std::to_string(act), s = std::to_string(slot);
     if (step_ == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 
 namespace dl {
@@ -15,5 +16,10 @@ struct CampaignOptions {
   int battles = 150;
   std::string report;  // "" writes no file
 };
+
+// The mission to play next: the next open one, or after a battle that did not open it, the won
+// one that pays best. A won mission whose last replay was lost (`replayLost`) is passed over: the
+// same save on the same seed would lose it the same way, and the run would earn nothing more.
+int campaignMission(bool lostLast, const std::set<int>& replayLost);
 
 std::function<void()> makeCampaign(dl::Engine& e, const CampaignOptions& o);

@@ -1,9 +1,11 @@
 #include "screens/CampaignShop.h"
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "GameFixture.h"
+#include "screens/Campaign.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "units/GunUpdateDetails.h"
@@ -44,6 +46,20 @@ TEST_F(CampaignShopTest, TheNightSharesUpgradesBetweenTheMainGroundAndAirGuns) {
 
   PlayerRecord::setGunLevel(bors, "range", 1);  // its next level 7500 again
   EXPECT_EQ(CampaignShop::upgradeGun(built, 13), bors);
+}
+
+// After a loss the campaign earns on the won mission that pays best, unless its last replay was
+// lost too: replaying it on the same save and seed would lose it again for the rest of the run.
+TEST_F(CampaignShopTest, AReplayLostOnceIsPassedOverForTheNextBestPayingMission) {
+  PlayerRecord::setProg(20);
+  for (int m = 1; m <= 19; ++m) PlayerRecord::setMissionStars(m, 3);
+  PlayerRecord::setMissionStars(18, 2);
+  EXPECT_EQ(campaignMission(false, {}), 20) << "after a win: the next open mission";
+  EXPECT_EQ(campaignMission(true, {}), 19);
+  EXPECT_EQ(campaignMission(true, {19}), 17) << "18 at two stars pays less than 17 at three";
+  std::set<int> all;
+  for (int m = 1; m <= 19; ++m) all.insert(m);
+  EXPECT_EQ(campaignMission(true, all), 20) << "nothing left to earn on: try the open one";
 }
 
 }  // namespace
