@@ -74,10 +74,6 @@ void setActive(dl::Component* c, bool on) {
 void setSprite(dl::Image* i, const std::string& s) {
   if (i) i->sprite = s;
 }
-void play(dl::AudioPlayer* a) {
-  if (a) a->play();
-}
-
 }  // namespace
 
 std::array<Market::Ladder, 4> Market::ladders() {

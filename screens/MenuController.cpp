@@ -23,10 +23,6 @@ namespace {
 constexpr const char* kClosed = "You must finish the first battle";
 constexpr const char* kSignUp = "You have to sign up first";
 
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
-
 // The announcement's text form: a string as it is, anything else as the cloud wrote it.
 std::string textOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 }  // namespace

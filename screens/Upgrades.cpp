@@ -29,9 +29,6 @@ constexpr const char* kEvolving = GPGSIds::achievement_evolving;
 const dl::Color kHidden{0, 0, 0, 0.01f};
 const dl::Color kSelected{0.5f, 0.5f, 0.5f, 0.6f};
 
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
 
 // One stat of one gun's tables, with the rates widened to the float stats' shape.
 struct Ladder {
