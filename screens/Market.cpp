@@ -113,7 +113,7 @@ void Market::describe(dl::Fields& f) {
 }
 
 void Market::start() {
-  g = this;
+  current_.take(this);
   // A scene started on its own (development) has not been through the login's shared-state load.
   if (GlobalData::idata.empty()) GlobalData::loadShared();
   if (buy_fx) buy_fx->setVolume(PlayerRecord::fxv());
@@ -128,7 +128,7 @@ void Market::start() {
 }
 
 void Market::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 std::string Market::getGName(int n) {

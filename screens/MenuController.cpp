@@ -40,7 +40,7 @@ void MenuController::describe(dl::Fields& f) {
 }
 
 void MenuController::start() {
-  g = this;
+  current_.take(this);
   prog = PlayerRecord::prog();
   if (GlobalData::tmsc && !GlobalData::tmsc->isPlaying()) GlobalData::tmsc->play();
   if (open()) {
@@ -55,7 +55,7 @@ void MenuController::start() {
 }
 
 void MenuController::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 void MenuController::readAnnouncement() {

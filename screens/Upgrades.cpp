@@ -106,7 +106,7 @@ void Upgrades::describe(dl::Fields& f) {
 }
 
 void Upgrades::start() {
-  g = this;
+  current_.take(this);
   cur = 0;
   for (int a = 0; a < kStats; ++a)
     if (price[a]) priceX[a] = price[a]->obj().localPos.x;
@@ -125,7 +125,7 @@ void Upgrades::start() {
 }
 
 void Upgrades::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 const char* Upgrades::statName(int aid) {
