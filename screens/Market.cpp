@@ -9,6 +9,7 @@
 #include "platform/Ops.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "screens/MessageStrip.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
@@ -412,16 +413,9 @@ void Market::unlockItem() {
   selGun(iid);
 }
 
-void Market::showmsg(const std::string& m) {
-  setText(msg, m);
-  if (a_msg) a_msg->setBool("bool", true);
-  cancelInvoke("resetAnim");
-  invoke("resetAnim", 1.0f);
-}
+void Market::showmsg(const std::string& m) { MessageStrip::show(*this, msg, a_msg, m); }
 
-void Market::resetAnim() {
-  if (a_msg) a_msg->setBool("bool", false);
-}
+void Market::resetAnim() { MessageStrip::hide(a_msg); }
 
 void Market::gotoHome() {
   play(GlobalData::bclick);

@@ -16,6 +16,7 @@
 #include "platform/Visual.h"
 #include "screens/ActEvents.h"
 #include "screens/CustomBar.h"
+#include "screens/MessageStrip.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -300,17 +301,9 @@ void Upgrades::up(int aid) {
   }
 }
 
-void Upgrades::showmsg(const std::string& m) {
-  if (msg) msg->text = m;
-  if (a_msg) a_msg->setBool("bool", true);
-  // A newer message gets its own full second on the strip.
-  cancelInvoke("resetAnim");
-  invoke("resetAnim", 1.0f);
-}
+void Upgrades::showmsg(const std::string& m) { MessageStrip::show(*this, msg, a_msg, m); }
 
-void Upgrades::resetAnim() {
-  if (a_msg) a_msg->setBool("bool", false);
-}
+void Upgrades::resetAnim() { MessageStrip::hide(a_msg); }
 
 void Upgrades::gotoHome() {
   play(GlobalData::bclick);
