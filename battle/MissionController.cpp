@@ -118,8 +118,8 @@ void MissionController::describe(dl::Fields& f) {
 
 // Units and controls reach the battle through g; it must not outlive the scene that holds it.
 void MissionController::onDestroy() {
-  if (g == this) g = nullptr;
-  if (Battlefield::current == this) Battlefield::current = nullptr;
+  current_.release();
+  field_.release();
   Tile::current_choosed = nullptr;  // its site goes with this scene
 }
 
@@ -145,8 +145,8 @@ void MissionController::start() {
   markSharedSounds();
   if (GlobalData::mis != 0) setUpMission();
   delay = 60;
-  g = this;
-  Battlefield::current = this;
+  current_.take(this);
+  field_.take(this);
   cen.clear();
   hbar.clear();
   if (GlobalData::mis != 0 && act && mission) {

@@ -9,6 +9,7 @@
 #include "battle/LeakWatch.h"
 #include "battle/MDetails.h"
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
 #include "platform/GameObject.h"
 #include "units/Battlefield.h"
 #include "units/Economy.h"
@@ -249,4 +250,6 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   std::vector<Enemy*> byProgress_;
   long byProgressFrame_ = -1;
   int incc = 0;
+  dl::Current<MissionController> current_{g};
+  dl::Current<Battlefield> field_{Battlefield::current};
 };

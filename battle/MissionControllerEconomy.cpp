@@ -25,9 +25,6 @@ constexpr dl::Color kWhite{1, 1, 1, 1};
 constexpr dl::Color kDimmed{0.2f, 0.2f, 0.2f, 1};
 constexpr float kOfferedAlpha = 100.0f / 255.0f;
 
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
 void flag(dl::Animator* a, const char* f, bool on) {
   if (a) a->setBool(f, on);
 }

@@ -43,12 +43,12 @@ void AchievementScreen::describe(dl::Fields& f) {
 }
 
 void AchievementScreen::start() {
-  g = this;
+  current_.take(this);
   if (box) box->setActive(false);
 }
 
 void AchievementScreen::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 bool AchievementScreen::onBack() {

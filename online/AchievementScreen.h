@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
 #include "platform/Services.h"
 
 namespace dl {
@@ -51,4 +52,5 @@ class AchievementScreen : public dl::BehaviourOf<AchievementScreen> {
   void show(bool ok, const std::vector<dl::AchievementState>& answer);
   void fillPage();
   void fillRow(size_t row, const dl::AchievementState& a);
+  dl::Current<AchievementScreen> current_{g};
 };

@@ -40,12 +40,12 @@ void LeaderboardScreen::describe(dl::Fields& f) {
 }
 
 void LeaderboardScreen::start() {
-  g = this;
+  current_.take(this);
   if (box) box->setActive(false);
 }
 
 void LeaderboardScreen::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 bool LeaderboardScreen::onBack() {

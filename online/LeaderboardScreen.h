@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
 #include "platform/Services.h"
 
 namespace dl {
@@ -39,4 +40,5 @@ class LeaderboardScreen : public dl::BehaviourOf<LeaderboardScreen> {
 
  private:
   void show(bool ok, const dl::LeaderboardPage& page);
+  dl::Current<LeaderboardScreen> current_{g};
 };

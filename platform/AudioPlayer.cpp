@@ -94,4 +94,8 @@ void AudioPlayer::setVolume(float v) {
   if (voice_) Engine::get().audio().setVolume(voice_, volume_);
 }
 
+void play(AudioPlayer* p) {
+  if (p) p->play();
+}
+
 }  // namespace dl

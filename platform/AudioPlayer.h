@@ -43,4 +43,7 @@ class AudioPlayer : public Component {
   float volume_ = 1;
 };
 
+// Plays `p` when the scene has one; a screen's sounds are optional references.
+void play(AudioPlayer* p);
+
 }  // namespace dl

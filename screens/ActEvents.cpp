@@ -12,12 +12,6 @@
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
 
-namespace {
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
-}  // namespace
-
 void ActEvents::describe(dl::Fields& f) {
   f.ref("up", up);
   f.val("gid", gid);

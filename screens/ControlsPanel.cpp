@@ -18,9 +18,6 @@ constexpr int kPerColumn = 10;
 constexpr float kRowStep = 34, kTop = 160, kColumn = 290;
 constexpr const char* kHint = "Tap a key to change it, then press the new key. Esc keeps the old one.";
 
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
 
 dl::Text& label(dl::GameObject& o, const std::string& text, int size, dl::Color c) {
   auto& t = o.add<dl::Text>();

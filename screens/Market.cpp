@@ -9,6 +9,7 @@
 #include "platform/Ops.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "screens/MessageStrip.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
@@ -74,10 +75,6 @@ void setActive(dl::Component* c, bool on) {
 void setSprite(dl::Image* i, const std::string& s) {
   if (i) i->sprite = s;
 }
-void play(dl::AudioPlayer* a) {
-  if (a) a->play();
-}
-
 }  // namespace
 
 std::array<Market::Ladder, 4> Market::ladders() {
@@ -117,7 +114,7 @@ void Market::describe(dl::Fields& f) {
 }
 
 void Market::start() {
-  g = this;
+  current_.take(this);
   // A scene started on its own (development) has not been through the login's shared-state load.
   if (GlobalData::idata.empty()) GlobalData::loadShared();
   if (buy_fx) buy_fx->setVolume(PlayerRecord::fxv());
@@ -132,7 +129,7 @@ void Market::start() {
 }
 
 void Market::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 std::string Market::getGName(int n) {
@@ -416,16 +413,9 @@ void Market::unlockItem() {
   selGun(iid);
 }
 
-void Market::showmsg(const std::string& m) {
-  setText(msg, m);
-  if (a_msg) a_msg->setBool("bool", true);
-  cancelInvoke("resetAnim");
-  invoke("resetAnim", 1.0f);
-}
+void Market::showmsg(const std::string& m) { MessageStrip::show(*this, msg, a_msg, m); }
 
-void Market::resetAnim() {
-  if (a_msg) a_msg->setBool("bool", false);
-}
+void Market::resetAnim() { MessageStrip::hide(a_msg); }
 
 void Market::gotoHome() {
   play(GlobalData::bclick);

@@ -5,6 +5,7 @@
 
 #include "online/CoinPanelHost.h"
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
 
 namespace dl {
 class Animator;
@@ -90,4 +91,5 @@ class Market : public dl::BehaviourOf<Market>, public CoinPanelHost {
   void buyFeature(int row);
   void paid(int price);
   void refused(const std::string& m);
+  dl::Current<Market> current_{g};
 };

@@ -23,10 +23,6 @@ namespace {
 constexpr const char* kClosed = "You must finish the first battle";
 constexpr const char* kSignUp = "You have to sign up first";
 
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
-
 // The announcement's text form: a string as it is, anything else as the cloud wrote it.
 std::string textOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 }  // namespace
@@ -44,7 +40,7 @@ void MenuController::describe(dl::Fields& f) {
 }
 
 void MenuController::start() {
-  g = this;
+  current_.take(this);
   prog = PlayerRecord::prog();
   if (GlobalData::tmsc && !GlobalData::tmsc->isPlaying()) GlobalData::tmsc->play();
   if (open()) {
@@ -59,7 +55,7 @@ void MenuController::start() {
 }
 
 void MenuController::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 void MenuController::readAnnouncement() {

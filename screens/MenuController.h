@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
 
 namespace dl {
 class Image;
@@ -53,6 +54,7 @@ class MenuController : public dl::BehaviourOf<MenuController> {
 
  private:
   void readAnnouncement();
+  dl::Current<MenuController> current_{g};
 };
 
 // Registers the main menu, settings and help behaviours with their operations.

@@ -11,11 +11,6 @@
 #include "shell/SID.h"
 #include "shell/Toast.h"
 
-MissionPanel::~MissionPanel() {
-  if (st == this) st = nullptr;
-  if (GlobalData::csdata == this) GlobalData::csdata = nullptr;
-}
-
 void MissionPanel::describe(dl::Fields& f) {
   f.ref("imgs", imgs);
   f.ref("ims", ims);
@@ -26,8 +21,8 @@ void MissionPanel::describe(dl::Fields& f) {
 }
 
 void MissionPanel::start() {
-  st = this;
-  GlobalData::csdata = this;
+  current_.take(this);
+  chosen_.take(this);
   GlobalData::mis = 0;
   if (sid == 1) MissionSelect();
 }

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
+#include "shell/GlobalData.h"
 
 namespace dl {
 class GameObject;
@@ -24,7 +26,6 @@ class MissionPanel : public dl::BehaviourOf<MissionPanel> {
   dl::Text* txt = nullptr;
   dl::Image* out_back = nullptr;
 
-  ~MissionPanel() override;
   void describe(dl::Fields& f) override;
   void start() override;
 
@@ -36,4 +37,8 @@ class MissionPanel : public dl::BehaviourOf<MissionPanel> {
   bool toastShowing() const;
 
   static void registerOps();
+
+ private:
+  dl::Current<MissionPanel> current_{st};
+  dl::Current<MissionPanel> chosen_{GlobalData::csdata};
 };

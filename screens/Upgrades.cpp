@@ -16,6 +16,7 @@
 #include "platform/Visual.h"
 #include "screens/ActEvents.h"
 #include "screens/CustomBar.h"
+#include "screens/MessageStrip.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -29,9 +30,6 @@ constexpr const char* kEvolving = GPGSIds::achievement_evolving;
 const dl::Color kHidden{0, 0, 0, 0.01f};
 const dl::Color kSelected{0.5f, 0.5f, 0.5f, 0.6f};
 
-void play(dl::AudioPlayer* p) {
-  if (p) p->play();
-}
 
 // One stat of one gun's tables, with the rates widened to the float stats' shape.
 struct Ladder {
@@ -109,7 +107,7 @@ void Upgrades::describe(dl::Fields& f) {
 }
 
 void Upgrades::start() {
-  g = this;
+  current_.take(this);
   cur = 0;
   for (int a = 0; a < kStats; ++a)
     if (price[a]) priceX[a] = price[a]->obj().localPos.x;
@@ -128,7 +126,7 @@ void Upgrades::start() {
 }
 
 void Upgrades::onDestroy() {
-  if (g == this) g = nullptr;
+  current_.release();
 }
 
 const char* Upgrades::statName(int aid) {
@@ -303,17 +301,9 @@ void Upgrades::up(int aid) {
   }
 }
 
-void Upgrades::showmsg(const std::string& m) {
-  if (msg) msg->text = m;
-  if (a_msg) a_msg->setBool("bool", true);
-  // A newer message gets its own full second on the strip.
-  cancelInvoke("resetAnim");
-  invoke("resetAnim", 1.0f);
-}
+void Upgrades::showmsg(const std::string& m) { MessageStrip::show(*this, msg, a_msg, m); }
 
-void Upgrades::resetAnim() {
-  if (a_msg) a_msg->setBool("bool", false);
-}
+void Upgrades::resetAnim() { MessageStrip::hide(a_msg); }
 
 void Upgrades::gotoHome() {
   play(GlobalData::bclick);

@@ -5,6 +5,7 @@
 
 #include "online/CoinPanelHost.h"
 #include "platform/Behaviour.h"
+#include "platform/Current.h"
 
 namespace dl {
 class Animator;
@@ -92,4 +93,5 @@ class Upgrades : public dl::BehaviourOf<Upgrades>, public CoinPanelHost {
   void showStat(int aid, double current, double next, int cost, bool exactBar);
   void showOffer(int aid, const std::string& gain, const std::string& cost);
   void showDone(int aid);
+  dl::Current<Upgrades> current_{g};
 };
