@@ -1,4 +1,5 @@
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/Visual.h"
 #include "tests/platform/EngineFixture.h"
 
@@ -170,4 +171,53 @@ TEST_F(PickingTest, ATapOnALabelPressesTheButtonAroundIt) {
   EXPECT_EQ(engine->tapTarget(kCentre), &play);
   engine->tap(kCentre);
   EXPECT_EQ(menu.hits, 1);
+}
+
+// The tap area follows the sprite wherever its owner's transform, its zoom or the camera put it:
+// a tap just inside the edge reaches it, one just outside does not.
+TEST_F(PickingTest, TheTapAreaFollowsTheTransformAndTheCamera) {
+  struct Case {
+    const char* what;
+    void (*setup)(dl::Scene&, dl::GameObject& owner, dl::SpriteRenderer&);
+    Vec2 inside, outside;  // pixels from the screen centre, y down
+  };
+  const Case cases[] = {
+      {"as it stands", [](dl::Scene&, dl::GameObject&, dl::SpriteRenderer&) {}, {45, 45}, {55, 0}},
+      {"owner scaled twice", [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer&) { o.localScale = {2, 2}; },
+       {90, -90}, {110, 0}},
+      {"owner turned a quarter",
+       [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer& s) {
+         s.size = {2, 0.5f};
+         o.localRot = 90;
+       },
+       {0, -90}, {90, 0}},
+      {"zoomed about a point beside it",
+       [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer&) {
+         o.zoom = {2, 2};
+         o.zoomPivot = {1, 0};
+       },
+       {-190, 0}, {10, 0}},
+      {"off centre under a camera that follows",
+       [](dl::Scene& sc, dl::GameObject& o, dl::SpriteRenderer&) {
+         o.localPos = {3, 1};
+         sc.create("camera").add<dl::Camera>().obj().localPos = {3, 1};
+       },
+       {45, 0}, {-55, 0}},
+      {"a camera that sees twice as far",
+       [](dl::Scene& sc, dl::GameObject&, dl::SpriteRenderer&) {
+         sc.create("camera").add<dl::Camera>().orthographicSize = 7.2f;
+       },
+       {20, 20}, {30, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe& site = probed("site");
+    dl::SpriteRenderer& s = sprite(site.obj());
+    c.setup(scene(), site.obj(), s);
+    EXPECT_EQ(engine->pickAt(kCentre + c.inside), &s.obj());
+    EXPECT_EQ(engine->pickAt(kCentre + c.outside), nullptr);
+    std::vector<dl::GameObject*> roots = scene().roots();
+    for (dl::GameObject* o : roots) scene().destroy(o);
+    ticks(1);
+  }
 }

@@ -89,3 +89,19 @@ TEST_F(SceneTest, DestroyWaitsItsDelayThenTakesTheSubtreeOnce) {
     EXPECT_EQ(scene().find("healthbar", false), nullptr);
   }
 }
+
+// An object kept across scene loads keeps a destroy it was given before it was kept.
+TEST_F(SceneTest, AnObjectKeptAcrossScenesStillGoesWhenDue) {
+  Probe& music = probed("music");
+  probed("track", false, &music.obj());
+  dl::ObjHandle h = music.obj().handle();
+  Probe::ended = 0;
+  scene().destroy(&music.obj(), 0.25f);
+  engine->dontDestroyOnLoad(&music.obj());
+  ASSERT_EQ(engine->persistent().find("music", false), &music.obj());
+  ticks(20);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(Probe::ended, 2);
+  EXPECT_EQ(engine->persistent().find("music", false), nullptr);
+  EXPECT_EQ(engine->persistent().objectCount(), 1u) << "only its templates' root is left";
+}
