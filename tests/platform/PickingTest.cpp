@@ -183,6 +183,8 @@ TEST_F(PickingTest, TheTapAreaFollowsTheTransformAndTheCamera) {
   };
   const Case cases[] = {
       {"as it stands", [](dl::Scene&, dl::GameObject&, dl::SpriteRenderer&) {}, {45, 45}, {55, 0}},
+      {"pinned by its bottom left corner",
+       [](dl::Scene&, dl::GameObject&, dl::SpriteRenderer& s) { s.pivot = {0, 0}; }, {95, -95}, {-5, -50}},
       {"owner scaled twice", [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer&) { o.localScale = {2, 2}; },
        {90, -90}, {110, 0}},
       {"owner turned a quarter",

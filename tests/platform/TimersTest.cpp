@@ -53,21 +53,24 @@ TEST_F(TimersTest, ADelayedCallIsDroppedWhenCancelledOrItsOwnerGoes) {
   struct Case {
     const char* what;
     void (*undo)(Probe&);
+    bool othersPending;  // its calls of other names, just after
   };
   const Case cases[] = {
-      {"cancelled by name", [](Probe& p) { p.cancelInvoke("hit"); }},
-      {"all cancelled", [](Probe& p) { p.cancelInvoke(); }},
-      {"owner destroyed", [](Probe& p) { p.scene().destroy(&p.obj()); }},
-      {"owner switched off", [](Probe& p) { p.obj().setActive(false); }},
+      {"cancelled by name", [](Probe& p) { p.cancelInvoke("hit"); }, true},
+      {"all cancelled", [](Probe& p) { p.cancelInvoke(); }, false},
+      {"owner destroyed", [](Probe& p) { p.scene().destroy(&p.obj()); }, true},
+      {"owner switched off", [](Probe& p) { p.obj().setActive(false); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Probe& p = probed("turret");
     Probe& other = probed("other");
     p.invoke("hit", 0.2f);
+    p.invoke("setInt", 0.2f);
     other.invoke("hit", 0.2f);
     dl::ObjHandle h = p.obj().handle();
     c.undo(p);
+    EXPECT_EQ(p.isInvoking("setInt"), c.othersPending);
     ticks(20);
     if (dl::GameObject* o = h.get()) {
       EXPECT_EQ(p.hits, 0);
