@@ -95,6 +95,11 @@ void Scene::collect(double now) {
   std::erase_if(pending_, [&](const Pending& p) {
     GameObject* o = p.obj.get();
     if (!o) return true;
+    // Kept across scene loads since: the scene that owns it now takes it down.
+    if (o->scene_ != this) {
+      o->scene_->pending_.push_back(p);
+      return true;
+    }
     if (p.due > now + 1e-9) return false;
     due.push_back(o);
     return true;

@@ -144,6 +144,8 @@ Script::Args Script::split(const std::string& line, std::string& rest, std::stri
         break;
       }
       ++i;
+      // A rest that is one quoted text means that text, its escapes read as in any other word.
+      if (out.size() == 2 && line.find_first_not_of(" \t\r", i) == std::string::npos) rest = tok;
     } else {
       while (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) tok += line[i++];
     }
@@ -268,9 +270,9 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
       {"pointer-down", ScriptHost::Input::Down}, {"pointer-move", ScriptHost::Input::Move},
       {"pointer-up", ScriptHost::Input::Up}};
   if (auto p = pointer.find(c); p != pointer.end()) {
-    double x = 0, y = 0;
-    if (!need(2) || !parseFloat(a[1], x) || !parseFloat(a[2], y)) return c + " needs X Y";
-    host_.send(p->second, static_cast<float>(x), static_cast<float>(y));
+    float x = 0, y = 0;
+    if (!need(2) || !parseFloat32(a[1], x) || !parseFloat32(a[2], y)) return c + " needs X Y";
+    host_.send(p->second, x, y);
     return "";
   }
   if (c == "drag") return drag(a);
