@@ -112,7 +112,9 @@ class Basic {
     int n = 0;
     for (size_t i = 1; i < route.size(); ++i) {
       const dl::Vec2 a = route[i - 1]->position(), b = route[i]->position();
-      for (float k = 0; k <= 1; k += 0.05f) {
+      // Twenty samples a leg, summed in steps of 0.05 from its start (its end is the next one's start).
+      float k = 0;
+      for (int step = 0; step < 20; ++step, k += 0.05f) {
         const dl::Vec2 p = a + (b - a) * k;
         if (std::hypot(p.x - at.x, p.y - at.y) < reach) ++n;
       }

@@ -117,7 +117,7 @@ void MissionController::startMission() {
         next->text = "";
         if (level + 1 < static_cast<int>(ml.size())) {
           next->text = "NEXT : ";
-          describePhase(next->text, ml[static_cast<size_t>(level + 1)], "(shielded)");
+          describePhase(next->text, ml[static_cast<size_t>(level) + 1], "(shielded)");
         }
       }
       leadIn_ = true;

@@ -161,6 +161,7 @@ class Strong {
     Stats s;
     if (gid < 0 || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return s;
     const Gun* p = m.glist[static_cast<size_t>(gid)]->get<Gun>();
+    if (!p) return s;
     const GunUpdateDetails t(gid);
     const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
     const int f = GunUpdateDetails::storedLevel(gid, "rate");

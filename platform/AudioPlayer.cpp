@@ -8,7 +8,8 @@
 
 namespace dl {
 
-AudioPlayer::AudioPlayer(const AudioPlayer& o)
+// A copy belongs to no object until one takes it, so the base starts afresh.
+AudioPlayer::AudioPlayer(const AudioPlayer& o)  // NOLINT(bugprone-copy-constructor-init)
     : Component(), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume_(o.volume_) {}
 
 AudioPlayer::~AudioPlayer() {

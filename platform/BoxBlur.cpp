@@ -120,7 +120,7 @@ void store16(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i
 void horizontalX4(std::vector<uint8_t>& px, int w, int h, int r, const Divider& d, std::vector<uint8_t>& strip) {
   const DividerX8 div(d);
   const size_t n = static_cast<size_t>(w) * 4;
-  const size_t cols = static_cast<size_t>(w + 2 * r + 1);
+  const size_t cols = static_cast<size_t>(w) + 2 * static_cast<size_t>(r) + 1;
   strip.resize(cols * 16);
   for (int y0 = 0; y0 < h; y0 += 4) {
     uint8_t* rows[4];

@@ -56,6 +56,7 @@ std::unique_ptr<CloudProcess> CloudProcess::start(const std::string& binary, con
   }
   std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", db};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

@@ -115,6 +115,7 @@ std::vector<int> boxRadiiFor(float sigma) {
   float mIdeal = (12 * sigma * sigma - n * wl * wl - 4.0f * n * wl - 3.0f * n) / (-4.0f * wl - 4);
   int m = static_cast<int>(std::round(mIdeal));
   std::vector<int> radii;
+  radii.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) radii.push_back(((i < m ? wl : wu) - 1) / 2);
   return radii;
 }
@@ -181,8 +182,9 @@ void RasterMask::boxBlurRows(int radius) {
     for (int j = 0; j <= radius && j < w_; ++j) sum += src[static_cast<size_t>(j)];
     for (int x = 0; x < w_; ++x) {
       row[x] = std::max(0.0f, sum * inv);
-      if (x + radius + 1 < w_) sum += src[static_cast<size_t>(x + radius + 1)];
-      if (x - radius >= 0) sum -= src[static_cast<size_t>(x - radius)];
+      const int enters = x + radius + 1, leaves = x - radius;
+      if (enters < w_) sum += src[static_cast<size_t>(enters)];
+      if (leaves >= 0) sum -= src[static_cast<size_t>(leaves)];
     }
   }
 }

@@ -209,7 +209,7 @@ void RasterPaint::parseRadial(const nlohmann::json& j, const Bounds& shape) {
 
 Color RasterPaint::lookup(float t) const {
   t = std::clamp(t, 0.0f, 1.0f);
-  return lut_[static_cast<size_t>(t * (kLutSize - 1) + 0.5f)];
+  return lut_[static_cast<size_t>(t * (kLutSize - 1) + 0.5f)];  // NOLINT(bugprone-incorrect-roundings): t >= 0
 }
 
 Color RasterPaint::at(Point p) const {

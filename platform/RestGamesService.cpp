@@ -46,7 +46,7 @@ void RestGamesService::gamesSignIn(std::function<void(bool ok)> done) {
   auto state = state_;
   auto session = session_;
   const int generation = state->generation;
-  call("POST", "/v1/games:signIn", json::object(), [state, session, generation, done](const RestReply& reply) {
+  auto answered = [state, session, generation, done = std::move(done)](const RestReply& reply) {
     const std::string code = text(reply.body, "serverAuthCode"), email = text(reply.body, "email");
     const bool ok = reply.ok && state->generation == generation && !code.empty() && !email.empty();
     if (ok) {
@@ -58,7 +58,8 @@ void RestGamesService::gamesSignIn(std::function<void(bool ok)> done) {
       state->authenticated = false;  // the server refused the kept sign-in
     }
     if (done) done(ok);
-  });
+  };
+  call("POST", "/v1/games:signIn", json::object(), std::move(answered));
 }
 
 // A code works once, so it is handed out once.
@@ -186,7 +187,7 @@ void RestGamesService::passwordSignIn(const std::string& path, const json& body,
   auto state = state_;
   auto session = session_;
   const int generation = ++state->generation;
-  session->post(path, body, [state, session, generation, done](const RestReply& reply) {
+  session->post(path, body, [state, session, generation, done = std::move(done)](const RestReply& reply) {
     const std::string id = text(reply.body, "idToken"), refresh = text(reply.body, "refreshToken");
     if (state->generation != generation) {
       if (done) done(false, "replaced by a later sign-in");

@@ -74,7 +74,7 @@ void RestSession::authorized(Login login, Build build, RestDone done) {
 // Renews once and sends once more; a second refusal is the answer.
 void RestSession::renewThen(Login login, Build build, RestDone done) {
   auto self = shared_from_this();
-  renew(login, [self, login, build, done](bool ok, const RestReply& failure) {
+  renew(login, [self, login, build = std::move(build), done = std::move(done)](bool ok, const RestReply& failure) {
     if (!ok) {
       if (done) done(failure);
       return;
@@ -87,7 +87,7 @@ void RestSession::renew(Login login, std::function<void(bool, const RestReply&)>
   const std::string refresh = tokens(login).refresh;
   auto self = shared_from_this();
   post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", refresh}},
-       [self, login, refresh, done](const RestReply& reply) {
+       [self, login, refresh, done = std::move(done)](const RestReply& reply) {
          RestTokens& t = self->tokens(login);
          if (t.refresh != refresh) {  // signed out or signed in anew meanwhile
            done(false, RestReply{false, 0, nullptr, "signed out"});

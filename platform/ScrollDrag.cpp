@@ -32,6 +32,7 @@ std::vector<Handle<ScrollView>> ScrollDrag::viewsAt(Engine& e, Vec2 screen) {
   }
   std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
   std::vector<Handle<ScrollView>> out;
+  out.reserve(found.size());
   for (auto& f : found) out.emplace_back(f.second);
   return out;
 }

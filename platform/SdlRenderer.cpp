@@ -32,6 +32,8 @@ Color pressedLook(const Engine& e, const GameObject& o, Color c) {
 }
 
 SDL_Color toSdl(Color c) {
+  // Never negative after the clamp, so adding a half rounds.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
@@ -238,7 +240,7 @@ void SdlRenderer::drawParticles(Engine& e, const GameObject& o, const ParticleEf
     const Vec2 local[4] = {{-s / 2, s / 2}, {s / 2, s / 2}, {s / 2, -s / 2}, {-s / 2, -s / 2}};
     for (int i = 0; i < 4; ++i) {
       Vec2 world = base + q.pos + rotate(local[i], q.rot);
-      pts[static_cast<size_t>(i)] = o.ui ? e.toScreen(o, world) : e.toScreen(o, world);
+      pts[static_cast<size_t>(i)] = e.toScreen(o, world);
     }
     quad(tex, pts, 0, 1, 0, 1, c);
   }

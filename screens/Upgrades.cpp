@@ -135,7 +135,10 @@ const char* Upgrades::statName(int aid) {
 }
 
 double Upgrades::percent(int aid, double v) {
-  if (aid == Rate) return static_cast<double>(static_cast<int>(std::lround(v)) * 100 / GunUpdateDetails::m_rate);
+  if (aid == Rate) {
+    const int wholePercent = static_cast<int>(std::lround(v)) * 100 / GunUpdateDetails::m_rate;
+    return wholePercent;
+  }
   double full = aid == Damage ? GunUpdateDetails::m_strength
                 : aid == Speed ? GunUpdateDetails::m_speed
                                : GunUpdateDetails::m_range;

@@ -77,7 +77,7 @@ void HttpApi::install(httplib::Server& server) {
   });
   server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
     try {
-      std::rethrow_exception(ep);
+      std::rethrow_exception(std::move(ep));
     } catch (const std::exception& e) {
       logLine("error in " + req.method + " " + loggedPath(req.path) + ": " + e.what());
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -90,7 +91,7 @@ bool savePng(const dl::RgbaImage& img, const fs::path& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr, "usage: dustline_icon SPRITES_DIR NAME OUT_DIR SIZE...\n");
     return 2;
@@ -111,4 +112,13 @@ int main(int argc, char** argv) {
       return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {  // a sprite definition the drawing cannot read
+    std::fprintf(stderr, "dustline_icon: %s\n", e.what());
+    return 1;
+  }
 }

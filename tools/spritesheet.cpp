@@ -168,6 +168,7 @@ const std::vector<P> kPads = {{-5.5f, 0.8f}, {-3.0f, 0.6f},  {-2.9f, -1.7f}, {-5
 // The point `t` (0..1) of the way along a route, in pixels, with the travel direction.
 void along(const std::vector<P>& route, float t, P& at, P& dir) {
   std::vector<P> px;
+  px.reserve(route.size());
   for (P w : route) px.push_back(toPx(w));
   float total = 0;
   for (size_t i = 1; i < px.size(); ++i) total += std::hypot(px[i].x - px[i - 1].x, px[i].y - px[i - 1].y);
@@ -190,8 +191,9 @@ int battle(dl::SpriteLibrary& lib, const std::string& out, const std::string& ma
   if (!m) return 1;
   sheet.draw(*m, 0, 0);
   if (const RgbaImage* dot = lib.find("air_dot")) {
-    for (float t = 0.02f; t < 1; t += 0.035f) {
-      P at, dir;
+    float t = 0.02f;
+    for (int k = 0; k < 28; ++k, t += 0.035f) {  // 0.02 to 0.965 of the way
+      P at{}, dir{};
       along(kAir, t, at, dir);
       sheet.draw(*dot, int(at.x - dot->w / 2.0f), int(at.y - dot->h / 2.0f), 0.8f);
     }
@@ -218,7 +220,7 @@ int battle(dl::SpriteLibrary& lib, const std::string& out, const std::string& ma
     sheet.draw(part, x, y);
   };
   for (int i = 0; i < 6; ++i) {
-    P at, dir;
+    P at{}, dir{};
     along(kPath, groundAt[i], at, dir);
     if (const RgbaImage* e = need(lib, ground[i])) {
       sheet.drawTurned(*e, at.x, at.y, dir.x, dir.y);
@@ -227,7 +229,7 @@ int battle(dl::SpriteLibrary& lib, const std::string& out, const std::string& ma
   }
   const RgbaImage* shadow = lib.find("air_shadow");
   for (int i = 0; i < 4; ++i) {
-    P at, dir;
+    P at{}, dir{};
     along(kAir, airAt[i], at, dir);
     const RgbaImage* e = need(lib, air[i]);
     if (!e) continue;
@@ -247,7 +249,7 @@ int battle(dl::SpriteLibrary& lib, const std::string& out, const std::string& ma
   if (const RgbaImage* fire = lib.find("fire_puff")) sheet.draw(*fire, 500, 300);
   if (const RgbaImage* smoke = lib.find("smoke_puff")) sheet.draw(*smoke, 520, 280);
   if (const RgbaImage* ring = lib.find("shield_ring")) {
-    P at, dir;
+    P at{}, dir{};
     along(kPath, groundAt[3], at, dir);
     sheet.draw(*ring, int(at.x - 50), int(at.y - 50));
   }

@@ -28,6 +28,7 @@ TEST(CloudOptions, FlagsAndTheLoopbackRule) {
     std::vector<std::string> words = {"dustline-cloud"};
     words.insert(words.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size());
     for (auto& w : words) argv.push_back(w.data());
     std::string error;
     const auto o = CloudOptions::parse(static_cast<int>(argv.size()), argv.data(), error);
@@ -46,6 +47,7 @@ TEST(CloudOptions, FlagsAndTheLoopbackRule) {
 TEST(CloudOptions, AdminTakesTheRestOfTheLine) {
   std::vector<std::string> words = {"dustline-cloud", "--db", "x.db", "admin", "set-message", "--listen is text here"};
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (auto& w : words) argv.push_back(w.data());
   std::string error;
   const auto o = CloudOptions::parse(static_cast<int>(argv.size()), argv.data(), error);

@@ -20,6 +20,7 @@ TEST(MainThreadQueueTest, TasksPostedFromOtherThreadsRunOnTheDrainingThread) {
   std::atomic<int> ranElsewhere{0};
   int ran = 0;
   std::vector<std::thread> posters;
+  posters.reserve(4);
   for (int t = 0; t < 4; ++t)
     posters.emplace_back([&] {
       for (int i = 0; i < 1000; ++i)
@@ -60,7 +61,9 @@ TEST(OfflineServicesTest, AnswerNotSignedInAndOnlyFromTheQueue) {
   dl::MainThreadQueue queue;
   dl::Services services = dl::Services::offline(queue);
   Answers answers;
-  auto flag = [&](std::string name) { return [&answers, name](bool ok) { answers.push_back(name + "=" + (ok ? "ok" : "no")); }; };
+  auto flag = [&](const std::string& name) {
+    return [&answers, name](bool ok) { answers.push_back(name + "=" + (ok ? "ok" : "no")); };
+  };
   auto& games = *services.games;
   games.configure(dl::GamesConfig{true, true, true, false});
   games.activate();
@@ -78,12 +81,12 @@ TEST(OfflineServicesTest, AnswerNotSignedInAndOnlyFromTheQueue) {
   services.cloud->root().child("users").getOnce([&](bool ok, const dl::CloudSnapshot& snap) {
     answers.push_back(std::string("get=") + (ok ? "ok" : "no") + (snap.exists ? "exists" : ""));
   });
-  services.cloud->root().child("users").set(1, [&](bool ok, std::string error) {
+  services.cloud->root().child("users").set(1, [&](bool ok, const std::string& error) {
     answers.push_back(std::string("set=") + (ok ? "ok" : "no") + error);
   });
   services.ads->setListener(dl::AdsListener{
-      .onRewardedFailedToLoad = [&](std::string e) { answers.push_back("rewardedLoad=" + e); },
-      .onRewardedFailedToShow = [&](std::string e) { answers.push_back("rewardedShow=" + e); },
+      .onRewardedFailedToLoad = [&](const std::string& e) { answers.push_back("rewardedLoad=" + e); },
+      .onRewardedFailedToShow = [&](const std::string& e) { answers.push_back("rewardedShow=" + e); },
   });
   services.ads->initialize(flag("ads"));
   services.ads->loadRewarded("unit");
@@ -156,7 +159,7 @@ class CloudRefTest : public ::testing::Test {
   // Runs a set on the ref and reports the error it completed with ("" when it went through).
   std::string setError(const dl::CloudRef& ref, const nlohmann::json& value) {
     std::string result = "no answer";
-    ref.set(value, [&](bool ok, std::string error) { result = ok ? "" : error; });
+    ref.set(value, [&](bool ok, const std::string& error) { result = ok ? "" : error; });
     EXPECT_EQ(result, "no answer") << "answered inside the call";
     queue.drain();
     return result;
@@ -193,8 +196,8 @@ TEST_F(CloudRefTest, ARefusedRefPoisonsItsChildrenAndEveryOperation) {
   EXPECT_NE(setError(bad, 1), "");
   bool answered = false, okay = true;
   bad.getOnce([&](bool ok, const dl::CloudSnapshot&) { answered = true, okay = ok; });
-  bad.remove([&](bool ok, std::string) { okay = okay && ok; });
-  bad.update({{"x", 1}}, [&](bool ok, std::string) { okay = okay && ok; });
+  bad.remove([&](bool ok, const std::string&) { okay = okay && ok; });
+  bad.update({{"x", 1}}, [&](bool ok, const std::string&) { okay = okay && ok; });
   EXPECT_FALSE(answered);
   queue.drain();
   EXPECT_TRUE(answered);
@@ -209,13 +212,13 @@ TEST_F(CloudRefTest, KeysInsideWrittenValuesObeyTheSameRule) {
   EXPECT_NE(setError(user, {{"list", nlohmann::json::array({nlohmann::json{{"$x", 1}}})}}), "");
 
   std::string updateError = "no answer";
-  user.update({{"../admin", 1}}, [&](bool ok, std::string e) { updateError = ok ? "" : e; });
+  user.update({{"../admin", 1}}, [&](bool ok, const std::string& e) { updateError = ok ? "" : e; });
   queue.drain();
   EXPECT_NE(updateError, "");
-  user.update(5, [&](bool ok, std::string e) { updateError = ok ? "" : e; });
+  user.update(5, [&](bool ok, const std::string& e) { updateError = ok ? "" : e; });
   queue.drain();
   EXPECT_NE(updateError, "");
-  user.update({{"gold", 5}}, [&](bool ok, std::string e) { updateError = ok ? "" : e; });
+  user.update({{"gold", 5}}, [&](bool ok, const std::string& e) { updateError = ok ? "" : e; });
   queue.drain();
   EXPECT_EQ(updateError, "");
   EXPECT_EQ(cloud.calls, (std::vector<std::string>{R"(set users/ana {"best":{"waves":3}})",

@@ -181,7 +181,7 @@ TEST_F(TutorialTest, MarketDialogueStartsAfter120TicksTypesWithTheLetterSoundAnd
   EXPECT_EQ(t.sec, 120);
   EXPECT_EQ(t.did, 1);
   const std::vector<std::string> lines = *t.dialogue(-2);
-  const std::string first = lines[0].rfind("@", 0) == 0 ? lines[0].substr(lines[0].find('#', 3) + 1) : lines[0];
+  const std::string first = lines[0].rfind('@', 0) == 0 ? lines[0].substr(lines[0].find('#', 3) + 1) : lines[0];
   EXPECT_EQ(typed(t), first.substr(0, 1)) << "the first letter comes with the first line";
 
   // Half a second at 0.02 s a letter: 25 more letters.
@@ -352,7 +352,7 @@ TEST_F(TutorialTest, BattlesBeginTheDialogueOfTheirMission) {
     ticks(130);
     if (c.shows) {
       const std::string& first = (*t->dialogue(c.mission))[0];
-      const std::string text = first.rfind("@", 0) == 0 ? first.substr(first.find('#', 3) + 1) : first;
+      const std::string text = first.rfind('@', 0) == 0 ? first.substr(first.find('#', 3) + 1) : first;
       ASSERT_FALSE(typed(*t).empty());
       EXPECT_EQ(text.rfind(typed(*t), 0), 0u) << "mission " << c.mission << " types its own first line";
     } else {

@@ -42,7 +42,7 @@ void DemoWithAllUnits(benchmark::State& state) {
     for (auto& e : m->cen)
       if (Enemy* en = e.get(); en && en->fhealth < 100000) en->health = en->fhealth = 100000;
   }
-  for (auto _ : state) engine->tick(1.0f / 60);
+  for ([[maybe_unused]] auto _ : state) engine->tick(1.0f / 60);
   state.counters["units"] = static_cast<double>(m->liveEnemies());
   state.SetItemsProcessed(state.iterations());
 }
@@ -65,7 +65,8 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
     dl::GameObject& g = scene.instantiate(*tmpl);
     g.setActive(true);
     const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(), b = m->path[static_cast<size_t>(2 + i % 8)]->position();
-    g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(i / 8) / 3.0f) + dl::Vec2{0.6f, 0.6f});
+    const int row = i / 8;
+    g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
     g.get<Gun>()->unlim = true;
   }
   while (static_cast<int>(m->cen.size()) < m->phase_e_count) {
@@ -76,7 +77,7 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
         en->movespeed = 0.02f;  // they stay in the guns' reach while it is measured
       }
   }
-  for (auto _ : state) engine->tick(1.0f / 60);
+  for ([[maybe_unused]] auto _ : state) engine->tick(1.0f / 60);
   int bullets = 0;
   for (auto* b : scene.behaviours(true)) bullets += b->kind() == "Bullet";
   state.counters["units"] = static_cast<double>(m->liveEnemies());
@@ -120,7 +121,7 @@ void WholeMissionAtSpeedFour(benchmark::State& state) {
   const int mission = static_cast<int>(state.range(0));
   playMission(*engine, 2, mission);  // warm-up: renders the sounds the mission plays
   long gameTicks = 0;
-  for (auto _ : state) gameTicks += playMission(*engine, 2, mission, &state);
+  for ([[maybe_unused]] auto _ : state) gameTicks += playMission(*engine, 2, mission, &state);
   countRealTime(state, gameTicks);
 }
 BENCHMARK(WholeMissionAtSpeedFour)->Arg(14)->Arg(22)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -129,7 +130,7 @@ BENCHMARK(WholeMissionAtSpeedFour)->Arg(14)->Arg(22)->Unit(benchmark::kMilliseco
 // loads and the sounds it makes on the way.
 void BotMissionWithStartUp(benchmark::State& state) {
   long gameTicks = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto engine = boot();
     engine->addFrameHook(BattleBot::make("basic", *engine));
     gameTicks += playMission(*engine, 1, 0);

@@ -25,7 +25,7 @@ dl::RgbaImage frame() {
 void BlurFrame(benchmark::State& state, void (*blur)(dl::RgbaImage&, int, int)) {
   const dl::RgbaImage src = frame();
   const int radius = static_cast<int>(state.range(0)), passes = static_cast<int>(state.range(1));
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
     dl::RgbaImage img = src;
     state.ResumeTiming();

@@ -459,6 +459,7 @@ TEST_F(MixerAudioOutTest, VoiceIdsDoNotAnswerForALaterVoiceOnTheSameChannel) {
 
 TEST_F(MixerAudioOutTest, SixtyFourVoicesAtOnceThenRefuses) {
   std::vector<int> voices;
+  voices.reserve(dl::MixerAudioOut::kChannels);
   for (int i = 0; i < dl::MixerAudioOut::kChannels; ++i) voices.push_back(out_.play(clip_, 0.1f, i % 2 == 0));
   EXPECT_TRUE(std::all_of(voices.begin(), voices.end(), [](int v) { return v > 0; }));
   dl::setLogSink([](const std::string&) {});
