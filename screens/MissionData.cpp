@@ -116,8 +116,7 @@ void MissionData::gotoMission(int mid) {
     if (panel && panel->loading) panel->loading->setActive(true);
     SLoader::Load(SID::Act1);
   } else if (Act::currentAct == 2) {
-    auto zat = GlobalData::idata.find(GlobalData::ZAT);
-    if (zat != GlobalData::idata.end() && zat->second) {
+    if (GlobalData::unlocked(GlobalData::ZAT)) {
       if (panel && panel->loading) panel->loading->setActive(true);
       SLoader::Load(SID::Act2);
     } else if (panel) {

@@ -48,6 +48,14 @@ class EconomyTest : public BattleFixture {
   ActEvents& events() { return *object("ActEvents")->get<ActEvents>(); }
 };
 
+// A battle started on its own (--scene) reads the items before any load; the market that follows
+// must still find the map empty, or it would never load the save's purchases.
+TEST_F(EconomyTest, ABattleReadsTheItemsWithoutFillingAnUnloadedMap) {
+  GlobalData::idata.clear();
+  enter(1, 1);
+  EXPECT_TRUE(GlobalData::idata.empty());
+}
+
 TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
   PlayerRecord::setCoins(3000);
   MissionController& m = enter(1, 3, 300);

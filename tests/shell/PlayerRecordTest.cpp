@@ -116,6 +116,9 @@ TEST_F(PlayerRecordTest, ItemsCountAsBoughtOnlyAtExactlyOneAndTalosAlways) {
   EXPECT_TRUE(GlobalData::idata.at("SOLO"));
   EXPECT_FALSE(GlobalData::idata.at("BLOB"));
   EXPECT_TRUE(GlobalData::idata.at("TALOS"));
+  for (const char* key : {"SOLO", "TALOS"}) EXPECT_TRUE(GlobalData::unlocked(key)) << key;
+  for (const char* key : {"BORS", "BLOB", "SOL0", "solo", ""}) EXPECT_FALSE(GlobalData::unlocked(key)) << key;
+  EXPECT_EQ(GlobalData::idata.size(), GlobalData::itemKeys().size()) << "a mistyped read added a key";
 }
 
 TEST_F(PlayerRecordTest, NotSignedInWhileOffline) { EXPECT_FALSE(GlobalData::authentic()); }
