@@ -221,7 +221,7 @@ void Market::setCategory(int cid) {
     if (cid == 4) {
       int v = featureValue(static_cast<int>(r));
       setSprite(img, featurePicture(static_cast<int>(r), v));
-      owned = r == 2 ? v > 300 : r == 3 ? v > 1 : v != PlayerRecord::kNotBought;
+      owned = r == 2 ? v > PlayerRecord::kDefaultIntgp : r == 3 ? v > 1 : v != PlayerRecord::kNotBought;
     } else {
       setSprite(img, rows[r].picture);
       owned = GlobalData::unlocked(rows[r].name);

@@ -13,7 +13,6 @@
 namespace {
 constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr float kDefaultVolume = 0.5f;
 
 dl::PrefsStore& store() { return dl::Engine::get().prefs(); }
 
@@ -36,16 +35,16 @@ int readInt(const std::string& key, int def, int lo = kIntMin, int hi = kIntMax)
 
 // NaN has no nearest end, so it reads as the default.
 float readVolume(const std::string& key) {
-  const float v = store().getFloat(key, kDefaultVolume);
-  const float read = std::isnan(v) ? kDefaultVolume : std::clamp(v, 0.0f, 1.0f);
+  const float v = store().getFloat(key, PlayerRecord::kDefaultVolume);
+  const float read = std::isnan(v) ? PlayerRecord::kDefaultVolume : std::clamp(v, 0.0f, 1.0f);
   if (read != v) noteOutOfRange(key, std::to_string(v), std::to_string(read));
   return read;
 }
 }  // namespace
 
-int PlayerRecord::coins() { return readInt(COINS, 0, 0, kIntMax); }
+int PlayerRecord::coins() { return readInt(COINS, kDefaultCoins, 0, kIntMax); }
 void PlayerRecord::setCoins(int v) { store().setInt(COINS, v); }
-int PlayerRecord::prog() { return readInt(PROG, 1, 1, kLastProg); }
+int PlayerRecord::prog() { return readInt(PROG, kDefaultProg, 1, kLastProg); }
 int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
 void PlayerRecord::setProg(int v) { store().setInt(PROG, v); }
 std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
@@ -55,9 +54,9 @@ int PlayerRecord::rrt() { return readInt(RRT, kNotBought); }
 void PlayerRecord::setRrt(int v) { store().setInt(RRT, v); }
 int PlayerRecord::brt() { return readInt(BRT, kNotBought); }
 void PlayerRecord::setBrt(int v) { store().setInt(BRT, v); }
-int PlayerRecord::intgp() { return readInt(INTGP, 300); }
+int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp); }
 void PlayerRecord::setIntgp(int v) { store().setInt(INTGP, v); }
-int PlayerRecord::bid() { return readInt(BID, 1, 1, 4); }
+int PlayerRecord::bid() { return readInt(BID, kDefaultBid, 1, 4); }
 void PlayerRecord::setBid(int v) { store().setInt(BID, v); }
 bool PlayerRecord::item(const std::string& itemKey) { return readInt(itemKey, 0) == 1; }
 void PlayerRecord::setItem(const std::string& itemKey) { store().setInt(itemKey, 1); }
@@ -75,19 +74,19 @@ float PlayerRecord::mv() { return readVolume(MV); }
 void PlayerRecord::setMv(float v) { store().setFloat(MV, v); }
 float PlayerRecord::fxv() { return readVolume(FXV); }
 void PlayerRecord::setFxv(float v) { store().setFloat(FXV, v); }
-bool PlayerRecord::ingmm() { return readInt(INGMM, 0) == 1; }
+bool PlayerRecord::ingmm() { return readInt(INGMM, kDefaultMuted) == 1; }
 void PlayerRecord::setIngmm(bool muted) { store().setInt(INGMM, muted ? 1 : 0); }
 bool PlayerRecord::leakPanel() { return readInt(LEAKS, 1) != 0; }
 void PlayerRecord::setLeakPanel(bool shown) { store().setInt(LEAKS, shown ? 1 : 0); }
-bool PlayerRecord::ingfxv() { return readInt(INGFXV, 0) == 1; }
+bool PlayerRecord::ingfxv() { return readInt(INGFXV, kDefaultMuted) == 1; }
 int PlayerRecord::uiScale() {
-  const int v = readInt(UI_SCALE, 100, 100, 150);
+  const int v = readInt(UI_SCALE, kDefaultUiScale, 100, 150);
   const int step = (v - 100 + 12) / 25 * 25 + 100;
   if (step != v) noteOutOfRange(UI_SCALE, std::to_string(v), std::to_string(step));
   return step;
 }
 void PlayerRecord::setUiScale(int percent) { store().setInt(UI_SCALE, percent); }
-int PlayerRecord::palette() { return readInt(PALETTE, 0, 0, 1); }
+int PlayerRecord::palette() { return readInt(PALETTE, kDefaultPalette, 0, 1); }
 void PlayerRecord::setPalette(int id) { store().setInt(PALETTE, id); }
 void PlayerRecord::setIngfxv(bool muted) { store().setInt(INGFXV, muted ? 1 : 0); }
 std::string PlayerRecord::email() { return store().getString(EMAIL, ""); }
@@ -103,10 +102,20 @@ PlayerRecord::Batch::~Batch() { store().endBatch(); }
 
 std::vector<PlayerRecord::Key> PlayerRecord::fixedKeys() {
   return {
-      {COINS, 'i', 0, ""},     {PROG, 'i', 1, ""},     {RRT, 'i', kNotBought, ""}, {BRT, 'i', kNotBought, ""},
-      {INTGP, 'i', 300, ""},   {BID, 'i', 1, ""},      {MV, 'f', 0.5, ""},         {FXV, 'f', 0.5, ""},
-      {INGMM, 'i', 0, ""},     {INGFXV, 'i', 0, ""},   {EMAIL, 's', 0, ""},        {TC, 's', 0, ""},
-      {UI_SCALE, 'i', 100, ""}, {PALETTE, 'i', 0, ""},
+      {COINS, 'i', kDefaultCoins, ""},
+      {PROG, 'i', kDefaultProg, ""},
+      {RRT, 'i', kNotBought, ""},
+      {BRT, 'i', kNotBought, ""},
+      {INTGP, 'i', kDefaultIntgp, ""},
+      {BID, 'i', kDefaultBid, ""},
+      {MV, 'f', kDefaultVolume, ""},
+      {FXV, 'f', kDefaultVolume, ""},
+      {INGMM, 'i', kDefaultMuted, ""},
+      {INGFXV, 'i', kDefaultMuted, ""},
+      {EMAIL, 's', 0, ""},
+      {TC, 's', 0, ""},
+      {UI_SCALE, 'i', kDefaultUiScale, ""},
+      {PALETTE, 'i', kDefaultPalette, ""},
   };
 }
 

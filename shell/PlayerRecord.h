@@ -25,6 +25,15 @@ class PlayerRecord {
   static constexpr const char* UNAME = "u_name";
   static constexpr int kNotBought = 1000;  // "rrt"/"brt" before the first purchase
   static constexpr int kLastProg = 25;     // every mission of both acts open
+  // What a fresh record reads, written only here: the readers and fixedKeys() both use them.
+  static constexpr int kDefaultCoins = 0;
+  static constexpr int kDefaultProg = 1;
+  static constexpr int kDefaultIntgp = 300;  // the GP a battle starts with before any purchase
+  static constexpr int kDefaultBid = 1;      // the first builder
+  static constexpr float kDefaultVolume = 0.5f;
+  static constexpr int kDefaultMuted = 0;
+  static constexpr int kDefaultUiScale = 100;
+  static constexpr int kDefaultPalette = 0;
 
   static int coins();
   static void setCoins(int v);
