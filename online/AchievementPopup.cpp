@@ -85,6 +85,8 @@ dl::Routine AchievementPopup::play() {
   if (GlobalData::achivement) GlobalData::achivement->play();
   root->setActive(true);
   const float total = kFade + kSeconds + kFade;
+  // A clock summing frame times, not a count of fixed steps.
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
   for (float t = 0; t < total; t += dl::Engine::get().deltaTime()) {
     root->alpha = t < kFade ? t / kFade : t > kFade + kSeconds ? (total - t) / kFade : 1.0f;
     co_await dl::frames(1);

@@ -78,7 +78,7 @@ class OnlineScreensTest : public GameFixture {
     }
     return cond();
   }
-  bool answered(std::function<void(std::function<void(bool)>)> call) {
+  bool answered(const std::function<void(std::function<void(bool)>)>& call) {
     bool done = false, ok = false;
     call([&](bool o) { done = true, ok = o; });
     return until([&] { return done; }) && ok;

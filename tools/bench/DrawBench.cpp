@@ -55,7 +55,7 @@ void DrawBusyFrame(benchmark::State& state) {
   {
     dl::SdlRenderer draw(r);
     draw.draw(*engine);  // the first frame makes the textures
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
       draw.draw(*engine);
       SDL_RenderPresent(r);
     }
