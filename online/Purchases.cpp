@@ -57,9 +57,9 @@ void Purchases::start() {
     subscriber = this;
     a->setListener(dl::AdsListener{
         .onRewardedLoaded = on(&Purchases::onLoaded),
-        .onRewardedFailedToLoad = [self, this](std::string) { if (self) onFailedToLoad(); },
+        .onRewardedFailedToLoad = [self, this](const std::string&) { if (self) onFailedToLoad(); },
         .onRewardedOpening = on(&Purchases::onOpening),
-        .onRewardedFailedToShow = [self, this](std::string) { if (self) onFailedToShow(); },
+        .onRewardedFailedToShow = [self, this](const std::string&) { if (self) onFailedToShow(); },
         .onRewardEarned = [self, this](double amount) { if (self) onEarned(amount); },
         .onRewardedClosed = on(&Purchases::onClosed),
     });
