@@ -10,7 +10,7 @@ class Current {
  public:
   explicit Current(T*& slot) : slot_(slot) {}
   Current(const Current& o) : slot_(o.slot_) {}
-  Current& operator=(const Current&) { return *this; }
+  Current& operator=(const Current&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment): copies nothing
   ~Current() { release(); }
 
   void take(T* self) {

@@ -13,7 +13,7 @@ struct Freed {
 };
 
 Routine stepsAfter(int* steps, bool* freed, std::function<dl::WaitAwaiter()> wait) {
-  Freed f{freed};
+  [[maybe_unused]] Freed f{freed};  // marks the frame freed when it goes
   for (;;) {
     ++*steps;
     co_await wait();
