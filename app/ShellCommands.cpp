@@ -81,16 +81,23 @@ std::string clipboard(dl::Script& s, const dl::Script::Args&, const std::string&
 
 // The sign-in as a player sees it, the password never shown: only how many bytes it holds.
 std::string online(dl::Script& s, const dl::Script::Args&, const std::string&) {
-  nlohmann::json j = {{"signed_in", !GlobalData::email.empty()}, {"authenticated", GlobalData::authentic()},
-                      {"email", GlobalData::email}, {"pending", dl::HttpClient::outstanding()},
-                      {"status", nullptr}, {"dialog", nullptr}};
-  s.engine().scene().each([&](dl::GameObject& o) {
-    for (auto* pg : o.getAll<PlayGame>())
-      if (!pg->log_user && j["status"].is_null() && (pg->inout_text || pg->stat)) j["status"] = pg->msg;
-    if (auto* d = o.get<SignInDialog>(); d && d->isOpen())
-      j["dialog"] = {{"focus", d->focused() == 0 ? "email" : "password"}, {"email", d->email()},
-                     {"create", d->creating()}, {"refusal", d->refusal()}};
-  }, true);
+  nlohmann::json j = {{"signed_in", !GlobalData::email.empty()},
+                      {"authenticated", GlobalData::authentic()},
+                      {"email", GlobalData::email},
+                      {"pending", dl::HttpClient::outstanding()},
+                      {"status", nullptr},
+                      {"dialog", nullptr}};
+  s.engine().scene().each(
+      [&](dl::GameObject& o) {
+        for (auto* pg : o.getAll<PlayGame>())
+          if (!pg->log_user && j["status"].is_null() && (pg->inout_text || pg->stat)) j["status"] = pg->msg;
+        if (auto* d = o.get<SignInDialog>(); d && d->isOpen())
+          j["dialog"] = {{"focus", d->focused() == 0 ? "email" : "password"},
+                         {"email", d->email()},
+                         {"create", d->creating()},
+                         {"refusal", d->refusal()}};
+      },
+      true);
   s.print(j.dump());
   return "";
 }

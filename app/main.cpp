@@ -1,14 +1,14 @@
+#include <iostream>
 #include "battle/BattleBot.h"
 #include "platform/Engine.h"
-#include <iostream>
 
 #include "app/GameRegistry.h"
-#include "platform/App.h"
-#include "screens/Campaign.h"
-#include "platform/Cli.h"
 #include "online/AchievementPopup.h"
-#include "shell/SaveNotice.h"
+#include "platform/App.h"
+#include "platform/Cli.h"
+#include "screens/Campaign.h"
 #include "shell/SID.h"
+#include "shell/SaveNotice.h"
 
 int main(int argc, char** argv) {
   dl::CliOptions opts;

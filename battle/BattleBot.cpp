@@ -47,7 +47,8 @@ class Basic {
   bool refuel(MissionController& m) {
     for (Tile* t : m.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() || !m.economy().affords(Economy::refillPrice(*g)))
+      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() ||
+          !m.economy().affords(Economy::refillPrice(*g)))
         continue;
       const dl::Vec2 at = t->obj().position();
       if (m.rpos.x == at.x && m.rpos.y == at.y) {
@@ -81,7 +82,8 @@ class Basic {
     for (auto& [site, h] : m.at_guns)
       if (Gun* g = h.get()) (g->air ? antiAir : ground) += 1;
     auto affordable = [&](int gid) {
-      if (!unlocked(m, gid) || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return false;
+      if (!unlocked(m, gid) || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)])
+        return false;
       return m.gp >= Economy::buildPrice(*m.glist[static_cast<size_t>(gid)]->get<Gun>());
     };
     if (airComing(m) && antiAir * 2 <= ground) {

@@ -29,7 +29,7 @@ class BotHands {
   void observe(uint64_t fingerprint, long frame);
   bool givenUp(const std::string& key) const;
 
-  static constexpr int kRefusals = 4;       // unchanged answers before an action is given up
+  static constexpr int kRefusals = 4;         // unchanged answers before an action is given up
   static constexpr long kGiveUpFrames = 900;  // how long it stays given up
 
  private:

@@ -40,7 +40,8 @@ void LeakPanel::show(const LeakReport& r) {
   if (!panel) return;
   const int n = r.count();
   if (title)
-    title->text = "PHASE " + std::to_string(r.phase) + ": " + std::to_string(n) + (n == 1 ? " UNIT" : " UNITS") + " GOT THROUGH";
+    title->text =
+        "PHASE " + std::to_string(r.phase) + ": " + std::to_string(n) + (n == 1 ? " UNIT" : " UNITS") + " GOT THROUGH";
   const std::vector<std::string> text = r.lines();
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i]) lines[i]->text = i < text.size() ? text[i] : "";
@@ -65,7 +66,8 @@ void LeakPanel::showStrip(size_t s, bool air, const LeakReport& r) {
     img->size.x = std::max(3.0f, stripWidth * static_cast<float>(u.to - u.from) / 100.0f);
   }
   for (; g < kGapsPerStrip; ++g)
-    if (s * kGapsPerStrip + g < gaps.size() && gaps[s * kGapsPerStrip + g]) gaps[s * kGapsPerStrip + g]->obj().setActive(false);
+    if (s * kGapsPerStrip + g < gaps.size() && gaps[s * kGapsPerStrip + g])
+      gaps[s * kGapsPerStrip + g]->obj().setActive(false);
   for (const LeakReport::Through& t : r.through) {
     if (t.air != air || t.lostAt < 0 || k >= kMarksPerStrip) continue;
     dl::Image* img = s * kMarksPerStrip + k < marks.size() ? marks[s * kMarksPerStrip + k] : nullptr;
@@ -75,7 +77,8 @@ void LeakPanel::showStrip(size_t s, bool air, const LeakReport& r) {
     img->obj().localPos.x = -stripWidth / 2 + stripWidth * static_cast<float>(t.lostAt) / 100.0f;
   }
   for (; k < kMarksPerStrip; ++k)
-    if (s * kMarksPerStrip + k < marks.size() && marks[s * kMarksPerStrip + k]) marks[s * kMarksPerStrip + k]->obj().setActive(false);
+    if (s * kMarksPerStrip + k < marks.size() && marks[s * kMarksPerStrip + k])
+      marks[s * kMarksPerStrip + k]->obj().setActive(false);
 }
 
 void LeakPanel::closeLeaks() {

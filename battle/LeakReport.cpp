@@ -28,7 +28,8 @@ std::vector<std::string> LeakReport::lines() const {
   for (const Through& t : through) {
     std::string line = std::to_string(t.count) + " " + t.kind + " - ";
     if (t.lostAt < 0) line += "no gun reached " + std::string(t.count > 1 ? "them" : "it");
-    else line += "the last gun lost " + std::string(t.count > 1 ? "them" : "it") + " at " + std::to_string(t.lostAt) + "%";
+    else
+      line += "the last gun lost " + std::string(t.count > 1 ? "them" : "it") + " at " + std::to_string(t.lostAt) + "%";
     out.push_back(line);
   }
   return out;

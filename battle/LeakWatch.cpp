@@ -26,7 +26,8 @@ std::vector<LeakWatch::Reach> reaches(const MissionController& m, bool air) {
 }
 
 bool inReach(dl::Vec2 p, const std::vector<LeakWatch::Reach>& guns) {
-  return std::any_of(guns.begin(), guns.end(), [p](const LeakWatch::Reach& g) { return (p - g.at).length() < g.range; });
+  return std::any_of(guns.begin(), guns.end(),
+                     [p](const LeakWatch::Reach& g) { return (p - g.at).length() < g.range; });
 }
 
 int percent(float distance, float total) {

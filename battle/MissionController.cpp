@@ -23,7 +23,6 @@
 namespace {
 constexpr dl::Color kDimmed{0.2f, 0.2f, 0.2f, 1};
 
-
 void keepAcrossScenes(dl::AudioPlayer* p) {
   if (!p) return;
   dl::GameObject* root = &p->obj();
@@ -185,8 +184,9 @@ void MissionController::setUpSharedSounds() {
   GlobalData::tick = tick;
   GlobalData::wclick = wc;
   GlobalData::msg_letter = msg_letter;
-  dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13, &GlobalData::r21, &GlobalData::r22,
-                                 &GlobalData::r23, &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
+  dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13,
+                                 &GlobalData::r21, &GlobalData::r22, &GlobalData::r23,
+                                 &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
   for (size_t i = 0; i < 9; ++i) *replies[i] = i < rcs.size() ? rcs[i] : nullptr;
   for (dl::AudioPlayer* p : GlobalData::effectPlayers())
     if (p) p->setVolume(fx);
@@ -242,7 +242,8 @@ void MissionController::firstDescription() {
   level_display->text = "PHASE " + std::to_string(shown) + "/" + std::to_string(ml.size());
   if (!next) return;
   next->text = "";
-  if (level >= 0 && level < static_cast<int>(ml.size())) describePhase(next->text, ml[static_cast<size_t>(level)], " (shielded)");
+  if (level >= 0 && level < static_cast<int>(ml.size()))
+    describePhase(next->text, ml[static_cast<size_t>(level)], " (shielded)");
 }
 
 void MissionController::update() {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/LeakReport.h"
 #include "battle/BattleState.h"
+#include "battle/LeakReport.h"
 #include "battle/LeakWatch.h"
 #include "battle/MDetails.h"
 #include "platform/Behaviour.h"

@@ -74,8 +74,7 @@ void MissionController::highlightSpec(int i, bool on) {
 
 void MissionController::blinkFreePads(bool on) {
   for (Tile* t : tiles)
-    if (t && !t->gun && t->pad && t->pad->enabled && !t->offered())
-      flag(t->pad->obj().get<dl::Animator>(), "f", on);
+    if (t && !t->gun && t->pad && t->pad->enabled && !t->offered()) flag(t->pad->obj().get<dl::Animator>(), "f", on);
 }
 
 void MissionController::setGunsAndSpecs() {
@@ -112,8 +111,8 @@ void MissionController::chooseGun(const std::string& n) {
   for (dl::Animator* a : g_select) flag(a, "f", false);
   if (id < 0 || id >= static_cast<int>(glist.size()) || !glist[static_cast<size_t>(id)]) return;
   const Gun* proto = glist[static_cast<size_t>(id)]->get<Gun>();
-  const bool locked = id >= static_cast<int>(gpr.size()) || !gpr[static_cast<size_t>(id)] ||
-                      gpr[static_cast<size_t>(id)]->text == "-";
+  const bool locked =
+      id >= static_cast<int>(gpr.size()) || !gpr[static_cast<size_t>(id)] || gpr[static_cast<size_t>(id)]->text == "-";
   dl::Animator* hl = id < static_cast<int>(g_select.size()) ? g_select[static_cast<size_t>(id)] : nullptr;
   if (proto && economy().canPickGun(*proto) && !locked) {
     pick = id;
@@ -285,7 +284,7 @@ bool MissionController::panelReady(int item) const {
 
 void MissionController::refillAll() {
   if (Economy::Answer no = Economy::supportRefusal(GlobalData::refiller_loading_time, sbuilder, panelReady(8),
-                                                    "Mega re-filler is still loading"))
+                                                   "Mega re-filler is still loading"))
     return showToast(no->text, 2);
   bool started = false;
   for (auto& [site, h] : at_guns) {
@@ -301,7 +300,7 @@ void MissionController::refillAll() {
 
 void MissionController::boostAll() {
   if (Economy::Answer no = Economy::supportRefusal(GlobalData::megabooster_loading_time, sbuilder, panelReady(9),
-                                                    "Mega booster is still loading"))
+                                                   "Mega booster is still loading"))
     return showToast(no->text, 2);
   bool started = false;
   for (auto& [site, h] : at_guns) {

@@ -65,8 +65,10 @@ void MissionController::finMission() {
   int earned = 0;
   if (life > 0) {
     for (auto [mission, id] : {std::pair{1, GPGSIds::achievement_the_beginning_of_a_long_journey},
-                               {12, GPGSIds::achievement_celebration}, {24, GPGSIds::achievement_another_millennium},
-                               {36, GPGSIds::achievement_trilogy}, {48, GPGSIds::achievement_end_is_near}})
+                               {12, GPGSIds::achievement_celebration},
+                               {24, GPGSIds::achievement_another_millennium},
+                               {36, GPGSIds::achievement_trilogy},
+                               {48, GPGSIds::achievement_end_is_near}})
       if (n == mission) PlayGame::unlockAchivement(id);
     PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, bat_score + st_score);
     const int ranks = static_cast<int>(bat_score / 10000);

@@ -2,11 +2,11 @@
 // spawners that turn its entries into units, and the end of a phase.
 #include <array>
 
-#include "battle/MissionController.h"
 #include "battle/BattleCommands.h"
+#include "battle/MissionController.h"
 #include "battle/WaveTable.h"
-#include "platform/Engine.h"
 #include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Ops.h"
 #include "platform/ParticleEffect.h"
@@ -23,15 +23,15 @@ struct BarShape {
   float w, h;
 };
 constexpr std::array<BarShape, dl::WaveTable::kKinds> kBars = {{{1.0f / 2, 0.5f},
-                                                             {1.0f / 4, 0.6f},
-                                                             {1.0f / 8, 0.7f},
-                                                             {1.0f / 16, 0.8f},
-                                                             {1.0f / 32, 0.9f},
-                                                             {1.0f / 256, 1.0f},
-                                                             {1.0f / 2, 0.5f},
-                                                             {1.0f / 4, 0.6f},
-                                                             {1.0f / 8, 0.7f},
-                                                             {1.0f / 16, 0.8f}}};
+                                                                {1.0f / 4, 0.6f},
+                                                                {1.0f / 8, 0.7f},
+                                                                {1.0f / 16, 0.8f},
+                                                                {1.0f / 32, 0.9f},
+                                                                {1.0f / 256, 1.0f},
+                                                                {1.0f / 2, 0.5f},
+                                                                {1.0f / 4, 0.6f},
+                                                                {1.0f / 8, 0.7f},
+                                                                {1.0f / 16, 0.8f}}};
 
 void appendUnits(std::string& out, const MDetails& d, size_t i, const std::string& shieldWord) {
   const int n = d.count[i];
@@ -46,7 +46,8 @@ void MissionController::buildPhaseList() {
     std::vector<dl::GameObject*> ens;
     std::vector<int> count, gap, powers;
     for (const dl::WaveEntry& e : p.entries) {
-      ens.push_back(e.kind >= 0 && e.kind < static_cast<int>(elist.size()) ? elist[static_cast<size_t>(e.kind)] : nullptr);
+      ens.push_back(e.kind >= 0 && e.kind < static_cast<int>(elist.size()) ? elist[static_cast<size_t>(e.kind)]
+                                                                           : nullptr);
       count.push_back(e.count);
       gap.push_back(e.gap);
       powers.push_back(e.power);
@@ -109,7 +110,7 @@ void MissionController::startMission() {
           cq.push_back({sname + (shielded ? "_sheild" : ""), base + offset});
           ++phase_e_count;
           dl::logDebug(sname + "  ---  >" + std::to_string(j) + "-" + std::to_string(g) + "-" + std::to_string(base) +
-                      "-" + std::to_string(offset) + std::to_string(base));
+                       "-" + std::to_string(offset) + std::to_string(base));
         }
         base += delay * (g * (n - 1) + 1) + 60;
       }
@@ -223,17 +224,14 @@ void MissionController::registerOps() {
   ops.op<MissionController>("boostAll", &MissionController::boostAll);
   ops.op<MissionController>("onoffMusic", &MissionController::onoffMusic);
   ops.op<MissionController>("onoffSound", &MissionController::onoffSound);
-  ops.add(MissionController::kKind, "showToast", [](dl::Behaviour& b, const dl::Arg& a) {
-    static_cast<MissionController&>(b).showToast(a.s, 2);
-  });
+  ops.add(MissionController::kKind, "showToast",
+          [](dl::Behaviour& b, const dl::Arg& a) { static_cast<MissionController&>(b).showToast(a.s, 2); });
   // Spawners by the names the queue stores: a kind's plain and shielded variants.
   for (int k = 0; k < dl::WaveTable::kKinds; ++k) {
     const std::string name = std::string("init") + dl::WaveTable::kindLabel(k);
-    ops.add(MissionController::kKind, name, [k](dl::Behaviour& b, const dl::Arg&) {
-      static_cast<MissionController&>(b).spawn(k, false);
-    });
-    ops.add(MissionController::kKind, name + "_sheild", [k](dl::Behaviour& b, const dl::Arg&) {
-      static_cast<MissionController&>(b).spawn(k, true);
-    });
+    ops.add(MissionController::kKind, name,
+            [k](dl::Behaviour& b, const dl::Arg&) { static_cast<MissionController&>(b).spawn(k, false); });
+    ops.add(MissionController::kKind, name + "_sheild",
+            [k](dl::Behaviour& b, const dl::Arg&) { static_cast<MissionController&>(b).spawn(k, true); });
   }
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kActEvery = 6;  // frames between two taps, as a quick player would manage
+constexpr int kActEvery = 6;           // frames between two taps, as a quick player would manage
 constexpr int kGuns[] = {0, 1, 2, 3};  // the jelly gun does no damage; this player leaves it out
 
 // A gun's firepower as the stat screens show it, with the player's upgrade levels.
@@ -105,7 +105,8 @@ class Strong {
     auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
     mix(m.gp), mix(m.level), mix(m.ongoing), mix(m.leadIn()), mix(m.pick), mix(m.choosing), mix(m.spots_on);
     mix(m.booster_choose), mix(m.oilc_choose), mix(static_cast<int64_t>(m.rpos.x * 100));
-    mix(static_cast<int64_t>(m.rpos.y * 100)), mix(m.sbuilder), mix(m.gspeed), mix(static_cast<int64_t>(m.at_guns.size()));
+    mix(static_cast<int64_t>(m.rpos.y * 100)), mix(m.sbuilder), mix(m.gspeed),
+        mix(static_cast<int64_t>(m.at_guns.size()));
     mix(panelShown(m)), mix(m.bset && m.bset->getBool("open"));
     for (auto& [site, h2] : m.at_guns)
       if (const Gun* g = h2.get()) mix(g->updating), mix(g->b_at), mix(g->oc1_at), mix(g->boost_time > 0);
@@ -173,7 +174,9 @@ class Strong {
     return s;
   }
 
-  const std::vector<dl::GameObject*>& route(const MissionController& m, bool air) const { return air ? m.air_path : m.path; }
+  const std::vector<dl::GameObject*>& route(const MissionController& m, bool air) const {
+    return air ? m.air_path : m.path;
+  }
 
   float value(const MissionController& m, int gid, dl::Vec2 at) const {
     const Stats s = stats(m, gid);
@@ -259,8 +262,8 @@ class Strong {
     }
     if (low.empty()) return false;
     // The mega refiller serves several at once where the builder allows it.
-    if (low.size() >= 2 && m.sbuilder > 1 && GlobalData::refiller_loading_time != PlayerRecord::kNotBought && m.items.size() > 8 &&
-        m.items[8] && m.items[8]->fillAmount == 1 && hands_.press("megarefill", "refillAll")) {
+    if (low.size() >= 2 && m.sbuilder > 1 && GlobalData::refiller_loading_time != PlayerRecord::kNotBought &&
+        m.items.size() > 8 && m.items[8] && m.items[8]->fillAmount == 1 && hands_.press("megarefill", "refillAll")) {
       for (Tile* t : low) ++refills_[t->obj().name];
       return true;
     }
@@ -298,11 +301,12 @@ class Strong {
         ready.push_back(t);
     }
     if (ready.empty()) return false;
-    if (ready.size() >= 2 && m.sbuilder > 1 && GlobalData::megabooster_loading_time != PlayerRecord::kNotBought && m.items.size() > 9 &&
-        m.items[9] && m.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
+    if (ready.size() >= 2 && m.sbuilder > 1 && GlobalData::megabooster_loading_time != PlayerRecord::kNotBought &&
+        m.items.size() > 9 && m.items[9] && m.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
       return true;
     for (Tile* t : ready)
-      if (m.economy().affords(Economy::boostPrice(*t->gun.get())) && ring(m, *t, "op3", "boost " + t->obj().name)) return true;
+      if (m.economy().affords(Economy::boostPrice(*t->gun.get())) && ring(m, *t, "op3", "boost " + t->obj().name))
+        return true;
     return false;
   }
 
@@ -353,7 +357,8 @@ class Strong {
       if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0) continue;
       if (affordable && m.gp < s.vlu) continue;
       float v = 0;
-      bestSite(m, gid, [](const Tile& t) { return !t.gun && t.hasPad(); }, &v);
+      bestSite(
+          m, gid, [](const Tile& t) { return !t.gun && t.hasPad(); }, &v);
       if (byPrice) v /= static_cast<float>(s.vlu);
       if (v > top) best = gid, top = v;
     }
@@ -400,7 +405,9 @@ class Strong {
     if (uncovered) weak = makeRoom(m, !air, gid, weakV);
     const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
     float padGain = 0;
-    if (padBuyable) bestSite(m, gid, [](const Tile& t) { return !t.hasPad() && !t.gun; }, &padGain);
+    if (padBuyable)
+      bestSite(
+          m, gid, [](const Tile& t) { return !t.hasPad() && !t.gun; }, &padGain);
     const int padPrice = m.economy().padPrice();
     const float padRatio = padGain / static_cast<float>(padPrice + price);
     float swapRatio = 0;
@@ -410,7 +417,8 @@ class Strong {
       if (gain > weakV * 0.5f && cost > 0) swapRatio = gain / static_cast<float>(cost);
       if (uncovered) swapRatio = 1e30f;
     }
-    if (padBuyable && padRatio >= swapRatio && m.economy().affords(padPrice + price)) return hands_.press("pad", "chooseSpec", &kPad);
+    if (padBuyable && padRatio >= swapRatio && m.economy().affords(padPrice + price))
+      return hands_.press("pad", "chooseSpec", &kPad);
     if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price && (!m.ongoing || uncovered))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
@@ -483,9 +491,11 @@ class Strong {
       Gun* g = t ? t->gun.get() : nullptr;
       if (!g || g->updating || !g->canTakeJob()) continue;
       const float v = value(m, g->gid, t->obj().position());
-      if (boosters && !g->b_at && g->max_b_time > 0 && m.economy().affords(m.economy().componentPrice(*g, true) + 100) && v * 0.4f > top)
+      if (boosters && !g->b_at && g->max_b_time > 0 &&
+          m.economy().affords(m.economy().componentPrice(*g, true) + 100) && v * 0.4f > top)
         best = t, top = v * 0.4f, wantBooster = true;
-      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 && m.economy().affords(m.economy().componentPrice(*g, false) + 100) && v * 0.2f > top)
+      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 &&
+          m.economy().affords(m.economy().componentPrice(*g, false) + 100) && v * 0.2f > top)
         best = t, top = v * 0.2f, wantBooster = false;
     }
     if (!best) return false;

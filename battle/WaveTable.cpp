@@ -10,8 +10,8 @@ namespace dl {
 
 namespace {
 
-constexpr std::array<const char*, WaveTable::kKinds> kLabels = {"E1",  "E2",  "E3",  "E4",  "E5",
-                                                                "E6",  "FE1", "FE2", "FE3", "FE4"};
+constexpr std::array<const char*, WaveTable::kKinds> kLabels = {"E1", "E2",  "E3",  "E4",  "E5",
+                                                                "E6", "FE1", "FE2", "FE3", "FE4"};
 
 // Each phase is written the way the designers write it: entries "KIND[(sh)]xCOUNT/GAP" joined by
 // " + " in release order, and a trailing "[air]" for a phase that shows the air route preview.
@@ -78,6 +78,8 @@ WavePhase parsePhase(std::string_view text) {
   return p;
 }
 
+// The table keeps one mission a line, as it is read and tuned.
+// clang-format off
 const std::vector<MissionRow>& rows() {
   static const std::vector<MissionRow> table = {
       // Menu demo battle: one long phase that plays behind the menu.
@@ -229,6 +231,7 @@ const std::vector<MissionRow>& rows() {
   };
   return table;
 }
+// clang-format on
 
 }  // namespace
 

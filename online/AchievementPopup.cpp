@@ -54,11 +54,11 @@ void AchievementPopup::install(dl::Engine& e) {
     root.setActive(false);
     image(part(scene, "achievement_popup_back", root, {0, 0}), "ach_popup", {560, 100}, kOrder);
     image(part(scene, "achievement_popup_medal", root, {-218, 0}), "mn_medal", {76, 76}, kOrder + 1);
-    dl::Text& head = label(part(scene, "achievement_popup_head", root, {42, 20}), 16, {1, 0.85f, 0.45f, 1},
-                           dl::Text::Font::Bold);
+    dl::Text& head =
+        label(part(scene, "achievement_popup_head", root, {42, 20}), 16, {1, 0.85f, 0.45f, 1}, dl::Text::Font::Bold);
     head.text = "ACHIEVEMENT UNLOCKED";
-    dl::Text& name = label(part(scene, "achievement_popup_name", root, {42, -12}), 26, {1, 0.95f, 0.85f, 1},
-                           dl::Text::Font::Bold);
+    dl::Text& name =
+        label(part(scene, "achievement_popup_name", root, {42, -12}), 26, {1, 0.95f, 0.85f, 1}, dl::Text::Font::Bold);
     dl::GameObject& keeper = scene.create("achievement_popup_keeper");
     AchievementPopup& popup = keeper.add<AchievementPopup>();
     popup.name = &name;

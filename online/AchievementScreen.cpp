@@ -47,9 +47,7 @@ void AchievementScreen::start() {
   if (box) box->setActive(false);
 }
 
-void AchievementScreen::onDestroy() {
-  current_.release();
-}
+void AchievementScreen::onDestroy() { current_.release(); }
 
 bool AchievementScreen::onBack() {
   if (!box || !box->activeSelf()) return false;

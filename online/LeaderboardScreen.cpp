@@ -44,9 +44,7 @@ void LeaderboardScreen::start() {
   if (box) box->setActive(false);
 }
 
-void LeaderboardScreen::onDestroy() {
-  current_.release();
-}
+void LeaderboardScreen::onDestroy() { current_.release(); }
 
 bool LeaderboardScreen::onBack() {
   if (!box || !box->activeSelf()) return false;
@@ -90,7 +88,8 @@ void LeaderboardScreen::show(bool ok, const dl::LeaderboardPage& page) {
   }
   if (!ok) return;
   if (own_rank) own_rank->text = page.own ? "YOUR RANK  #" + std::to_string(page.own->rank) : "YOU ARE NOT RANKED YET";
-  if (own_score) own_score->text = page.own ? "TOTAL SCORE  " + grouped(page.own->score) : "Win a mission to enter the board.";
+  if (own_score)
+    own_score->text = page.own ? "TOTAL SCORE  " + grouped(page.own->score) : "Win a mission to enter the board.";
 }
 
 void LeaderboardScreen::registerOps() {

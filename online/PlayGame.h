@@ -32,8 +32,8 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   int fr = 0;
   std::string msg;
   std::string em;
-  dl::AuthUser newUser;   // the authenticated user of the sign-in under way
-  nlohmann::json udata;   // the cloud record found for `em`, until fetched or replaced
+  dl::AuthUser newUser;  // the authenticated user of the sign-in under way
+  nlohmann::json udata;  // the cloud record found for `em`, until fetched or replaced
   dl::Animator* fetch_panel = nullptr;
   dl::Animator* delete_panel = nullptr;
   // The desktop's sign-in dialog, and the toast of the scene's battle, when the scene has them.

@@ -80,8 +80,7 @@ void PlayGame::syncNewDataAsANewAccount() {
 void PlayGame::askToDeleteAccount() {
   if (!GlobalData::email.empty() && PlayerRecord::has(PlayerRecord::EMAIL) && GlobalData::authentic())
     setOpen(delete_panel, true);
-  else
-    msg = kNotSignedUp;
+  else msg = kNotSignedUp;
 }
 
 void PlayGame::deleteAccount() {
@@ -96,9 +95,12 @@ void PlayGame::deleteAccount() {
 
 void PlayGame::registerCloudOps() {
   auto& ops = dl::Ops::get();
-  for (auto [name, fn] : {std::pair{"askToFetch", &PlayGame::askToFetch}, {"closeFetchPanel", &PlayGame::closeFetchPanel},
-                          {"closedetelePanel", &PlayGame::closedetelePanel}, {"fetchOldData", &PlayGame::fetchOldData},
+  for (auto [name, fn] : {std::pair{"askToFetch", &PlayGame::askToFetch},
+                          {"closeFetchPanel", &PlayGame::closeFetchPanel},
+                          {"closedetelePanel", &PlayGame::closedetelePanel},
+                          {"fetchOldData", &PlayGame::fetchOldData},
                           {"syncNewDataAsANewAccount", &PlayGame::syncNewDataAsANewAccount},
-                          {"askToDeleteAccount", &PlayGame::askToDeleteAccount}, {"deleteAccount", &PlayGame::deleteAccount}})
+                          {"askToDeleteAccount", &PlayGame::askToDeleteAccount},
+                          {"deleteAccount", &PlayGame::deleteAccount}})
     ops.op<PlayGame>(name, fn);
 }

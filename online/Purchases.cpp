@@ -57,10 +57,19 @@ void Purchases::start() {
     subscriber = this;
     a->setListener(dl::AdsListener{
         .onRewardedLoaded = on(&Purchases::onLoaded),
-        .onRewardedFailedToLoad = [self, this](const std::string&) { if (self) onFailedToLoad(); },
+        .onRewardedFailedToLoad =
+            [self, this](const std::string&) {
+              if (self) onFailedToLoad();
+            },
         .onRewardedOpening = on(&Purchases::onOpening),
-        .onRewardedFailedToShow = [self, this](const std::string&) { if (self) onFailedToShow(); },
-        .onRewardEarned = [self, this](double amount) { if (self) onEarned(amount); },
+        .onRewardedFailedToShow =
+            [self, this](const std::string&) {
+              if (self) onFailedToShow();
+            },
+        .onRewardEarned =
+            [self, this](double amount) {
+              if (self) onEarned(amount);
+            },
         .onRewardedClosed = on(&Purchases::onClosed),
     });
   }

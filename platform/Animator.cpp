@@ -13,10 +13,22 @@ namespace {
 Animator::State stateOf(const std::string& name, const nlohmann::json& j) {
   Animator::State s;
   s.name = name;
-  if (j.contains("pos")) { s.hasPos = true; s.pos = j["pos"].get<Vec2>(); }
-  if (j.contains("scale")) { s.hasScale = true; s.scale = j["scale"].get<Vec2>(); }
-  if (j.contains("rot")) { s.hasRot = true; s.rot = j["rot"].get<float>(); }
-  if (j.contains("alpha")) { s.hasAlpha = true; s.alpha = j["alpha"].get<float>(); }
+  if (j.contains("pos")) {
+    s.hasPos = true;
+    s.pos = j["pos"].get<Vec2>();
+  }
+  if (j.contains("scale")) {
+    s.hasScale = true;
+    s.scale = j["scale"].get<Vec2>();
+  }
+  if (j.contains("rot")) {
+    s.hasRot = true;
+    s.rot = j["rot"].get<float>();
+  }
+  if (j.contains("alpha")) {
+    s.hasAlpha = true;
+    s.alpha = j["alpha"].get<float>();
+  }
   s.time = j.value("time", s.time);
   if (j.contains("frames")) s.frames = j["frames"].get<std::vector<std::string>>();
   s.fps = j.value("fps", s.fps);

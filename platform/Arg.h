@@ -14,9 +14,24 @@ struct Arg {
   bool b = false;
 
   static Arg none() { return {}; }
-  static Arg ofInt(int v) { Arg a; a.kind = Kind::Int; a.i = v; return a; }
-  static Arg ofString(std::string v) { Arg a; a.kind = Kind::String; a.s = std::move(v); return a; }
-  static Arg ofBool(bool v) { Arg a; a.kind = Kind::Bool; a.b = v; return a; }
+  static Arg ofInt(int v) {
+    Arg a;
+    a.kind = Kind::Int;
+    a.i = v;
+    return a;
+  }
+  static Arg ofString(std::string v) {
+    Arg a;
+    a.kind = Kind::String;
+    a.s = std::move(v);
+    return a;
+  }
+  static Arg ofBool(bool v) {
+    Arg a;
+    a.kind = Kind::Bool;
+    a.b = v;
+    return a;
+  }
 
   // Scene data writes {"int": 3}, {"str": "x"} or {"bool": true} beside the operation name.
   static Arg fromBinding(const nlohmann::json& binding);

@@ -39,7 +39,9 @@ struct Divider {
 void horizontalRow(uint8_t* p, int w, int r, const Divider& div, std::vector<uint8_t>& row) {
   const size_t n = static_cast<size_t>(w) * 4;
   row.assign(p, p + n);
-  auto at = [&](int x, int c) { return row[static_cast<size_t>(std::clamp(x, 0, w - 1)) * 4 + static_cast<size_t>(c)]; };
+  auto at = [&](int x, int c) {
+    return row[static_cast<size_t>(std::clamp(x, 0, w - 1)) * 4 + static_cast<size_t>(c)];
+  };
   for (int c = 0; c < 4; ++c) {
     unsigned s = 0;
     for (int x = -r; x <= r; ++x) s += at(x, c);
@@ -98,7 +100,8 @@ void verticalPortable(std::vector<uint8_t>& px, int w, int h, int r, const Divid
 
 struct DividerX8 {
   explicit DividerX8(const Divider& d)
-      : m(_mm_set1_epi16(static_cast<short>(d.m))), half(_mm_set1_epi16(static_cast<short>(d.half))),
+      : m(_mm_set1_epi16(static_cast<short>(d.m))),
+        half(_mm_set1_epi16(static_cast<short>(d.half))),
         shift(_mm_cvtsi32_si128(d.shift)) {}
   __m128i mean(__m128i sum) const {
     const __m128i n = _mm_add_epi16(sum, half), t = _mm_mulhi_epu16(n, m);
@@ -138,9 +141,12 @@ void horizontalX4(std::vector<uint8_t>& px, int w, int h, int r, const Divider& 
       store(s + o * 4 + 48, _mm_unpackhi_epi64(ab1, ce1));
     }
     for (; x < w; ++x)
-      for (int k = 0; k < 4; ++k) std::memcpy(s + static_cast<size_t>(x) * 16 + static_cast<size_t>(k) * 4, rows[k] + static_cast<size_t>(x) * 4, 4);
+      for (int k = 0; k < 4; ++k)
+        std::memcpy(s + static_cast<size_t>(x) * 16 + static_cast<size_t>(k) * 4, rows[k] + static_cast<size_t>(x) * 4,
+                    4);
     for (int i = 1; i <= r; ++i) std::memcpy(s - static_cast<size_t>(i) * 16, s, 16);
-    for (int i = 1; i <= r + 1; ++i) std::memcpy(s + static_cast<size_t>(w - 1 + i) * 16, s + static_cast<size_t>(w - 1) * 16, 16);
+    for (int i = 1; i <= r + 1; ++i)
+      std::memcpy(s + static_cast<size_t>(w - 1 + i) * 16, s + static_cast<size_t>(w - 1) * 16, 16);
     __m128i sl = _mm_setzero_si128(), sh = _mm_setzero_si128();
     for (int i = -r; i <= r; ++i) {
       __m128i v = load(s + static_cast<ptrdiff_t>(i) * 16);
@@ -157,7 +163,8 @@ void horizontalX4(std::vector<uint8_t>& px, int w, int h, int r, const Divider& 
       store(out[1], _mm_unpackhi_epi64(ab0, ce0));
       store(out[2], _mm_unpacklo_epi64(ab1, ce1));
       store(out[3], _mm_unpackhi_epi64(ab1, ce1));
-      for (int k = 0; k < live; ++k) std::memcpy(rows[k] + static_cast<size_t>(x0) * 4, out[k], static_cast<size_t>(count) * 4);
+      for (int k = 0; k < live; ++k)
+        std::memcpy(rows[k] + static_cast<size_t>(x0) * 4, out[k], static_cast<size_t>(count) * 4);
     };
     for (x = 0; x < w; ++x) {
       means[x & 3] = _mm_packus_epi16(div.mean(sl), div.mean(sh));
@@ -247,7 +254,8 @@ void run(RgbaImage& img, int radius, int passes, Pass pass) {
 void boxBlurPortable(RgbaImage& img, int radius, int passes) {
   std::vector<uint8_t> row;
   run(img, radius, passes, [&](RgbaImage& im, int r, const Divider& div, std::vector<uint8_t>& ring) {
-    for (int y = 0; y < im.h; ++y) horizontalRow(im.px.data() + static_cast<size_t>(y) * static_cast<size_t>(im.w) * 4, im.w, r, div, row);
+    for (int y = 0; y < im.h; ++y)
+      horizontalRow(im.px.data() + static_cast<size_t>(y) * static_cast<size_t>(im.w) * 4, im.w, r, div, row);
     verticalPortable(im.px, im.w, im.h, r, div, ring);
   });
 }

@@ -109,7 +109,9 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
   }
   // A replay brings its own seed, first scene and inputs; anything else giving them would differ.
   if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || !o.bot.empty() || o.seedGiven || o.scene >= 0)) {
-    error = "dustline: --replay takes its seed, scene and inputs from the file (no --record, --script, --bot, --seed or --scene)";
+    error =
+        "dustline: --replay takes its seed, scene and inputs from the file (no --record, --script, --bot, --seed or "
+        "--scene)";
     return false;
   }
   return true;

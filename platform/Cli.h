@@ -14,12 +14,12 @@ struct CliOptions {
   bool seedGiven = false;
   int scene = -1;
   bool help = false;
-  bool verbose = false;  // every log line on standard error, not only warnings and errors
-  std::string bot;  // a built-in player that plays battles; the game checks the name
-  std::string record;  // write the run's seed, starting save and inputs here
-  std::string replay;  // play a recorded run again instead of taking inputs
-  bool offline = false;  // no cloud server at all
-  std::string cloud;     // the cloud server's address; "" leaves it to the setting cloud_url
+  bool verbose = false;   // every log line on standard error, not only warnings and errors
+  std::string bot;        // a built-in player that plays battles; the game checks the name
+  std::string record;     // write the run's seed, starting save and inputs here
+  std::string replay;     // play a recorded run again instead of taking inputs
+  bool offline = false;   // no cloud server at all
+  std::string cloud;      // the cloud server's address; "" leaves it to the setting cloud_url
   bool campaign = false;  // the built-in player plays a whole campaign, shopping between battles
   int campaignBattles = 150;
   std::string report;  // the campaign's JSON lines

@@ -35,9 +35,7 @@ template <class T>
 class ComponentOf : public Component {
  public:
   std::string kind() const override { return T::kKind; }
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
-  }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 };
 
 }  // namespace dl

@@ -261,7 +261,12 @@ void Engine::startRoutine(Behaviour* b, Routine r) {
   // Runs at once up to its first wait, as a call would.
   slot->r.resume();
   if (slot->r.error()) {
-    try { std::rethrow_exception(slot->r.error()); } catch (const std::exception& e) { logLine(std::string("routine failed: ") + e.what()); } catch (...) {}
+    try {
+      std::rethrow_exception(slot->r.error());
+    } catch (const std::exception& e) {
+      logLine(std::string("routine failed: ") + e.what());
+    } catch (...) {
+    }
     return;
   }
   if (slot->r.done()) return;
@@ -294,7 +299,12 @@ void Engine::stepRoutines() {
     if (!ready) continue;
     s.r.resume();
     if (s.r.error()) {
-      try { std::rethrow_exception(s.r.error()); } catch (const std::exception& e) { logLine(std::string("routine failed: ") + e.what()); } catch (...) {}
+      try {
+        std::rethrow_exception(s.r.error());
+      } catch (const std::exception& e) {
+        logLine(std::string("routine failed: ") + e.what());
+      } catch (...) {
+      }
       s.obj = ObjHandle();
       continue;
     }
@@ -329,7 +339,8 @@ void Engine::runInvokes() {
     if (!o || i.due > time_ + kEps) continue;
     i.obj = ObjHandle();
     if (!o->activeInHierarchy()) continue;
-    if (!Ops::get().call(*i.b, i.op, Arg::none())) brokenLink("delayed call of unknown operation " + i.b->kind() + "." + i.op);
+    if (!Ops::get().call(*i.b, i.op, Arg::none()))
+      brokenLink("delayed call of unknown operation " + i.b->kind() + "." + i.op);
   }
   std::erase_if(invokes_, [](auto& i) { return !i->obj; });
 }
@@ -493,12 +504,14 @@ GameObject* Engine::boundControl(const std::string& op, const std::string* arg, 
   GameObject* target = nullptr;
   bool bound = false;
   for (Scene* s : {scene_.get(), persistent_.get()})
-    s->each([&](GameObject& o) {
-      auto* b = o.get<Button>();
-      if (target || !b || !b->bound(op, arg)) return;
-      bound = true;
-      if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
-    }, false);
+    s->each(
+        [&](GameObject& o) {
+          auto* b = o.get<Button>();
+          if (target || !b || !b->bound(op, arg)) return;
+          bound = true;
+          if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
+        },
+        false);
   if (anyBound) *anyBound = bound;
   return target;
 }
@@ -672,20 +685,24 @@ bool Engine::reachable(GameObject& o) {
 bool Engine::pressControl(const std::string& op, const std::string* arg) {
   GameObject* target = nullptr;
   for (Scene* s : {scene_.get(), persistent_.get()})
-    s->each([&](GameObject& o) {
-      auto* b = o.get<Button>();
-      if (!target && b && b->bound(op, arg) && reachable(o)) target = &o;
-    }, true);
+    s->each(
+        [&](GameObject& o) {
+          auto* b = o.get<Button>();
+          if (!target && b && b->bound(op, arg) && reachable(o)) target = &o;
+        },
+        true);
   if (target) tap(screenCentre(*target));
   return target != nullptr;
 }
 
 bool Engine::confirm() {
   GameObject* target = nullptr;
-  scene_->each([&](GameObject& o) {
-    auto* b = o.get<Button>();
-    if (!target && b && b->focus && reachable(o)) target = &o;
-  }, true);
+  scene_->each(
+      [&](GameObject& o) {
+        auto* b = o.get<Button>();
+        if (!target && b && b->focus && reachable(o)) target = &o;
+      },
+      true);
   if (target) tap(screenCentre(*target));
   return target != nullptr;
 }

@@ -114,7 +114,10 @@ class Engine {
   void pointerDown(Vec2 screen);
   void pointerMove(Vec2 screen);
   void pointerUp(Vec2 screen);
-  void tap(Vec2 screen) { pointerDown(screen); pointerUp(screen); }
+  void tap(Vec2 screen) {
+    pointerDown(screen);
+    pointerUp(screen);
+  }
   // Wheel notches over a point, up positive; they turn the scroll view there.
   void wheel(Vec2 screen, float steps);
   // The button pressed and not yet let go while the pointer is over it, or null.

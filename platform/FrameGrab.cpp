@@ -37,7 +37,9 @@ bool FrameGrab::grab(Engine& e, const Component* stopAt, RgbaImage& out, std::st
   const size_t row = static_cast<size_t>(out.w) * 4;
   for (int y = 0; y < out.h; ++y)
     std::memcpy(out.px.data() + static_cast<size_t>(y) * row,
-                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch), row);
+                static_cast<const uint8_t*>(surface_->pixels) +
+                    static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
+                row);
   // What was cleared to the camera's colour is opaque; the surface's alpha says nothing more.
   for (size_t i = 3; i < out.px.size(); i += 4) out.px[i] = 255;
   return true;

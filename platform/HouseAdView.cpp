@@ -95,26 +95,47 @@ GameObject& HouseAdView::build(Kind kind, int index, float seconds, Events event
 void HouseAdView::buildBanner(int index) {
   const Creative& c = pick(kBanners, index);
   GameObject& strip = piece(obj(), "ad_strip", {0, kBannerY});
-  strip.add<Image>().load({{"sprite", "mk_strip"}, {"size", {kBannerWidth, kBannerHeight}}, {"order", kBannerOrder},
-                           {"raycast", false}});
+  strip.add<Image>().load(
+      {{"sprite", "mk_strip"}, {"size", {kBannerWidth, kBannerHeight}}, {"order", kBannerOrder}, {"raycast", false}});
   const Vec2 pic = fit(Engine::get().spriteSize(c.picture), {48, 48});
-  image(strip, "ad_pic", {-kBannerWidth / 2 + 34, 0}, {{"sprite", c.picture}, {"size", {pic.x, pic.y}}, {"order", kBannerOrder + 1}, {"raycast", false}});
+  image(strip, "ad_pic", {-kBannerWidth / 2 + 34, 0},
+        {{"sprite", c.picture}, {"size", {pic.x, pic.y}}, {"order", kBannerOrder + 1}, {"raycast", false}});
   // The words fill the strip between the picture and the AD tag, from the left.
   const float left = -kBannerWidth / 2 + 66, right = kBannerWidth / 2 - 34, mid = (left + right) / 2;
   text(strip, "ad_title", {mid, 11},
-       {{"text", c.title}, {"size", 18}, {"font", "bold"}, {"color", "#ffe27a"}, {"align", "left"}, {"box", {right - left, 22}}, {"order", kBannerOrder + 1}});
+       {{"text", c.title},
+        {"size", 18},
+        {"font", "bold"},
+        {"color", "#ffe27a"},
+        {"align", "left"},
+        {"box", {right - left, 22}},
+        {"order", kBannerOrder + 1}});
   text(strip, "ad_line", {mid, -12},
-       {{"text", c.line}, {"size", 15}, {"color", "#fff1d6"}, {"align", "left"}, {"box", {right - left, 20}}, {"order", kBannerOrder + 1}});
-  text(strip, "ad_tag", {kBannerWidth / 2 - 18, 18}, {{"text", "AD"}, {"size", 12}, {"font", "bold"}, {"color", "#f3c98b"}, {"order", kBannerOrder + 1}});
+       {{"text", c.line},
+        {"size", 15},
+        {"color", "#fff1d6"},
+        {"align", "left"},
+        {"box", {right - left, 20}},
+        {"order", kBannerOrder + 1}});
+  text(strip, "ad_tag", {kBannerWidth / 2 - 18, 18},
+       {{"text", "AD"}, {"size", 12}, {"font", "bold"}, {"color", "#f3c98b"}, {"order", kBannerOrder + 1}});
 }
 
 void HouseAdView::buildFull(int index) {
   const bool clip = kind_ == Kind::Rewarded;
   const Creative& c = clip ? pick(kClips, index) : pick(kCards, index);
   // The dim catches every tap: nothing beneath answers while the advertisement shows.
-  image(obj(), "ad_dim", {0, 0}, {{"sprite", "white"}, {"size", {1280, 720}}, {"color", "#0a0604e6"}, {"order", kOrder}});
-  image(obj(), "ad_frame", {0, 10}, {{"sprite", "mk_panel"}, {"size", {760, 520}}, {"order", kOrder + 1}, {"raycast", false}});
-  text(obj(), "ad_tag", {-330, 240}, {{"text", clip ? "REWARDED AD" : "AD"}, {"size", 16}, {"font", "bold"}, {"color", "#f3c98b"}, {"align", "left"}, {"order", kOrder + 2}});
+  image(obj(), "ad_dim", {0, 0},
+        {{"sprite", "white"}, {"size", {1280, 720}}, {"color", "#0a0604e6"}, {"order", kOrder}});
+  image(obj(), "ad_frame", {0, 10},
+        {{"sprite", "mk_panel"}, {"size", {760, 520}}, {"order", kOrder + 1}, {"raycast", false}});
+  text(obj(), "ad_tag", {-330, 240},
+       {{"text", clip ? "REWARDED AD" : "AD"},
+        {"size", 16},
+        {"font", "bold"},
+        {"color", "#f3c98b"},
+        {"align", "left"},
+        {"order", kOrder + 2}});
   std::string first = c.picture;
   if (clip) {
     if (const Engine::Clip* frames = Engine::get().clip(c.picture)) {
@@ -123,12 +144,21 @@ void HouseAdView::buildFull(int index) {
       if (!frames_.empty()) first = frames_.front();
     }
   }
-  image(obj(), "ad_pic_frame", {0, 70}, {{"sprite", "mk_pic_frame"}, {"size", {290, 260}}, {"order", kOrder + 2}, {"raycast", false}});
+  image(obj(), "ad_pic_frame", {0, 70},
+        {{"sprite", "mk_pic_frame"}, {"size", {290, 260}}, {"order", kOrder + 2}, {"raycast", false}});
   const Vec2 size = fit(Engine::get().spriteSize(first), {250, 220});
-  picture_ = &image(obj(), "ad_pic", {0, 70}, {{"sprite", first}, {"size", {size.x, size.y}}, {"order", kOrder + 3}, {"raycast", false}});
-  text(obj(), "ad_title", {0, -92}, {{"text", c.title}, {"size", 38}, {"font", "bold"}, {"color", "#ffe27a"}, {"shadow", true}, {"order", kOrder + 2}});
+  picture_ = &image(obj(), "ad_pic", {0, 70},
+                    {{"sprite", first}, {"size", {size.x, size.y}}, {"order", kOrder + 3}, {"raycast", false}});
+  text(obj(), "ad_title", {0, -92},
+       {{"text", c.title},
+        {"size", 38},
+        {"font", "bold"},
+        {"color", "#ffe27a"},
+        {"shadow", true},
+        {"order", kOrder + 2}});
   text(obj(), "ad_line", {0, -136}, {{"text", c.line}, {"size", 22}, {"color", "#fff1d6"}, {"order", kOrder + 2}});
-  countdown_ = &text(obj(), "ad_countdown", {0, -200}, {{"text", ""}, {"size", 22}, {"font", "bold"}, {"color", "#f3c98b"}, {"order", kOrder + 2}});
+  countdown_ = &text(obj(), "ad_countdown", {0, -200},
+                     {{"text", ""}, {"size", 22}, {"font", "bold"}, {"color", "#f3c98b"}, {"order", kOrder + 2}});
   close_ = &piece(obj(), "ad_close", {342, 232});
   close_->add<Image>().load({{"sprite", "leak_close"}, {"size", {56, 56}}, {"order", kOrder + 3}});
   close_->add<Button>().load({{"op", "closeAd"}, {"target", obj().name}});
@@ -148,8 +178,7 @@ void HouseAdView::showCountdown() {
 void HouseAdView::update() {
   if (kind_ == Kind::Banner) return;
   elapsed_ += Engine::get().deltaTime();
-  if (!frames_.empty() && picture_)
-    picture_->sprite = frames_[static_cast<size_t>(elapsed_ * fps_) % frames_.size()];
+  if (!frames_.empty() && picture_) picture_->sprite = frames_[static_cast<size_t>(elapsed_ * fps_) % frames_.size()];
   if (!finished_ && elapsed_ >= seconds_) {
     finished_ = true;
     if (close_) close_->setActive(true);

@@ -21,8 +21,8 @@ class HouseAdView : public BehaviourOf<HouseAdView> {
   static constexpr float kBannerWidth = 468, kBannerHeight = 60, kBannerY = -330;
 
   struct Events {
-    std::function<void()> finished;      // a rewarded clip ran to its end
-    std::function<void(bool)> closed;    // closed by the player; true when the clip had finished
+    std::function<void()> finished;    // a rewarded clip ran to its end
+    std::function<void(bool)> closed;  // closed by the player; true when the clip had finished
   };
   // Builds the advertisement number `index` (any number: they take turns) under a new root of the
   // persistent scene. `seconds` is the clip's length, or how long an interstitial stays shut.

@@ -107,7 +107,8 @@ void HouseAdsClient::showInterstitial() {
                                auto cell = self.lock();
                                if (cell && *cell) (*cell)->post((*cell)->listener_.onInterstitialClosed);
                              }};
-  view_ = HouseAdView::build(HouseAdView::Kind::Interstitial, interstitial_.shown++, settings_.closeAfter, events).handle();
+  view_ =
+      HouseAdView::build(HouseAdView::Kind::Interstitial, interstitial_.shown++, settings_.closeAfter, events).handle();
 }
 
 void HouseAdsClient::showRewarded() {

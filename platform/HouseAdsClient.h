@@ -12,12 +12,12 @@ class Settings;
 // How the house advertisements behave; read from the build's settings so that a test can drive
 // every event.
 struct HouseAdSettings {
-  double reward = 25.0;        // ads_reward_amount: what a rewarded clip pays, as the network would send it
-  float loadSeconds = 1.0f;    // ads_load_seconds: from a load call to the ad being ready
-  bool fillFailure = false;    // ads_fill_failure: every load finds no ad
-  bool showFailure = false;    // ads_show_failure: every show fails
-  float clipSeconds = 15.0f;   // ads_clip_seconds: length of a rewarded clip
-  float closeAfter = 3.0f;     // an interstitial can be closed this long after it opens
+  double reward = 25.0;       // ads_reward_amount: what a rewarded clip pays, as the network would send it
+  float loadSeconds = 1.0f;   // ads_load_seconds: from a load call to the ad being ready
+  bool fillFailure = false;   // ads_fill_failure: every load finds no ad
+  bool showFailure = false;   // ads_show_failure: every show fails
+  float clipSeconds = 15.0f;  // ads_clip_seconds: length of a rewarded clip
+  float closeAfter = 3.0f;    // an interstitial can be closed this long after it opens
 
   static HouseAdSettings from(const Settings& s);
 };

@@ -113,8 +113,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   std::unique_ptr<curl_slist, ListDeleter> headers;
   auto addHeader = [&](const std::string& h) { headers.reset(curl_slist_append(headers.release(), h.c_str())); };
   for (const auto& h : request.headers) addHeader(h);
-  const bool withBody = !request.body.empty() || request.method == "POST" || request.method == "PUT" ||
-                        request.method == "PATCH";
+  const bool withBody =
+      !request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
   if (withBody) addHeader("Content-Type: application/json");
 
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -138,9 +138,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   const CURLcode code = curl_easy_perform(c);
   HttpResponse response;
   if (code != CURLE_OK) {
-    response.error = transfer.tooLarge ? "the answer is too large"
-                     : errors[0]       ? errors
-                                       : curl_easy_strerror(code);
+    response.error = transfer.tooLarge ? "the answer is too large" : errors[0] ? errors : curl_easy_strerror(code);
     return response;
   }
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);

@@ -92,16 +92,19 @@ void LinkCheck::clip(const GameObject& o, const std::string& name, const std::st
 }
 
 void LinkCheck::sprite(const GameObject& o, const std::string& name, const std::string& user) {
-  if (!name.empty() && !engine_.sprites().has(name)) out_.push_back({"no sprite \"" + name + "\" (" + user + ")", o.path()});
+  if (!name.empty() && !engine_.sprites().has(name))
+    out_.push_back({"no sprite \"" + name + "\" (" + user + ")", o.path()});
 }
 
 void LinkCheck::sound(const GameObject& o, const std::string& name, const std::string& user) {
-  if (!name.empty() && !engine_.sounds().has(name)) out_.push_back({"no sound \"" + name + "\" (" + user + ")", o.path()});
+  if (!name.empty() && !engine_.sounds().has(name))
+    out_.push_back({"no sound \"" + name + "\" (" + user + ")", o.path()});
 }
 
 void LinkCheck::op(const GameObject& o, const std::string& name, const std::string& target, const std::string& user) {
   if (target.empty()) {
-    if (!served(nullptr, name)) out_.push_back({"no behaviour of the scene runs \"" + name + "\" (" + user + ")", o.path()});
+    if (!served(nullptr, name))
+      out_.push_back({"no behaviour of the scene runs \"" + name + "\" (" + user + ")", o.path()});
     return;
   }
   const GameObject* t = findTarget(target);

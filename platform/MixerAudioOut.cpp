@@ -16,9 +16,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kMaxGeneration = INT_MAX / MixerAudioOut::kChannels - 1;
 
-int mixVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 MixerAudioOut::~MixerAudioOut() { close(); }

@@ -32,13 +32,11 @@ void OfflineGamesService::loadPlayerScore(const std::string&, std::function<void
   if (done) queue_.post([done = std::move(done)] { done(false, 0); });
 }
 
-void OfflineGamesService::loadAchievements(
-    std::function<void(bool ok, const std::vector<AchievementState>&)> done) {
+void OfflineGamesService::loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) {
   if (done) queue_.post([done = std::move(done)] { done(false, {}); });
 }
 
-void OfflineGamesService::loadTopScores(const std::string&,
-                                        std::function<void(bool ok, const LeaderboardPage&)> done) {
+void OfflineGamesService::loadTopScores(const std::string&, std::function<void(bool ok, const LeaderboardPage&)> done) {
   if (done) queue_.post([done = std::move(done)] { done(false, {}); });
 }
 

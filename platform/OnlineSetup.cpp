@@ -45,7 +45,8 @@ OnlineSetup::~OnlineSetup() {
 
 std::string OnlineSetup::findServer(const std::string& binDir) {
   if (binDir.empty()) return "";
-  for (const fs::path& candidate : {fs::path(binDir) / "server" / "dustline-cloud", fs::path(binDir) / "dustline-cloud"})
+  for (const fs::path& candidate :
+       {fs::path(binDir) / "server" / "dustline-cloud", fs::path(binDir) / "dustline-cloud"})
     if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
   return "";
 }

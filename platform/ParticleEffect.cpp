@@ -23,7 +23,10 @@ void ParticleEffect::load(const nlohmann::json& j) {
   playOnAwake = j.value("playOnAwake", playOnAwake);
   local = j.value("local", local);
   auto range = [&](const char* k, float& lo, float& hi) {
-    if (j.contains(k)) { lo = j[k].at(0).get<float>(); hi = j[k].at(1).get<float>(); }
+    if (j.contains(k)) {
+      lo = j[k].at(0).get<float>();
+      hi = j[k].at(1).get<float>();
+    }
   };
   range("life", lifeMin, lifeMax);
   range("speed", speedMin, speedMax);
@@ -72,8 +75,10 @@ void ParticleEffect::tick(float dt) {
     carry_ -= n;
     if (n > 0) emit(n);
     if (elapsed_ >= duration) {
-      if (loop) { elapsed_ = 0; if (burst > 0 && rate == 0) emit(burst); }
-      else emitting_ = false;
+      if (loop) {
+        elapsed_ = 0;
+        if (burst > 0 && rate == 0) emit(burst);
+      } else emitting_ = false;
     }
   }
   for (auto& p : particles_) {

@@ -17,8 +17,8 @@ class ParticleEffect : public Component {
   };
 
   std::string sprite = "circle";
-  int burst = 20;       // particles emitted at once on play
-  float rate = 0;       // particles per second while playing
+  int burst = 20;  // particles emitted at once on play
+  float rate = 0;  // particles per second while playing
   float duration = 0.5f;
   bool loop = false;
   bool playOnAwake = false;

@@ -23,7 +23,7 @@ class PrefsFiles {
   static std::string asideName(const std::string& path);
   // Renames the file and its -wal and -shm; false (and *error) when the file itself cannot move.
   static bool move(const std::string& from, const std::string& to, std::string* error);
-  static void remove(const std::string& path);  // with its side files
+  static void remove(const std::string& path);         // with its side files
   static void syncDirectory(const std::string& path);  // makes the renames in path's directory durable
 };
 

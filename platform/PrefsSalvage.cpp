@@ -25,7 +25,8 @@ const size_t kMaxGaps = 1000;
 std::string uri(const std::string& path, bool immutable) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
-  return "file://" + percentEscape(ec ? path : absolute.string(), "/") + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+  return "file://" + percentEscape(ec ? path : absolute.string(), "/") +
+         (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 std::string columnBytes(sqlite3_stmt* st, int col) {
@@ -85,8 +86,7 @@ std::optional<PrefValue> PrefsSalvage::decode(sqlite3_stmt* st, std::string* key
       v.s = columnBytes(st, 2);
       return v;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -153,7 +153,8 @@ PrefsSalvage::Range PrefsSalvage::rangeFrom(sqlite3_stmt* st, const std::string&
 std::vector<std::string> PrefsSalvage::successors(const std::string& key) {
   std::vector<std::string> out{key + '\x01'};
   for (size_t i = key.size(); i-- > 0;)
-    for (int c = static_cast<unsigned char>(key[i]) + 1; c < 256; ++c) out.push_back(key.substr(0, i) + static_cast<char>(c));
+    for (int c = static_cast<unsigned char>(key[i]) + 1; c < 256; ++c)
+      out.push_back(key.substr(0, i) + static_cast<char>(c));
   return out;
 }
 

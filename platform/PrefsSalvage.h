@@ -38,8 +38,8 @@ class PrefsSalvage {
   static std::vector<std::string> successors(const std::string& key);
 
   Result& out_;
-  std::set<std::string>& bad_;  // raw keys of rows that did not decode, over both readings
-  std::set<std::string> seen_;  // raw keys met in this file, decodable or not
+  std::set<std::string>& bad_;     // raw keys of rows that did not decode, over both readings
+  std::set<std::string> seen_;     // raw keys met in this file, decodable or not
   std::vector<std::string> gaps_;  // the last key read before each error
 };
 

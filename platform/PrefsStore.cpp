@@ -33,8 +33,7 @@ const char* const kNotSaved = "Your progress could not be saved: the game keeps 
 bool isDamageCode(int rc) {
   const int primary = rc & 0xff;
   // SQLITE_ERROR here means our table is not readable as ours (wrong columns and the like).
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-         primary == SQLITE_ERROR;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT || primary == SQLITE_ERROR;
 }
 
 std::string errorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
@@ -195,10 +194,8 @@ std::optional<PrefsStore::Failure> PrefsStore::loadMirror() {
   int skipped = 0;
   while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     std::string key;
-    if (auto value = PrefsSalvage::decode(st, &key))
-      mirror_[key] = *value;
-    else
-      ++skipped;
+    if (auto value = PrefsSalvage::decode(st, &key)) mirror_[key] = *value;
+    else ++skipped;
     rc = SQLITE_OK;
   }
   std::optional<Failure> failure;
@@ -233,8 +230,8 @@ void PrefsStore::recoverFromDamage(const std::string& why) {
   const std::string aside = PrefsFiles::asideName(path_);
   if (!PrefsFiles::move(path_, aside, &error)) {
     PrefsFiles::remove(fresh);
-    return keepInMemory(head + " and cannot be moved aside (" + error + "); left it untouched, read " +
-                        entries(got) + ", progress stays in memory only this run");
+    return keepInMemory(head + " and cannot be moved aside (" + error + "); left it untouched, read " + entries(got) +
+                        ", progress stays in memory only this run");
   }
   setAside_ = aside;
   std::optional<Failure> reopened;
@@ -246,7 +243,8 @@ void PrefsStore::recoverFromDamage(const std::string& why) {
     closeFile();
     mirror_ = got.rows;
     return keepInMemory(head + "; moved it to " + aside + " and recovered " + entries(got) +
-                        "; cannot open the fresh save (" + reopened->what + "), progress stays in memory only this run");
+                        "; cannot open the fresh save (" + reopened->what +
+                        "), progress stays in memory only this run");
   }
   logLine(head + "; moved it to " + aside + " and recovered " + entries(got));
 }
@@ -400,12 +398,8 @@ int PrefsStore::writeRow(const std::string& key, const PrefValue& value, std::st
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(upsert_, 2, value.kind);
   switch (value.kind) {
-    case PrefValue::Int:
-      sqlite3_bind_int64(upsert_, 3, value.i);
-      break;
-    case PrefValue::Float:
-      sqlite3_bind_double(upsert_, 3, value.f);
-      break;
+    case PrefValue::Int: sqlite3_bind_int64(upsert_, 3, value.i); break;
+    case PrefValue::Float: sqlite3_bind_double(upsert_, 3, value.f); break;
     case PrefValue::String:
       sqlite3_bind_text(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_TRANSIENT);
       break;

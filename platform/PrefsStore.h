@@ -85,7 +85,7 @@ class PrefsStore {
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
   int batchDepth_ = 0;
-  int failures_ = 0;               // writes failed in a row; the first is logged, the second told
+  int failures_ = 0;  // writes failed in a row; the first is logged, the second told
 };
 
 }  // namespace dl

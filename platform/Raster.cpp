@@ -19,7 +19,7 @@ using nlohmann::json;
 
 constexpr int kMaxSide = 4096;
 constexpr const char* kShapes[] = {"rect", "roundrect", "circle", "ellipse", "polygon", "polyline",
-                                   "line", "ring", "arc",       "star",   "dots"};
+                                   "line", "ring",      "arc",    "star",    "dots"};
 
 enum class Blend { Over, Atop, Erase };
 
@@ -55,9 +55,7 @@ float num(const json& j, const char* key) {
   return j[key].get<float>();
 }
 
-float numOr(const json& j, const char* key, float fallback) {
-  return j.contains(key) ? num(j, key) : fallback;
-}
+float numOr(const json& j, const char* key, float fallback) { return j.contains(key) ? num(j, key) : fallback; }
 
 std::vector<float> numbers(const json& j, size_t count, const char* what) {
   if (!j.is_array() || j.size() != count) {
@@ -171,8 +169,7 @@ Path readShapeOfKind(const std::string& kind, const json& j) {
     return ringPath({c[0], c[1]}, c[2], positive(j, "width"), dashes, numOr(j, "dashFill", 0.5f));
   }
   if (kind == "arc") {
-    return arcPath({c[0], c[1]}, c[2], positive(j, "width"), num(j, "from"), num(j, "to"),
-                   readCap(j));
+    return arcPath({c[0], c[1]}, c[2], positive(j, "width"), num(j, "from"), num(j, "to"), readCap(j));
   }
   int points = static_cast<int>(numOr(j, "points", 5));
   if (points < 2 || points > 100) throw DefError("'points' must be 2..100");
@@ -283,8 +280,7 @@ int padFor(float sigma) { return sigma > 0 ? static_cast<int>(std::ceil(3 * sigm
 // The blend mode is a template argument so the per-pixel loop stays branch-free and tight.
 // `shade` holds the row's colours from xa on, or is null for one plain colour.
 template <Blend M>
-void blendRow(Color* out, const float* cov, int xa, int xb, const Color* shade, Color solid,
-              float opacity) {
+void blendRow(Color* out, const float* cov, int xa, int xb, const Color* shade, Color solid, float opacity) {
   for (int x = xa; x < xb; ++x) {
     float k = cov[x] * opacity;
     if (k <= 1.0f / 4096) continue;
@@ -313,15 +309,9 @@ void paintMask(Canvas& cv, const RasterMask& mask, const RasterPaint& paint, con
     if (!plain) shadeRow(shade, xa, y, paint, layer);
     const Color* s = plain ? nullptr : shade.data();
     switch (layer.blend) {
-      case Blend::Over:
-        blendRow<Blend::Over>(out, cov, xa, xb, s, solid, layer.opacity);
-        break;
-      case Blend::Atop:
-        blendRow<Blend::Atop>(out, cov, xa, xb, s, solid, layer.opacity);
-        break;
-      case Blend::Erase:
-        blendRow<Blend::Erase>(out, cov, xa, xb, s, solid, layer.opacity);
-        break;
+      case Blend::Over: blendRow<Blend::Over>(out, cov, xa, xb, s, solid, layer.opacity); break;
+      case Blend::Atop: blendRow<Blend::Atop>(out, cov, xa, xb, s, solid, layer.opacity); break;
+      case Blend::Erase: blendRow<Blend::Erase>(out, cov, xa, xb, s, solid, layer.opacity); break;
     }
   }
 }
@@ -336,8 +326,7 @@ void drawShadow(Canvas& cv, const Layer& layer) {
   Path caster = layer.fill ? layer.body : Path{};
   if (layer.stroke) caster.append(layer.outline);
   const Shadow& s = *layer.shadow;
-  RasterMask mask(caster.transformed(Affine::translate(s.offset.x, s.offset.y)), cv.w, cv.h,
-                  padFor(s.blur));
+  RasterMask mask(caster.transformed(Affine::translate(s.offset.x, s.offset.y)), cv.w, cv.h, padFor(s.blur));
   mask.blur(s.blur);
   Layer plain;
   plain.opacity = layer.opacity;
@@ -426,8 +415,7 @@ RgbaImage rasterize(const json& spriteDef, const std::string& name) {
   try {
     return draw(spriteDef);
   } catch (const std::exception& e) {
-    logLine("sprite" + (name.empty() ? std::string() : " '" + name + "'") + ": " + e.what() +
-            " (drawn as a checker)");
+    logLine("sprite" + (name.empty() ? std::string() : " '" + name + "'") + ": " + e.what() + " (drawn as a checker)");
   }
   return checker();
 }

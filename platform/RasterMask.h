@@ -25,9 +25,7 @@ class RasterMask {
   // Canvas coordinates; zero outside the window.
   float at(int x, int y) const;
   // Row y (canvas coordinates, inside the window), indexed from left().
-  const float* row(int y) const {
-    return &cov_[static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(w_)];
-  }
+  const float* row(int y) const { return &cov_[static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(w_)]; }
 
  private:
   void fill(const Path& path);

@@ -22,8 +22,7 @@ int hexDigit(char c) {
 }
 
 Color mix(const Color& a, const Color& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 float number(const nlohmann::json& j, const char* what) {
@@ -37,22 +36,18 @@ Point pointFrom(const nlohmann::json& j, const char* what) {
 }
 
 uint32_t hash(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               seed * 2246822519u;
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
 
-float unitHash(int x, int y, uint32_t seed) {
-  return static_cast<float>(hash(x, y, seed) >> 8) / 16777216.0f;
-}
+float unitHash(int x, int y, uint32_t seed) { return static_cast<float>(hash(x, y, seed) >> 8) / 16777216.0f; }
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
 // Adds weight * value noise (lattice spacing 1/scale) along one pixel row. The corner hashes
 // change only when x crosses a lattice line, so a row costs little more than its pixels.
-void addNoiseRow(float* out, int x0, int n, int y, float scale, float shift, uint32_t seed,
-                 float weight) {
+void addNoiseRow(float* out, int x0, int n, int y, float scale, float shift, uint32_t seed, float weight) {
   float gy = static_cast<float>(y) * scale + shift;
   float fy = std::floor(gy);
   int iy = static_cast<int>(fy);
@@ -136,8 +131,7 @@ void RasterPaint::parseStops(const nlohmann::json& stops) {
       list.emplace_back(even, parseColor(s));
     }
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   lut_.resize(kLutSize);
   size_t k = 0;
   for (int i = 0; i < kLutSize; ++i) {
@@ -169,8 +163,8 @@ void RasterPaint::parseLinear(const nlohmann::json& j, const Bounds& shape) {
     float rad = angle * std::numbers::pi_v<float> / 180.0f;
     float dx = std::cos(rad), dy = std::sin(rad);
     float lo = 1e30f, hi = -1e30f;
-    for (Point c : {Point{shape.x0, shape.y0}, Point{shape.x1, shape.y0}, Point{shape.x0, shape.y1},
-                    Point{shape.x1, shape.y1}}) {
+    for (Point c :
+         {Point{shape.x0, shape.y0}, Point{shape.x1, shape.y0}, Point{shape.x0, shape.y1}, Point{shape.x1, shape.y1}}) {
       lo = std::min(lo, c.x * dx + c.y * dy);
       hi = std::max(hi, c.x * dx + c.y * dy);
     }
@@ -214,10 +208,8 @@ Color RasterPaint::lookup(float t) const {
 
 Color RasterPaint::at(Point p) const {
   switch (kind_) {
-    case Kind::Solid:
-      return solid_;
-    case Kind::Linear:
-      return lookup(p.x * ax_ + p.y * ay_ - offset_);
+    case Kind::Solid: return solid_;
+    case Kind::Linear: return lookup(p.x * ax_ + p.y * ay_ - offset_);
     case Kind::Radial: {
       float dx = (p.x - cx_) * invRx_, dy = (p.y - cy_) * invRy_;
       return lookup(std::sqrt(dx * dx + dy * dy));

@@ -21,8 +21,7 @@ int segmentsForCircle(float r) {
 
 void appendArc(Contour& c, Point centre, float rx, float ry, float fromRad, float toRad) {
   float sweep = toRad - fromRad;
-  int n = std::max(1, static_cast<int>(std::ceil(segmentsForCircle(std::max(rx, ry)) *
-                                                 std::abs(sweep) / (2 * kPi))));
+  int n = std::max(1, static_cast<int>(std::ceil(segmentsForCircle(std::max(rx, ry)) * std::abs(sweep) / (2 * kPi))));
   for (int i = 0; i <= n; ++i) {
     float t = fromRad + sweep * static_cast<float>(i) / static_cast<float>(n);
     c.push_back({centre.x + rx * std::cos(t), centre.y + ry * std::sin(t)});
@@ -50,8 +49,7 @@ Contour dedupe(const Contour& points, bool closed) {
   for (const Point& p : points) {
     if (pts.empty() || std::hypot(p.x - pts.back().x, p.y - pts.back().y) > 1e-4f) pts.push_back(p);
   }
-  if (closed && pts.size() > 1 &&
-      std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y) <= 1e-4f) {
+  if (closed && pts.size() > 1 && std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y) <= 1e-4f) {
     pts.pop_back();
   }
   return pts;
@@ -70,8 +68,7 @@ struct Rng {
 Point catmullRom(Point p0, Point p1, Point p2, Point p3, float t) {
   float t2 = t * t, t3 = t2 * t;
   auto blend = [&](float a, float b, float c, float d) {
-    return 0.5f * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
-                   (-a + 3 * b - 3 * c + d) * t3);
+    return 0.5f * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (-a + 3 * b - 3 * c + d) * t3);
   };
   return {blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)};
 }
@@ -79,8 +76,8 @@ Point catmullRom(Point p0, Point p1, Point p2, Point p3, float t) {
 }  // namespace
 
 Affine Affine::then(const Affine& n) const {
-  return {n.a * a + n.c * b,         n.b * a + n.d * b,         n.a * c + n.c * d,
-          n.b * c + n.d * d,         n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
+  return {n.a * a + n.c * b, n.b * a + n.d * b,          n.a * c + n.c * d,
+          n.b * c + n.d * d, n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
 }
 
 Affine Affine::inverse() const {
@@ -112,9 +109,7 @@ void Path::addChain(std::vector<Contour> chain) {
   }
 }
 
-void Path::append(const Path& other) {
-  contours.insert(contours.end(), other.contours.begin(), other.contours.end());
-}
+void Path::append(const Path& other) { contours.insert(contours.end(), other.contours.begin(), other.contours.end()); }
 
 Bounds Path::bounds() const {
   constexpr float inf = std::numeric_limits<float>::infinity();
@@ -278,8 +273,7 @@ void appendJoin(Contour& out, Point v, const Segment& a, const Segment& b, float
   out.push_back(pb);
 }
 
-Contour offsetSide(const Contour& pts, const std::vector<Segment>& segs, float hw, bool closed,
-                   float side) {
+Contour offsetSide(const Contour& pts, const std::vector<Segment>& segs, float hw, bool closed, float side) {
   Contour out;
   size_t n = pts.size();
   if (!closed) out.push_back(offset(pts[0], segs[0].normal, side * hw));

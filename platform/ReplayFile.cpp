@@ -97,7 +97,8 @@ bool ReplayFile::read(std::istream& in, std::string& error) {
       const nlohmann::json j = nlohmann::json::parse(line);
       if (!j.is_object()) throw std::invalid_argument("not an object");
       if (number == 1) {
-        if (j.value("dustline_replay", 0) != kVersion) throw std::invalid_argument("not a dustline replay of this version");
+        if (j.value("dustline_replay", 0) != kVersion)
+          throw std::invalid_argument("not a dustline replay of this version");
         seed = j.at("seed").get<uint32_t>();
         scene = j.at("scene").get<int>();
         for (const auto& [k, v] : j.at("prefs").items()) prefs.emplace_back(k, prefFrom(v));
@@ -117,7 +118,8 @@ bool ReplayFile::read(std::istream& in, std::string& error) {
         continue;
       }
       InputEvent e;
-      if (!kindOf(j.at("in").get<std::string>(), e.kind)) throw std::invalid_argument("unknown input " + j.at("in").dump());
+      if (!kindOf(j.at("in").get<std::string>(), e.kind))
+        throw std::invalid_argument("unknown input " + j.at("in").dump());
       e.tick = t;
       e.inTick = j.value("during", false);
       if (e.kind == InputEvent::Kind::Command) e.command = j.at("line").get<std::string>();

@@ -35,7 +35,8 @@ void ReplayPlayer::restoreSave() {
   for (const auto& [key, v] : file_.prefs) {
     switch (v.kind) {
       case PrefValue::Int:
-        p.setInt(key, static_cast<int>(std::clamp<int64_t>(v.i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+        p.setInt(key, static_cast<int>(
+                          std::clamp<int64_t>(v.i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
         break;
       case PrefValue::Float: p.setFloat(key, v.f); break;
       case PrefValue::String: p.setString(key, v.s); break;

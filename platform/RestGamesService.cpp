@@ -69,9 +69,7 @@ std::string RestGamesService::serverAuthCode() {
   return code;
 }
 
-void RestGamesService::forget() {
-  *state_ = State{false, "", "", "", state_->generation + 1, {}};
-}
+void RestGamesService::forget() { *state_ = State{false, "", "", "", state_->generation + 1, {}}; }
 
 void RestGamesService::signOut() {
   forget();
@@ -79,7 +77,8 @@ void RestGamesService::signOut() {
 }
 
 void RestGamesService::unlockAchievement(const std::string& id, std::function<void(bool ok)> done) {
-  call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":unlock", json::object(), reported(std::move(done)));
+  call("POST", "/v1/games/achievements/" + RestSession::escape(id) + ":unlock", json::object(),
+       reported(std::move(done)));
 }
 
 void RestGamesService::incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) {
@@ -149,11 +148,11 @@ void RestGamesService::loadPlayerScore(const std::string& board, std::function<v
   call("GET", "/v1/games/leaderboards/" + RestSession::escape(board) + "/scores", nullptr,
        [done = std::move(done)](const RestReply& reply) {
          if (!done) return;
-         const json* own = reply.ok && reply.body.is_object() && reply.body.contains("own") ? &reply.body["own"] : nullptr;
+         const json* own =
+             reply.ok && reply.body.is_object() && reply.body.contains("own") ? &reply.body["own"] : nullptr;
          if (own && own->is_object() && own->contains("score") && (*own)["score"].is_number_integer())
            done(true, (*own)["score"].get<long long>());
-         else
-           done(false, 0);
+         else done(false, 0);
        });
 }
 

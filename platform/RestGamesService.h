@@ -47,7 +47,7 @@ class RestGamesService : public GamesService, public AccountGate {
   struct State {
     bool authenticated = false;
     std::string email, displayName, authCode;
-    int generation = 0;  // a sign-out or a new sign-in makes older answers stale
+    int generation = 0;          // a sign-out or a new sign-in makes older answers stale
     std::deque<Unlock> unlocks;  // told of by the answers, not yet taken
   };
   // A report's completion: tells `done` whether it went through and keeps a fresh unlock.

@@ -74,13 +74,16 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
   GameObject& root = copyTree(original, parent, map);
   Remap remap(map);
   std::vector<Behaviour*> made;
-  eachFrom(root, [&](GameObject& o) {
-    for (auto* b : o.behaviours()) {
-      b->started_ = false;
-      b->describe(remap);
-      made.push_back(b);
-    }
-  }, false);
+  eachFrom(
+      root,
+      [&](GameObject& o) {
+        for (auto* b : o.behaviours()) {
+          b->started_ = false;
+          b->describe(remap);
+          made.push_back(b);
+        }
+      },
+      false);
   for (auto* b : made) b->awake();
   return root;
 }
@@ -108,16 +111,20 @@ void Scene::collect(double now) {
   touch();
   for (GameObject* o : due) {
     if (o->destroyed()) continue;
-    eachFrom(*o, [](GameObject& g) {
-      for (auto* b : g.behaviours()) b->onDestroy();
-    }, false);
+    eachFrom(
+        *o,
+        [](GameObject& g) {
+          for (auto* b : g.behaviours()) b->onDestroy();
+        },
+        false);
     if (o->parent_) {
       auto& sib = o->parent_->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
     } else {
       roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
     }
-    eachFrom(*o, [](GameObject& g) { g.markDestroyed(); }, false);
+    eachFrom(
+        *o, [](GameObject& g) { g.markDestroyed(); }, false);
   }
   std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed(); });
 }
@@ -152,7 +159,8 @@ std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject* root) {
   }
   roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
   std::vector<GameObject*> members;
-  eachFrom(*root, [&](GameObject& g) { members.push_back(&g); }, false);
+  eachFrom(
+      *root, [&](GameObject& g) { members.push_back(&g); }, false);
   for (GameObject* m : members) {
     auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == m; });
     if (it == owned_.end()) continue;
@@ -175,9 +183,11 @@ void Scene::each(const std::function<void(GameObject&)>& fn, bool activeOnly) co
 
 GameObject* Scene::find(const std::string& name, bool activeOnly) const {
   GameObject* found = nullptr;
-  each([&](GameObject& o) {
-    if (!found && o.name == name) found = &o;
-  }, activeOnly);
+  each(
+      [&](GameObject& o) {
+        if (!found && o.name == name) found = &o;
+      },
+      activeOnly);
   return found;
 }
 
@@ -187,29 +197,38 @@ GameObject* Scene::findTemplate(const std::string& name) const {
 
 std::vector<Behaviour*> Scene::behaviours(bool activeOnly) const {
   std::vector<Behaviour*> out;
-  visit([&](GameObject& o) {
-    for (auto& c : o.components())
-      if (Behaviour* b = c->asBehaviour()) out.push_back(b);
-  }, activeOnly);
+  visit(
+      [&](GameObject& o) {
+        for (auto& c : o.components())
+          if (Behaviour* b = c->asBehaviour()) out.push_back(b);
+      },
+      activeOnly);
   return out;
 }
 
 Behaviour* Scene::firstBehaviour(const std::string& cls) const {
   Behaviour* found = nullptr;
-  each([&](GameObject& o) {
-    if (found) return;
-    for (auto* b : o.behaviours())
-      if (b->kind() == cls) { found = b; return; }
-  }, false);
+  each(
+      [&](GameObject& o) {
+        if (found) return;
+        for (auto* b : o.behaviours())
+          if (b->kind() == cls) {
+            found = b;
+            return;
+          }
+      },
+      false);
   return found;
 }
 
 Camera* Scene::camera() const {
   if (cameraGeneration_ == generation_) return camera_;
   Camera* cam = nullptr;
-  visit([&](GameObject& o) {
-    if (!cam) cam = o.get<Camera>();
-  }, true);
+  visit(
+      [&](GameObject& o) {
+        if (!cam) cam = o.get<Camera>();
+      },
+      true);
   camera_ = cam;
   cameraGeneration_ = generation_;
   return cam;

@@ -296,10 +296,14 @@ GameObject* SceneBuilder::lookup(const std::string& name, GameObject* near) cons
     GameObject* o = it->second;
     size_t idx = static_cast<size_t>(std::find(order_.begin(), order_.end(), o) - order_.begin());
     if (near && (o == near || o->isDescendantOf(near))) {
-      if (idx < bestIdx) { best = o; bestIdx = idx; }
+      if (idx < bestIdx) {
+        best = o;
+        bestIdx = idx;
+      }
     } else if (o->isDescendantOf(tmpl)) {
       if (!inTemplates) inTemplates = o;
-    } else if (!inScene || idx < static_cast<size_t>(std::find(order_.begin(), order_.end(), inScene) - order_.begin())) {
+    } else if (!inScene ||
+               idx < static_cast<size_t>(std::find(order_.begin(), order_.end(), inScene) - order_.begin())) {
       inScene = o;
     }
   }
@@ -311,7 +315,8 @@ std::unique_ptr<Scene> SceneBuilder::finish() {
   step(static_cast<int>(total_ + 1000000));
   for (auto& [b, fields] : fieldData_) {
     GameObject* owner = &b->obj();
-    LoadFields lf(fields, [this, owner](const std::string& n) { return lookup(n, owner); }, *b, broken_);
+    LoadFields lf(
+        fields, [this, owner](const std::string& n) { return lookup(n, owner); }, *b, broken_);
     b->describe(lf);
     lf.unknownKeys();
   }
@@ -321,12 +326,14 @@ std::unique_ptr<Scene> SceneBuilder::finish() {
 
 void SceneBuilder::awakeAll(Scene& scene) {
   for (Behaviour* b : scene.behaviours(false)) b->awake();
-  scene.each([](GameObject& o) {
-    if (auto* a = o.get<AudioPlayer>(); a && a->playOnAwake) a->play();
-    if (auto* p = o.get<ParticleEffect>(); p && p->playOnAwake) p->play();
-    if (auto* v = o.get<VideoPlayer>(); v && v->playOnAwake) v->play();
-    if (auto* s = o.get<Slider>()) s->layout();
-  }, true);
+  scene.each(
+      [](GameObject& o) {
+        if (auto* a = o.get<AudioPlayer>(); a && a->playOnAwake) a->play();
+        if (auto* p = o.get<ParticleEffect>(); p && p->playOnAwake) p->play();
+        if (auto* v = o.get<VideoPlayer>(); v && v->playOnAwake) v->play();
+        if (auto* s = o.get<Slider>()) s->layout();
+      },
+      true);
 }
 
 }  // namespace dl

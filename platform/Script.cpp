@@ -3,9 +3,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -34,7 +34,10 @@ class FieldProbe : public Fields {
  public:
   explicit FieldProbe(std::string f) : field_(std::move(f)) {}
   void refs(const char* name, bool, const ObjList& cur, const std::function<void(const ObjList&)>&) override {
-    if (field_ == name) { found = true; objs = cur; }
+    if (field_ == name) {
+      found = true;
+      objs = cur;
+    }
   }
   void data(const char* name, const nlohmann::json&, const std::function<void(const nlohmann::json&)>&) override {
     if (field_ == name) dataField = true;
@@ -189,8 +192,7 @@ std::string Script::runLine(const std::string& line) {
   return exec(a, rest, quit);
 }
 
-GameObject* Script::fieldObject(const std::string& cls, const std::string& field, long long index,
-                                std::string& error) {
+GameObject* Script::fieldObject(const std::string& cls, const std::string& field, long long index, std::string& error) {
   Behaviour* b = e_.scene().firstBehaviour(cls);
   if (!b) {
     error = "no " + cls + " in scene " + std::to_string(e_.sceneId());
@@ -267,8 +269,9 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
     return "";
   }
   static const std::map<std::string, ScriptHost::Input> pointer = {{"right-click", ScriptHost::Input::RightClick},
-      {"pointer-down", ScriptHost::Input::Down}, {"pointer-move", ScriptHost::Input::Move},
-      {"pointer-up", ScriptHost::Input::Up}};
+                                                                   {"pointer-down", ScriptHost::Input::Down},
+                                                                   {"pointer-move", ScriptHost::Input::Move},
+                                                                   {"pointer-up", ScriptHost::Input::Up}};
   if (auto p = pointer.find(c); p != pointer.end()) {
     float x = 0, y = 0;
     if (!need(2) || !parseFloat32(a[1], x) || !parseFloat32(a[2], y)) return c + " needs X Y";
@@ -307,7 +310,8 @@ std::string Script::exec(const Args& a, const std::string& rest, bool& quit) {
   }
   if (c == "expect-scene") {
     if (!need(1)) return "expect-scene needs a number";
-    return a[1] == std::to_string(e_.sceneId()) ? "" : "scene is " + std::to_string(e_.sceneId()) + ", expected " + a[1];
+    return a[1] == std::to_string(e_.sceneId()) ? ""
+                                                : "scene is " + std::to_string(e_.sceneId()) + ", expected " + a[1];
   }
   if (c == "shot") {
     if (!need(1)) return "shot needs a file";
@@ -360,7 +364,8 @@ std::string Script::press(const Args& a) {
   bool anyBound = false;
   GameObject* target = e_.boundControl(op, arg, &anyBound);
   std::string what = "control bound to " + op + (arg ? " " + *arg : "");
-  if (!target) return anyBound ? "no visible, enabled " + what : "no " + what + " in scene " + std::to_string(e_.sceneId());
+  if (!target)
+    return anyBound ? "no visible, enabled " + what : "no " + what + " in scene " + std::to_string(e_.sceneId());
   Vec2 p = e_.screenCentre(*target);
   GameObject* got = e_.tapTarget(p);
   if (got != target) return what + " is covered by " + (got ? got->name : std::string("nothing"));
@@ -409,13 +414,15 @@ std::string Script::listBehaviour(const std::string& cls) {
   if (!Ops::get().hasClass(cls)) return "no behaviour class " + cls;
   // The objects that outlive scenes too (an advertisement over the scene).
   for (Scene* s : {&e_.scene(), &e_.persistent()})
-    s->each([&](GameObject& o) {
-      for (auto* b : o.behaviours())
-        if (b->kind() == cls) {
-          print(o.name);
-          break;
-        }
-    }, true);
+    s->each(
+        [&](GameObject& o) {
+          for (auto* b : o.behaviours())
+            if (b->kind() == cls) {
+              print(o.name);
+              break;
+            }
+        },
+        true);
   return "";
 }
 

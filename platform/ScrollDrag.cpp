@@ -22,7 +22,8 @@ std::vector<Handle<ScrollView>> ScrollDrag::viewsAt(Engine& e, Vec2 screen) {
   for (Scene* s : {&e.scene(), &e.persistent()}) {
     for (Behaviour* b : s->behaviours(true)) {
       auto* v = dynamic_cast<ScrollView*>(b);
-      if (!v || !v->enabled || !v->content || !v->covers(e, screen) || !ScrollView::shownAt(e, v->obj(), screen)) continue;
+      if (!v || !v->enabled || !v->content || !v->covers(e, screen) || !ScrollView::shownAt(e, v->obj(), screen))
+        continue;
       const GameObject& o = v->obj();
       if (hit && hit != &o && !hit->isDescendantOf(&o) && !o.isDescendantOf(hit)) continue;
       int depth = 0;

@@ -48,35 +48,27 @@ CloudRef CloudRef::child(const std::string& name) const {
 }
 
 void CloudRef::getOnce(CloudReadDone done) const {
-  if (!error_.empty())
-    db_->refuseRead(std::move(done));
-  else
-    db_->getAt(path_, std::move(done));
+  if (!error_.empty()) db_->refuseRead(std::move(done));
+  else db_->getAt(path_, std::move(done));
 }
 
 void CloudRef::set(const nlohmann::json& value, CloudWriteDone done) const {
   const std::string problem = error_.empty() ? valueProblem(value) : error_;
-  if (!problem.empty())
-    db_->refuseWrite(std::move(done), problem);
-  else
-    db_->setAt(path_, value, std::move(done));
+  if (!problem.empty()) db_->refuseWrite(std::move(done), problem);
+  else db_->setAt(path_, value, std::move(done));
 }
 
 void CloudRef::update(const nlohmann::json& children, CloudWriteDone done) const {
   std::string problem = error_;
   if (problem.empty() && !children.is_object()) problem = "update needs an object of children";
   if (problem.empty()) problem = valueProblem(children);
-  if (!problem.empty())
-    db_->refuseWrite(std::move(done), problem);
-  else
-    db_->updateAt(path_, children, std::move(done));
+  if (!problem.empty()) db_->refuseWrite(std::move(done), problem);
+  else db_->updateAt(path_, children, std::move(done));
 }
 
 void CloudRef::remove(CloudWriteDone done) const {
-  if (!error_.empty())
-    db_->refuseWrite(std::move(done), error_);
-  else
-    db_->removeAt(path_, std::move(done));
+  if (!error_.empty()) db_->refuseWrite(std::move(done), error_);
+  else db_->removeAt(path_, std::move(done));
 }
 
 void CloudDatabase::refuseRead(CloudReadDone done) {

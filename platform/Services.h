@@ -103,7 +103,7 @@ class CloudRef {
  public:
   CloudRef(CloudDatabase* db, std::string path, std::string error = {});
   CloudRef child(const std::string& name) const;
-  std::string path() const { return path_; }  // "" is the root; children join with "/"
+  std::string path() const { return path_; }           // "" is the root; children join with "/"
   const std::string& error() const { return error_; }  // "" for a usable ref
   void getOnce(CloudReadDone done) const;
   void set(const nlohmann::json& value, CloudWriteDone done = {}) const;

@@ -42,7 +42,8 @@ void SoundLibrary::prepare(const std::string& name) {
     if (stopping_ || !defs_.count(name) || rendered_.count(name) || !asked_.insert(name).second) return;
     // Effects first: they are short and a player hears them the moment they play.
     if (isMusic(name)) queue_.push_back(name);
-    else queue_.insert(std::find_if(queue_.begin(), queue_.end(), [&](const std::string& n) { return isMusic(n); }), name);
+    else
+      queue_.insert(std::find_if(queue_.begin(), queue_.end(), [&](const std::string& n) { return isMusic(n); }), name);
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
   }
   wake_.notify_one();

@@ -170,8 +170,8 @@ void addTrack(const json& track, Piece& p) {
   if (drums == track.contains("notes")) fail("a track needs either notes or drums");
   const std::vector<NoteEvent> events = parseNotes(drums ? track["drums"] : track["notes"]);
   const Voice* instrument = drums ? nullptr : &instrumentOf(track, p);
-  const TrackShape shape{number(track, "at", 0, 0, 4096),     number(track, "gain", 1, 0, 16),
-                         number(track, "pan", 0, -1, 1),      number(track, "legato", 1, 0.01, 8),
+  const TrackShape shape{number(track, "at", 0, 0, 4096),        number(track, "gain", 1, 0, 16),
+                         number(track, "pan", 0, -1, 1),         number(track, "legato", 1, 0.01, 8),
                          number(track, "transpose", 0, -48, 48), static_cast<int>(number(track, "repeat", 1, 1, 256))};
   const double pass = events.empty() ? 0.0 : events.back().beat + events.back().beats;
   for (int r = 0; r < shape.repeat; ++r)

@@ -1,14 +1,14 @@
 #include "platform/SynthVoice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace dl::synth {
 
@@ -29,7 +29,6 @@ double inRange(const json& value, const char* key, double lo, double hi) {
   return v;
 }
 
-
 Sweep parseSweep(const json& def, const char* what, double lo, double hi) {
   Sweep s;
   if (def.is_number()) {
@@ -47,9 +46,10 @@ Sweep parseSweep(const json& def, const char* what, double lo, double hi) {
 }
 
 Wave parseWave(const std::string& name) {
-  static const std::pair<const char*, Wave> kWaves[] = {
-      {"sine", Wave::Sine},   {"square", Wave::Square}, {"saw", Wave::Saw},     {"triangle", Wave::Triangle},
-      {"noise", Wave::Noise}, {"pink", Wave::Pink},     {"pluck", Wave::Pluck}};
+  static const std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::Sine},   {"square", Wave::Square},
+                                                        {"saw", Wave::Saw},     {"triangle", Wave::Triangle},
+                                                        {"noise", Wave::Noise}, {"pink", Wave::Pink},
+                                                        {"pluck", Wave::Pluck}};
   for (const auto& [n, w] : kWaves)
     if (name == n) return w;
   fail("unknown wave '" + name + "'");
@@ -236,7 +236,9 @@ class Oscillator {
     const double duty = duty_;
     switch (wave_) {
       case Wave::Sine: run(out, len, f0, fSlope, [this](double p, double) { return sine_.at(p); }); break;
-      case Wave::Saw: run(out, len, f0, fSlope, [](double p, double dt) { return 2.0 * p - 1.0 - polyBlep(p, dt); }); break;
+      case Wave::Saw:
+        run(out, len, f0, fSlope, [](double p, double dt) { return 2.0 * p - 1.0 - polyBlep(p, dt); });
+        break;
       case Wave::Square:
         run(out, len, f0, fSlope, [duty](double p, double dt) {
           double q = p + 1.0 - duty;
@@ -484,8 +486,8 @@ double Envelope::at(double t, double gate) const {
 
 Voice parseVoice(const json& def) {
   checkKeys(def,
-            {"wave", "duty", "freq", "vibrato", "env", "at", "gain", "pan", "lowpass", "highpass", "filter",
-             "arp", "crush", "unison", "ring", "bright", "seed"},
+            {"wave", "duty", "freq", "vibrato", "env", "at", "gain", "pan", "lowpass", "highpass", "filter", "arp",
+             "crush", "unison", "ring", "bright", "seed"},
             "voice");
   Voice v;
   v.wave = parseWave(def.value("wave", "sine"));
@@ -518,8 +520,7 @@ void renderVoiceFrom(const Voice& voice, const Strike& strike, Mix& mix, std::si
     // they do not sum into one loud spike.
     const double spread = copies > 1 ? -1.0 + 2.0 * u / (copies - 1) : 0.0;
     Copy c{std::pow(2.0, spread * voice.unisonCents / 1200.0), strike.pan + voice.pan + spread * voice.unisonSpread,
-           mixSeed(mixSeed(strike.seed, voice.seed), static_cast<uint32_t>(u)),
-           static_cast<double>(u) / copies};
+           mixSeed(mixSeed(strike.seed, voice.seed), static_cast<uint32_t>(u)), static_cast<double>(u) / copies};
     renderCopy(voice, strike, c, mix, start);
   }
 }

@@ -67,8 +67,8 @@ struct Voice {
   int crushBits = 0, crushHold = 1;
   int unison = 1;
   double unisonCents = 0, unisonSpread = 0;
-  double pluckRing = 1.5;   // seconds for a plucked string to fall by 60 dB
-  double pluckBright = 0.6; // 0..1, how much of the pluck's noise burst reaches the string
+  double pluckRing = 1.5;    // seconds for a plucked string to fall by 60 dB
+  double pluckBright = 0.6;  // 0..1, how much of the pluck's noise burst reaches the string
   uint32_t seed = 0;
 };
 

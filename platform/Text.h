@@ -22,7 +22,10 @@ class Text : public ComponentOf<Text> {
   int order = 0;
 
   void load(const nlohmann::json& j) override;
-  bool drawn(int& o) const override { o = order; return true; }
+  bool drawn(int& o) const override {
+    o = order;
+    return true;
+  }
   void report(nlohmann::json& j) const override;
 };
 

@@ -45,9 +45,7 @@ bool localRect(const GameObject& o, Vec2& lo, Vec2& hi) {
   return true;
 }
 
-bool coversPicture(const UiBox& b) {
-  return b.x1 - b.x0 >= Engine::kWidth - 1 && b.y1 - b.y0 >= Engine::kHeight - 1;
-}
+bool coversPicture(const UiBox& b) { return b.x1 - b.x0 >= Engine::kWidth - 1 && b.y1 - b.y0 >= Engine::kHeight - 1; }
 
 void addSubtree(const GameObject& o, UiBox& out) {
   Vec2 lo, hi;
@@ -148,14 +146,16 @@ std::vector<UiBox> tapSpots(const Scene& scene) {
   std::vector<UiBox> out;
   if (!Engine::alive()) return out;
   const Engine& e = Engine::get();
-  scene.each([&](GameObject& o) {
-    Vec2 tl, br;
-    if (o.ui || !Engine::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
-    UiBox b;
-    b.add(Vec2(tl.x - kHalfW, kHalfH - tl.y));
-    b.add(Vec2(br.x - kHalfW, kHalfH - br.y));
-    if (onStage(b) && !coversPicture(b)) out.push_back(b);
-  }, true);
+  scene.each(
+      [&](GameObject& o) {
+        Vec2 tl, br;
+        if (o.ui || !Engine::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
+        UiBox b;
+        b.add(Vec2(tl.x - kHalfW, kHalfH - tl.y));
+        b.add(Vec2(br.x - kHalfW, kHalfH - br.y));
+        if (onStage(b) && !coversPicture(b)) out.push_back(b);
+      },
+      true);
   return out;
 }
 

@@ -15,13 +15,17 @@ class Visual : public Component {
   int order = 0;  // draw order among siblings of the same space; higher draws later
   bool flipX = false;
   Vec2 pivot{0.5f, 0.5f};
-  bool enabled = true;  // a disabled visual is neither drawn nor picked  // the point of the sprite that sits on the object, (0,0) bottom left
+  bool enabled = true;  // a disabled visual is neither drawn nor picked  // the point of the sprite that sits on the
+                        // object, (0,0) bottom left
 
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;
   // Size in local units, falling back to the sprite's own size.
   Vec2 drawSize() const;
-  bool drawn(int& o) const override { o = order; return enabled; }
+  bool drawn(int& o) const override {
+    o = order;
+    return enabled;
+  }
 };
 
 class SpriteRenderer : public Visual {

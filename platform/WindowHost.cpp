@@ -58,7 +58,8 @@ WindowHost::~WindowHost() {
 WindowHost::Rect WindowHost::savedRect() const {
   const PrefsStore& p = e_.prefs();
   Rect r{-1, -1, p.getInt(kW, Engine::kWidth), p.getInt(kH, Engine::kHeight)};
-  if (r.w < kMinSide || r.w > kMaxSide || r.h < kMinSide || r.h > kMaxSide) r = {-1, -1, Engine::kWidth, Engine::kHeight};
+  if (r.w < kMinSide || r.w > kMaxSide || r.h < kMinSide || r.h > kMaxSide)
+    r = {-1, -1, Engine::kWidth, Engine::kHeight};
   if (p.hasKey(kX) && p.hasKey(kY) && onSomeDisplay(p.getInt(kX, 0), p.getInt(kY, 0), r.w, r.h)) {
     r.x = p.getInt(kX, 0);
     r.y = p.getInt(kY, 0);
@@ -148,13 +149,10 @@ void WindowHost::handle(const SDL_Event& ev) {
       if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) trackWindowed();
       break;
     case SDL_KEYDOWN:
-      if (ev.key.keysym.sym == SDLK_F11 ||
-          (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
+      if (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
         toggleFullscreen();
-      else if (isPaste(ev.key.keysym))
-        KeyInput::press("Paste");
-      else if (!ev.key.repeat || editKey(ev.key.keysym.sym))
-        KeyInput::press(KeyInput::nameOf(ev.key.keysym.sym));
+      else if (isPaste(ev.key.keysym)) KeyInput::press("Paste");
+      else if (!ev.key.repeat || editKey(ev.key.keysym.sym)) KeyInput::press(KeyInput::nameOf(ev.key.keysym.sym));
       break;
     case SDL_TEXTINPUT: TextEntry::type(ev.text.text); break;
     case SDL_MOUSEBUTTONDOWN:

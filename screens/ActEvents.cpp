@@ -21,9 +21,7 @@ void ActEvents::describe(dl::Fields& f) {
   f.ref("x4", x4);
 }
 
-bool ActEvents::mayLeave() const {
-  return open || (MissionController::g && MissionController::g->finish);
-}
+bool ActEvents::mayLeave() const { return open || (MissionController::g && MissionController::g->finish); }
 
 void ActEvents::menuHandle() {
   play(GlobalData::bclick);

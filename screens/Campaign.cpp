@@ -5,8 +5,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "battle/BotHands.h"
@@ -52,7 +52,8 @@ namespace {
 
 class Campaign {
  public:
-  Campaign(dl::Engine& e, CampaignOptions o) : e_(e), o_(std::move(o)), hands_(e), began_(std::chrono::steady_clock::now()) {
+  Campaign(dl::Engine& e, CampaignOptions o)
+      : e_(e), o_(std::move(o)), hands_(e), began_(std::chrono::steady_clock::now()) {
     if (!o_.report.empty()) out_.open(o_.report, std::ios::trunc);
   }
 
@@ -150,8 +151,7 @@ class Campaign {
       // The row itself: the tabs are bound to a row choice too, after their own category.
       dl::GameObject* r = e_.scene().find("litems[" + row + "]", true);
       if (r && hands_.tap("row", *r)) step_ = 2;
-    }
-    else if (step_ == 2) {
+    } else if (step_ == 2) {
       coinsBefore_ = PlayerRecord::coins();
       if (hands_.press("buy", "unlockItem")) pending_ = item->name;
     }
@@ -236,11 +236,11 @@ class Campaign {
     else if (mission < PlayerRecord::prog()) replayLost_.insert(mission);
     if (stars == 3 && !firstThree_.count(mission)) firstThree_[mission] = attempts_[mission];
     for (auto& [site, gid] : seenGuns_) ++built_[gid];
-    nlohmann::json j = {{"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"},
-                        {"lives", std::max(m.life, 0)}, {"stars", stars}, {"phase", m.level},
-                        {"phases", m.ml.size()}, {"earned", earned}, {"spent", spent_}, {"bought", bought_},
-                        {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_},
-                        {"leaks", leaks_}};
+    nlohmann::json j = {
+        {"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"}, {"lives", std::max(m.life, 0)},
+        {"stars", stars},     {"phase", m.level},   {"phases", m.ml.size()},          {"earned", earned},
+        {"spent", spent_},    {"bought", bought_},  {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_},
+        {"leaks", leaks_}};
     if (out_) out_ << j.dump() << "\n" << std::flush;
     std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
               << " stars, " << std::max(m.life, 0) << " lives, phase " << m.level << "/" << m.ml.size() << ", +"
@@ -272,14 +272,21 @@ class Campaign {
     double tries = 0;
     for (auto [n, t] : firstThree_) tries += t;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
-    nlohmann::json j = {{"summary", true}, {"battles", battles_}, {"three_star_missions", three},
-                        {"complete", allThreeStars()}, {"coins_earned", totalEarned_}, {"coins_spent", totalSpent_},
-                        {"coins", PlayerRecord::coins()}, {"attempts_per_mission", firstThree_.empty() ? 0.0 : tries / firstThree_.size()},
-                        {"longest_mission", longest}, {"longest_attempts", longestTries}, {"wall_seconds", static_cast<int>(wall)}};
+    nlohmann::json j = {{"summary", true},
+                        {"battles", battles_},
+                        {"three_star_missions", three},
+                        {"complete", allThreeStars()},
+                        {"coins_earned", totalEarned_},
+                        {"coins_spent", totalSpent_},
+                        {"coins", PlayerRecord::coins()},
+                        {"attempts_per_mission", firstThree_.empty() ? 0.0 : tries / firstThree_.size()},
+                        {"longest_mission", longest},
+                        {"longest_attempts", longestTries},
+                        {"wall_seconds", static_cast<int>(wall)}};
     if (out_) out_ << j.dump() << "\n" << std::flush;
-    std::cout << "campaign: " << battles_ << " battles, " << three << "/24 missions with three stars, "
-              << totalEarned_ << " coins earned, " << totalSpent_ << " spent; longest: mission " << longest << " ("
-              << longestTries << " attempts)" << std::endl;
+    std::cout << "campaign: " << battles_ << " battles, " << three << "/24 missions with three stars, " << totalEarned_
+              << " coins earned, " << totalSpent_ << " spent; longest: mission " << longest << " (" << longestTries
+              << " attempts)" << std::endl;
     e_.quit();
   }
 

@@ -81,8 +81,8 @@ int CampaignShop::upgradeGun(const std::map<int, int>& built, int prog) {
   auto most = [&built](auto fits) {
     int best = -1, count = -1;
     for (auto [gid, n] : built)
-      if (gid >= 0 && gid < GunUpdateDetails::kGuns && fits(gid) &&
-          PlayerRecord::item(GunUpdateDetails::nameOf(gid)) && n > count)
+      if (gid >= 0 && gid < GunUpdateDetails::kGuns && fits(gid) && PlayerRecord::item(GunUpdateDetails::nameOf(gid)) &&
+          n > count)
         best = gid, count = n;
     return best;
   };

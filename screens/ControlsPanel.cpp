@@ -8,16 +8,15 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "screens/TabLook.h"
 #include "shell/GlobalData.h"
 #include "shell/Hotkeys.h"
 #include "shell/KeyBindings.h"
-#include "screens/TabLook.h"
 
 namespace {
 constexpr int kPerColumn = 10;
 constexpr float kRowStep = 34, kTop = 160, kColumn = 290;
 constexpr const char* kHint = "Tap a key to change it, then press the new key. Esc keeps the old one.";
-
 
 dl::Text& label(dl::GameObject& o, const std::string& text, int size, dl::Color c) {
   auto& t = o.add<dl::Text>();
@@ -83,8 +82,7 @@ void ControlsPanel::showPage(int x) {
   play(GlobalData::tick);
   if (sound_page) sound_page->setActive(x == 0);
   if (page) page->setActive(x == 1);
-  for (size_t i = 0; i < tabs.size(); ++i)
-    paintTab(tabs[i], static_cast<int>(i) == x);
+  for (size_t i = 0; i < tabs.size(); ++i) paintTab(tabs[i], static_cast<int>(i) == x);
 }
 
 void ControlsPanel::listen(const std::string& id) {

@@ -8,12 +8,11 @@
 #include "platform/ScrollView.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
+#include "screens/TabLook.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/KeyBindings.h"
 #include "shell/SID.h"
-#include "screens/TabLook.h"
-
 
 void HelpManager::describe(dl::Fields& f) {
   f.ref("imgs", imgs);
@@ -44,7 +43,8 @@ void HelpManager::showPrices() {
   };
   for (size_t i = 0; i < c.guns().size(); ++i) {
     const Catalogue::Gun& g = c.guns()[i];
-    if (dl::Text* t = text("guns_name" + std::to_string(i))) t->text = g.key + "  ·  " + g.role + "  ·  " + c.battleLabel(g.key);
+    if (dl::Text* t = text("guns_name" + std::to_string(i)))
+      t->text = g.key + "  ·  " + g.role + "  ·  " + c.battleLabel(g.key);
     if (dl::GameObject* o = scene().find("guns_pic" + std::to_string(i), false))
       if (auto* img = o->get<dl::Image>()) img->sprite = g.picture;
   }

@@ -80,7 +80,8 @@ void setSprite(dl::Image* i, const std::string& s) {
 std::array<Market::Ladder, 4> Market::ladders() {
   std::array<Ladder, 4> out{};
   for (int r = 0; r < 4; ++r)
-    if (const Catalogue::Feature* f = featureOfRow(r)) out[static_cast<size_t>(r)] = {f->key, f->values, f->marketPrices};
+    if (const Catalogue::Feature* f = featureOfRow(r))
+      out[static_cast<size_t>(r)] = {f->key, f->values, f->marketPrices};
   return out;
 }
 
@@ -128,9 +129,7 @@ void Market::start() {
   selGun(0);
 }
 
-void Market::onDestroy() {
-  current_.release();
-}
+void Market::onDestroy() { current_.release(); }
 
 std::string Market::getGName(int n) {
   const Catalogue::Gun* g = Catalogue::get().gun(n);
@@ -160,7 +159,8 @@ std::string Market::featurePicture(int row, int value) {
 int Market::gunOfRow(int row) const {
   if (catid != 1 && catid != 2) return -1;
   const std::vector<Row> rows = rowsOf()[static_cast<size_t>(catid - 1)];
-  return row >= 0 && row < static_cast<int>(rows.size()) ? Catalogue::get().gunId(rows[static_cast<size_t>(row)].name) : -1;
+  return row >= 0 && row < static_cast<int>(rows.size()) ? Catalogue::get().gunId(rows[static_cast<size_t>(row)].name)
+                                                         : -1;
 }
 
 bool Market::canBuy() const {
@@ -172,14 +172,16 @@ bool Market::canBuy() const {
     const Catalogue::Component* c = componentOfRow(iid);
     return c && !GlobalData::unlocked(c->key);
   }
-  if (catid == 4 && iid >= 0 && iid < 4) return ladderStep(ladders()[static_cast<size_t>(iid)], featureValue(iid)) >= 0 ||
-                                                (iid >= 2 && featureValue(iid) != ladders()[static_cast<size_t>(iid)].values[3]);
+  if (catid == 4 && iid >= 0 && iid < 4)
+    return ladderStep(ladders()[static_cast<size_t>(iid)], featureValue(iid)) >= 0 ||
+           (iid >= 2 && featureValue(iid) != ladders()[static_cast<size_t>(iid)].values[3]);
   return false;
 }
 
 void Market::setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
   int filled = v == cv[0] ? 1 : v == cv[1] ? 2 : v == cv[2] ? 3 : 0;
-  for (size_t i = 0; i < strs.size() && i < 3; ++i) setSprite(strs[i], static_cast<int>(i) < filled ? "star_fill" : "star_empty");
+  for (size_t i = 0; i < strs.size() && i < 3; ++i)
+    setSprite(strs[i], static_cast<int>(i) < filled ? "star_fill" : "star_empty");
 }
 
 void Market::setCategory(int cid) {
@@ -364,9 +366,11 @@ void Market::buyFeature(int row) {
   const bool builder = row == 3;
   const int step = ladderStep(l, featureValue(row));
   if (step < 0)
-    return refused(builder ? "You have already purchased all the builders" : "You have already purchased the full package");
+    return refused(builder ? "You have already purchased all the builders"
+                           : "You have already purchased the full package");
   const int price = l.prices[static_cast<size_t>(step)];
-  if (coins < price) return refused(builder ? "Not enough coins to unlock this builder" : "Not enough coins to buy this feature");
+  if (coins < price)
+    return refused(builder ? "Not enough coins to unlock this builder" : "Not enough coins to buy this feature");
 
   const int next = l.values[static_cast<size_t>(step) + 1];
   showmsg(builder ? std::string("You have successfully unlock builder ") + kBuilderNames[step]

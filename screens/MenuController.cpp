@@ -54,9 +54,7 @@ void MenuController::start() {
   if (quit_btn) quit_btn->setActive(dl::Engine::kDesktop);
 }
 
-void MenuController::onDestroy() {
-  current_.release();
-}
+void MenuController::onDestroy() { current_.release(); }
 
 void MenuController::readAnnouncement() {
   std::optional<dl::CloudRef> root = GlobalData::db;

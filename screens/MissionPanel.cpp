@@ -53,7 +53,6 @@ void MissionPanel::registerOps() {
   ops.cls<MissionPanel>();
   ops.op<MissionPanel>("gotoHome", &MissionPanel::gotoHome);
   ops.op<MissionPanel>("MissionSelect", &MissionPanel::MissionSelect);
-  ops.add(MissionPanel::kKind, "showToast", [](dl::Behaviour& b, const dl::Arg& a) {
-    static_cast<MissionPanel&>(b).showToast(a.s, 2);
-  });
+  ops.add(MissionPanel::kKind, "showToast",
+          [](dl::Behaviour& b, const dl::Arg& a) { static_cast<MissionPanel&>(b).showToast(a.s, 2); });
 }

@@ -30,7 +30,6 @@ constexpr const char* kEvolving = GPGSIds::achievement_evolving;
 const dl::Color kHidden{0, 0, 0, 0.01f};
 const dl::Color kSelected{0.5f, 0.5f, 0.5f, 0.6f};
 
-
 // One stat of one gun's tables, with the rates widened to the float stats' shape.
 struct Ladder {
   std::vector<double> values;
@@ -125,9 +124,7 @@ void Upgrades::start() {
   if (GlobalData::email.empty() || !GlobalData::authentic()) showmsg("Sign up to save progress in cloud");
 }
 
-void Upgrades::onDestroy() {
-  current_.release();
-}
+void Upgrades::onDestroy() { current_.release(); }
 
 const char* Upgrades::statName(int aid) {
   static const char* names[kStats] = {"damage", "speed", "range", "rate"};
@@ -139,7 +136,7 @@ double Upgrades::percent(int aid, double v) {
     const int wholePercent = static_cast<int>(std::lround(v)) * 100 / GunUpdateDetails::m_rate;
     return wholePercent;
   }
-  double full = aid == Damage ? GunUpdateDetails::m_strength
+  double full = aid == Damage  ? GunUpdateDetails::m_strength
                 : aid == Speed ? GunUpdateDetails::m_speed
                                : GunUpdateDetails::m_range;
   return v * 100.0 / full;

@@ -32,8 +32,8 @@ bool validEmail(const std::string& email) {
 }
 
 bool validDisplayName(const std::string& name) {
-  return name.size() <= 100 &&
-         std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  return name.size() <= 100 && std::none_of(name.begin(), name.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 std::string lowered(std::string text) {
@@ -72,12 +72,18 @@ Reply Accounts::signUp(const json& body, const std::string& address) {
     // Accounts whose e-mails differ only by "." against "_" would share one record key, and so
     // each other's record: the key is taken once.
     if (db.prepare("SELECT 1 FROM accounts WHERE email = ? OR replace(email, '.', '_') = ?")
-            .bind(1, user.email).bind(2, Rules::userKey(user.email)).step()) {
+            .bind(1, user.email)
+            .bind(2, Rules::userKey(user.email))
+            .step()) {
       taken = true;
       return;
     }
     db.prepare("INSERT INTO accounts (uid, email, display_name, password_hash, created) VALUES (?, ?, ?, ?, ?)")
-        .bind(1, user.uid).bind(2, user.email).bind(3, user.displayName).bind(4, hash).bind(5, clock_())
+        .bind(1, user.uid)
+        .bind(2, user.email)
+        .bind(3, user.displayName)
+        .bind(4, hash)
+        .bind(5, clock_())
         .run();
   });
   if (taken) return Reply::error(400, "EMAIL_EXISTS");
@@ -109,8 +115,7 @@ Reply Accounts::signIn(const json& body, const std::string& address) {
 
 Reply Accounts::refresh(const json& body) {
   const auto token = stringField(body, "refresh_token");
-  if (stringField(body, "grant_type") != "refresh_token" || !token)
-    return Reply::error(400, "INVALID_GRANT_TYPE");
+  if (stringField(body, "grant_type") != "refresh_token" || !token) return Reply::error(400, "INVALID_GRANT_TYPE");
   std::optional<User> user;
   std::string idToken = Secrets::randomToken();
   db_.write([&](Database& db) {
@@ -120,7 +125,9 @@ Reply Accounts::refresh(const json& body) {
     if (!q.bindBlob(1, Secrets::tokenHash(*token)).bind(2, clock_()).step()) return;
     user = User{q.text(1), q.text(2), q.text(3)};
     db.prepare("INSERT INTO tokens (hash, session, kind, expires) VALUES (?, ?, 'id', ?)")
-        .bindBlob(1, Secrets::tokenHash(idToken)).bind(2, q.integer(0)).bind(3, clock_() + kIdTokenSeconds)
+        .bindBlob(1, Secrets::tokenHash(idToken))
+        .bind(2, q.integer(0))
+        .bind(3, clock_() + kIdTokenSeconds)
         .run();
   });
   if (!user) return Reply::error(400, "INVALID_REFRESH_TOKEN");
@@ -133,7 +140,8 @@ Reply Accounts::refresh(const json& body) {
 }
 
 Reply Accounts::signOut(const json& body) {
-  const auto token = stringField(body, "refreshToken") ? stringField(body, "refreshToken") : stringField(body, "idToken");
+  const auto token =
+      stringField(body, "refreshToken") ? stringField(body, "refreshToken") : stringField(body, "idToken");
   if (!token) return Reply::error(400, "MISSING_TOKEN");
   std::string uid;
   db_.write([&](Database& db) {
@@ -152,7 +160,9 @@ Reply Accounts::issueAuthCode(const User& user) {
   db_.write([&](Database& db) {
     db.prepare("DELETE FROM auth_codes WHERE expires <= ?").bind(1, clock_()).run();
     db.prepare("INSERT INTO auth_codes (hash, uid, expires) VALUES (?, ?, ?)")
-        .bindBlob(1, Secrets::tokenHash(code)).bind(2, user.uid).bind(3, clock_() + kAuthCodeSeconds)
+        .bindBlob(1, Secrets::tokenHash(code))
+        .bind(2, user.uid)
+        .bind(3, clock_() + kAuthCodeSeconds)
         .run();
   });
   logLine("games sign-in uid=" + user.uid);
@@ -207,7 +217,11 @@ Accounts::Tokens Accounts::openSession(const User& user) {
     const std::int64_t session = s.integer(0);
     auto insert = [&](const std::string& token, const char* kind, std::int64_t expires) {
       db.prepare("INSERT INTO tokens (hash, session, kind, expires) VALUES (?, ?, ?, ?)")
-          .bindBlob(1, Secrets::tokenHash(token)).bind(2, session).bind(3, kind).bind(4, expires).run();
+          .bindBlob(1, Secrets::tokenHash(token))
+          .bind(2, session)
+          .bind(3, kind)
+          .bind(4, expires)
+          .run();
     };
     insert(tokens.idToken, "id", now + kIdTokenSeconds);
     insert(tokens.refreshToken, "refresh", now + kRefreshTokenSeconds);
@@ -216,9 +230,12 @@ Accounts::Tokens Accounts::openSession(const User& user) {
 }
 
 json Accounts::sessionReply(const User& user, const Tokens& tokens) const {
-  return {{"idToken", tokens.idToken},   {"refreshToken", tokens.refreshToken},
-          {"expiresIn", std::to_string(kIdTokenSeconds)}, {"localId", user.uid},
-          {"email", user.email},         {"displayName", user.displayName}};
+  return {{"idToken", tokens.idToken},
+          {"refreshToken", tokens.refreshToken},
+          {"expiresIn", std::to_string(kIdTokenSeconds)},
+          {"localId", user.uid},
+          {"email", user.email},
+          {"displayName", user.displayName}};
 }
 
 std::optional<std::pair<User, std::string>> Accounts::findAccount(const std::string& email) {

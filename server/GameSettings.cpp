@@ -11,12 +11,14 @@ GameSettings GameSettings::load(const std::string& file) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot read " + file);
   const json doc = json::parse(in, nullptr, false);
-  if (!doc.is_object() || !doc.value("achievements", json()).is_array() || !doc.value("leaderboards", json()).is_array())
+  if (!doc.is_object() || !doc.value("achievements", json()).is_array() ||
+      !doc.value("leaderboards", json()).is_array())
     throw std::runtime_error(file + ": expected an object with \"achievements\" and \"leaderboards\" lists");
   GameSettings settings;
   std::set<std::string> ids;
   auto fresh = [&](const std::string& id) {
-    if (id.empty() || !ids.insert(id).second) throw std::runtime_error(file + ": missing or repeated id \"" + id + "\"");
+    if (id.empty() || !ids.insert(id).second)
+      throw std::runtime_error(file + ": missing or repeated id \"" + id + "\"");
     return id;
   };
   try {

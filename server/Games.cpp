@@ -67,7 +67,10 @@ Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::
     now = std::min(total, before + steps);
     newly = !wasUnlocked && now >= total;
     db.prepare("INSERT OR REPLACE INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?)")
-        .bind(1, user.uid).bind(2, a.id).bind(3, now).bind(4, std::int64_t{wasUnlocked || newly})
+        .bind(1, user.uid)
+        .bind(2, a.id)
+        .bind(3, now)
+        .bind(4, std::int64_t{wasUnlocked || newly})
         .run();
   });
   if (newly) logLine("achievement " + a.id + " unlocked uid=" + user.uid);
@@ -89,7 +92,10 @@ Reply Games::submitScore(const User& user, const std::string& board, const json&
     db.prepare(
           "INSERT INTO scores (board, uid, score, at) VALUES (?, ?, ?, ?) ON CONFLICT (board, uid) DO UPDATE "
           "SET score = excluded.score, at = excluded.at WHERE excluded.score > scores.score")
-        .bind(1, board).bind(2, user.uid).bind(3, score.get<std::int64_t>()).bind(4, clock_())
+        .bind(1, board)
+        .bind(2, user.uid)
+        .bind(3, score.get<std::int64_t>())
+        .bind(4, clock_())
         .run();
     own = ownEntry(db, user, board);
   });
@@ -107,7 +113,9 @@ Reply Games::scores(const User& user, const std::string& board) {
         "ORDER BY s.score DESC, s.at, s.uid LIMIT ?");
     q.bind(1, board).bind(2, std::int64_t{kTopRows});
     while (q.step())
-      top.push_back({{"rank", q.integer(3)}, {"score", q.integer(0)}, {"displayName", q.text(1)},
+      top.push_back({{"rank", q.integer(3)},
+                     {"score", q.integer(0)},
+                     {"displayName", q.text(1)},
                      {"own", q.text(2) == user.uid}});
   });
   return {200, {{"leaderboard", board}, {"own", own}, {"top", top}}};

@@ -38,7 +38,9 @@ std::string loggedPath(const std::string& path) {
   while (start <= path.size()) {
     const std::size_t end = std::min(path.find('/', start), path.size());
     const std::string segment = path.substr(start, end - start);
-    out += segment.find('@') == std::string::npos ? segment : "~" + segment.substr(std::min(segment.find(".json"), segment.size()));
+    out += segment.find('@') == std::string::npos
+               ? segment
+               : "~" + segment.substr(std::min(segment.find(".json"), segment.size()));
     if (end < path.size()) out += '/';
     start = end + 1;
   }
@@ -58,8 +60,7 @@ httplib::Server::Handler withBody(Action action) {
 
 }  // namespace
 
-HttpApi::HttpApi(Accounts& accounts, JsonTree& tree, Games& games)
-    : accounts_(accounts), tree_(tree), games_(games) {}
+HttpApi::HttpApi(Accounts& accounts, JsonTree& tree, Games& games) : accounts_(accounts), tree_(tree), games_(games) {}
 
 void HttpApi::install(httplib::Server& server) {
   server.set_payload_max_length(kMaxBody);
@@ -70,7 +71,7 @@ void HttpApi::install(httplib::Server& server) {
   treeRoutes(server);
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
-    const char* why = res.status == 413 ? "The request body is larger than 64 KiB."
+    const char* why = res.status == 413   ? "The request body is larger than 64 KiB."
                       : res.status == 404 ? "Not found."
                                           : "The request was refused.";
     send(res, Reply::error(res.status, why));
@@ -111,7 +112,9 @@ void HttpApi::gamesRoutes(httplib::Server& server) {
     return [this, act = std::move(act)](const httplib::Request& req, httplib::Response& res) {
       Reply refusal;
       const auto user = bearer(req, refusal);
-      const auto body = !user ? std::nullopt : req.body.empty() ? std::optional(json::object()) : parseBody(req, refusal);
+      const auto body = !user              ? std::nullopt
+                        : req.body.empty() ? std::optional(json::object())
+                                           : parseBody(req, refusal);
       send(res, body ? act(*user, req, *body) : refusal);
     };
   };

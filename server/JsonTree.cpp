@@ -19,7 +19,8 @@ std::string joined(const JsonTree::Path& path) { return joined(path, path.size()
 bool validKey(std::string_view key) {
   if (key.empty() || key.size() > 768) return false;
   return std::none_of(key.begin(), key.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || std::string_view(".$#[]/").find(c) != std::string_view::npos;
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f ||
+           std::string_view(".$#[]/").find(c) != std::string_view::npos;
   });
 }
 

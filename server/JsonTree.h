@@ -17,9 +17,9 @@ class JsonTree {
   using Path = std::vector<std::string>;
 
   struct Limits {
-    std::size_t maxDepth = 32;                 // path segments plus nesting of the value
-    std::size_t recordDepth = 3;               // server_1/users/<key> is one record
-    std::size_t maxRecordBytes = 256 * 1024;   // the record as GET would answer it
+    std::size_t maxDepth = 32;                // path segments plus nesting of the value
+    std::size_t recordDepth = 3;              // server_1/users/<key> is one record
+    std::size_t maxRecordBytes = 256 * 1024;  // the record as GET would answer it
   };
 
   // A refused write, with the HTTP status that says why; nothing of it was stored.

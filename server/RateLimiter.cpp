@@ -21,9 +21,7 @@ void RateLimiter::forgetIdle(std::int64_t now) {
   if (now - lastSweep_ < window_) return;
   lastSweep_ = now;
   for (auto it = attempts_.begin(); it != attempts_.end();) {
-    if (it->second.empty() || it->second.back() <= now - window_)
-      it = attempts_.erase(it);
-    else
-      ++it;
+    if (it->second.empty() || it->second.back() <= now - window_) it = attempts_.erase(it);
+    else ++it;
   }
 }

@@ -19,8 +19,8 @@ std::string randomToken() {
 
 std::string tokenHash(std::string_view token) {
   unsigned char digest[crypto_generichash_BYTES];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(),
-                     nullptr, 0);
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
+                     0);
   return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 

@@ -62,7 +62,8 @@ int runServer(const CloudOptions& o) {
     return 1;
   }
   api.install(*server);
-  const int port = o.port == 0 ? server->bind_to_any_port(o.host) : (server->bind_to_port(o.host, o.port) ? o.port : -1);
+  const int port =
+      o.port == 0 ? server->bind_to_any_port(o.host) : (server->bind_to_port(o.host, o.port) ? o.port : -1);
   if (port < 0) {
     std::cerr << "dustline-cloud: cannot listen on " << o.host << ":" << o.port << "\n";
     return 1;

@@ -13,20 +13,20 @@
 class Catalogue {
  public:
   struct Gun {
-    std::string key;          // "TALOS"
-    std::string role;         // "light machine gun", as the help page calls it
-    std::string kind;         // "ground", "air", "air and ground"
-    std::string picture;      // sprite on the screens
-    int battlePrice = 0;      // GP to build one
-    int marketPrice = 0;      // bank coins to unlock it; 0 is owned from the start
+    std::string key;      // "TALOS"
+    std::string role;     // "light machine gun", as the help page calls it
+    std::string kind;     // "ground", "air", "air and ground"
+    std::string picture;  // sprite on the screens
+    int battlePrice = 0;  // GP to build one
+    int marketPrice = 0;  // bank coins to unlock it; 0 is owned from the start
     std::string description;
   };
   struct Component {
-    std::string key;          // "GUN PAD"
+    std::string key;  // "GUN PAD"
     std::string picture;
-    int battlePrice = 0;      // GP, for a component with a price of its own (the pad)
-    int timesGunPrice = 0;    // GP as a multiple of the gun's build price (booster, oil)
-    int pickMinimum = 0;      // GP the panel asks before it lets the component be picked
+    int battlePrice = 0;    // GP, for a component with a price of its own (the pad)
+    int timesGunPrice = 0;  // GP as a multiple of the gun's build price (booster, oil)
+    int pickMinimum = 0;    // GP the panel asks before it lets the component be picked
     int marketPrice = 0;
     std::string description;
   };

@@ -45,16 +45,20 @@ void Hotkeys::addHints(dl::Scene& scene) {
     if (!a.hint) continue;
     std::string key = KeyBindings::keyFor(a.id);
     std::vector<dl::GameObject*> controls;
-    scene.each([&](dl::GameObject& o) {
-      auto* b = o.get<dl::Button>();
-      if (b && o.ui && b->bound(a.op, a.arg.empty() ? nullptr : &a.arg)) controls.push_back(&o);
-    }, false);
+    scene.each(
+        [&](dl::GameObject& o) {
+          auto* b = o.get<dl::Button>();
+          if (b && o.ui && b->bound(a.op, a.arg.empty() ? nullptr : &a.arg)) controls.push_back(&o);
+        },
+        false);
     for (dl::GameObject* c : controls) KeyHint::add(*c, key);
   }
   // The button Enter takes is marked with the key, which is all the focus look it needs.
   std::vector<dl::GameObject*> focused;
-  scene.each([&](dl::GameObject& o) {
-    if (auto* b = o.get<dl::Button>(); b && b->focus && o.ui) focused.push_back(&o);
-  }, false);
+  scene.each(
+      [&](dl::GameObject& o) {
+        if (auto* b = o.get<dl::Button>(); b && b->focus && o.ui) focused.push_back(&o);
+      },
+      false);
   for (dl::GameObject* c : focused) KeyHint::add(*c, KeyBindings::keyFor("confirm"));
 }

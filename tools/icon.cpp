@@ -39,8 +39,9 @@ void scalePaint(json& paint, float k) {
 // Lengths in a layer scale; angles, counts, seeds and ratios do not (an arc's "from" and "to" are
 // angles, a gradient's are points).
 void scaleLayer(json& layer, float k) {
-  scaleKeys(layer, k, {"rect", "roundrect", "circle", "ellipse", "polygon", "polyline", "line", "ring", "arc",
-                       "star", "dots", "radius", "width", "blur", "origin", "offset"});
+  scaleKeys(layer, k,
+            {"rect", "roundrect", "circle", "ellipse", "polygon", "polyline", "line", "ring", "arc", "star", "dots",
+             "radius", "width", "blur", "origin", "offset"});
   if (layer.contains("fill")) scalePaint(layer["fill"], k);
   if (layer.contains("stroke")) {
     json& stroke = layer["stroke"];
@@ -81,8 +82,8 @@ bool findDefinition(const fs::path& dir, const std::string& name, json& out) {
 bool savePng(const dl::RgbaImage& img, const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.px.data()), img.w, img.h, 32,
-                                                      img.w * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.px.data()), img.w, img.h, 32, img.w * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
   bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
   if (!ok) std::fprintf(stderr, "dustline_icon: cannot write %s: %s\n", path.c_str(), SDL_GetError());
   if (s) SDL_FreeSurface(s);

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
   if (argc == 6)
     std::printf("%dx%d %zu %ld\n", s->w, s->h, colours.size(),
                 detail(s, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
-  else
-    std::printf("%dx%d %zu\n", s->w, s->h, colours.size());
+  else std::printf("%dx%d %zu\n", s->w, s->h, colours.size());
   SDL_FreeSurface(s);
   return 0;
 }

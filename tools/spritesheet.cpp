@@ -56,8 +56,7 @@ struct Sheet {
       for (int x = 0; x < img.w; ++x) blend(x0 + x, y0 + y, &img.px[(size_t(y) * img.w + x) * 4], alpha);
   }
   // Centred at (cx, cy), scaled by `scale`, its bottom edge (the front) turned to face (fx, fy).
-  void drawTurned(const RgbaImage& img, float cx, float cy, float fx, float fy, float scale = 1,
-                  float alpha = 1) {
+  void drawTurned(const RgbaImage& img, float cx, float cy, float fx, float fy, float scale = 1, float alpha = 1) {
     float len = std::hypot(fx, fy);
     fx /= len, fy /= len;
     float reach = std::hypot(float(img.w), float(img.h)) * scale / 2 + 2;

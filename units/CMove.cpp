@@ -7,7 +7,7 @@
 
 namespace {
 // The points of the menu map the camera drifts between.
-const dl::Vec2 pos[8] = {{1.21f, -1.6f}, {1.09f, -4.03f}, {2.49f, -6.58f}, {3.17f, -4.11f},
+const dl::Vec2 pos[8] = {{1.21f, -1.6f},  {1.09f, -4.03f}, {2.49f, -6.58f}, {3.17f, -4.11f},
                          {4.87f, -6.37f}, {2.49f, -6.58f}, {5.47f, -7.35f}, {3.17f, -4.5f}};
 }  // namespace
 

@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr Economy::Exchange kExchanges[4] = {{400, 100, 10, 3}, {1500, 500, 10, 3}, {2500, 1000, 12, 3}, {6000, 2500, 15, 5}};
+constexpr Economy::Exchange kExchanges[4] = {{400, 100, 10, 3},
+                                             {1500, 500, 10, 3},
+                                             {2500, 1000, 12, 3},
+                                             {6000, 2500, 15, 5}};
 constexpr int kMord = 4;  // the one builder who works while a phase runs
 // Oil below this (half a full tank) is what the mega refiller tops up.
 constexpr float kMegaRefillBelow = 1.5f;

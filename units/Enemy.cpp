@@ -108,9 +108,9 @@ void Enemy::die() {
     ck = true;
     if (real && m) {
       m->enemyKilled(vlu);
-      for (const char* id : {GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed,
-                             GPGSIds::achievement_5k_confirmed, GPGSIds::achievement_10k_confirmed,
-                             GPGSIds::achievement_10_confirmed, GPGSIds::achievement_2k_confirmed})
+      for (const char* id :
+           {GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed, GPGSIds::achievement_5k_confirmed,
+            GPGSIds::achievement_10k_confirmed, GPGSIds::achievement_10_confirmed, GPGSIds::achievement_2k_confirmed})
         PlayGame::incrementalAchivements(id, 1);
     }
     countDeath();

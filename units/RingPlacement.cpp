@@ -61,11 +61,13 @@ RingPlacement RingPlacement::measure(dl::Engine& e, const dl::GameObject& ring, 
   RingPlacement r;
   r.view = worldBox(e, {0, 0}, {dl::Engine::kWidth, dl::Engine::kHeight});
   addOptions(r, ring, ring);
-  e.scene().each([&](dl::GameObject& o) {
-    dl::Vec2 tl, br;
-    if (!o.ui || !dl::Engine::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
-    const bool inPanel = panel && (&o == panel || o.isDescendantOf(panel));
-    (inPanel ? r.panels : r.controls).push_back(worldBox(e, tl, br));
-  }, true);
+  e.scene().each(
+      [&](dl::GameObject& o) {
+        dl::Vec2 tl, br;
+        if (!o.ui || !dl::Engine::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
+        const bool inPanel = panel && (&o == panel || o.isDescendantOf(panel));
+        (inPanel ? r.panels : r.controls).push_back(worldBox(e, tl, br));
+      },
+      true);
   return r;
 }

@@ -21,7 +21,7 @@ class RingPlacement {
     bool within(const Box& o) const { return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1; }
   };
   struct Spot {
-    dl::Vec2 at;              // the ring's centre
+    dl::Vec2 at;               // the ring's centre
     bool coversPanel = false;  // only a place over the coin panel would do: the panel must go
   };
 

@@ -7,9 +7,9 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Visual.h"
-#include "units/Economy.h"
 #include "shell/Palette.h"
 #include "units/Battlefield.h"
+#include "units/Economy.h"
 #include "units/SpriteClick.h"
 
 void Tile::describe(dl::Fields& f) { f.val("n", n); }

@@ -25,18 +25,54 @@ TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
   EXPECT_EQ(first["displayName"], "Sandy");
   EXPECT_EQ(first["expiresIn"], "3600");
   const AccountCase cases[] = {
-      {"the same e-mail in other letters", "signUp", {{"email", "SAND.walker@dustline.example"}, {"password", kPassword}}, 400, "EMAIL_EXISTS"},
-      {"an e-mail that would share the record key", "signUp", {{"email", "sand_walker@dustline.example"}, {"password", kPassword}}, 400, "EMAIL_EXISTS"},
+      {"the same e-mail in other letters",
+       "signUp",
+       {{"email", "SAND.walker@dustline.example"}, {"password", kPassword}},
+       400,
+       "EMAIL_EXISTS"},
+      {"an e-mail that would share the record key",
+       "signUp",
+       {{"email", "sand_walker@dustline.example"}, {"password", kPassword}},
+       400,
+       "EMAIL_EXISTS"},
       {"no @", "signUp", {{"email", "sand.dustline.example"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
-      {"a slash would split the record key", "signUp", {{"email", "a/b@dustline.example"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
+      {"a slash would split the record key",
+       "signUp",
+       {{"email", "a/b@dustline.example"}, {"password", kPassword}},
+       400,
+       "INVALID_EMAIL"},
       {"no domain dot", "signUp", {{"email", "a@localhost"}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
       {"e-mail not a string", "signUp", {{"email", 7}, {"password", kPassword}}, 400, "INVALID_EMAIL"},
-      {"short password", "signUp", {{"email", "b@dustline.example"}, {"password", "12345"}}, 400, "WEAK_PASSWORD : Password should be at least 6 characters"},
-      {"control character in the name", "signUp", {{"email", "b@dustline.example"}, {"password", kPassword}, {"displayName", "a\nb"}}, 400, "INVALID_DISPLAY_NAME"},
-      {"right password", "signInWithPassword", {{"email", "sand.walker@dustline.example"}, {"password", kPassword}}, 200, ""},
-      {"e-mail in capitals", "signInWithPassword", {{"email", "SAND.WALKER@DUSTLINE.EXAMPLE"}, {"password", kPassword}}, 200, ""},
-      {"wrong password", "signInWithPassword", {{"email", "sand.walker@dustline.example"}, {"password", "dune-runner-8"}}, 400, "INVALID_LOGIN_CREDENTIALS"},
-      {"unknown account answers alike", "signInWithPassword", {{"email", "nobody@dustline.example"}, {"password", kPassword}}, 400, "INVALID_LOGIN_CREDENTIALS"},
+      {"short password",
+       "signUp",
+       {{"email", "b@dustline.example"}, {"password", "12345"}},
+       400,
+       "WEAK_PASSWORD : Password should be at least 6 characters"},
+      {"control character in the name",
+       "signUp",
+       {{"email", "b@dustline.example"}, {"password", kPassword}, {"displayName", "a\nb"}},
+       400,
+       "INVALID_DISPLAY_NAME"},
+      {"right password",
+       "signInWithPassword",
+       {{"email", "sand.walker@dustline.example"}, {"password", kPassword}},
+       200,
+       ""},
+      {"e-mail in capitals",
+       "signInWithPassword",
+       {{"email", "SAND.WALKER@DUSTLINE.EXAMPLE"}, {"password", kPassword}},
+       200,
+       ""},
+      {"wrong password",
+       "signInWithPassword",
+       {{"email", "sand.walker@dustline.example"}, {"password", "dune-runner-8"}},
+       400,
+       "INVALID_LOGIN_CREDENTIALS"},
+      {"unknown account answers alike",
+       "signInWithPassword",
+       {{"email", "nobody@dustline.example"}, {"password", kPassword}},
+       400,
+       "INVALID_LOGIN_CREDENTIALS"},
       {"no password", "signInWithPassword", {{"email", "sand.walker@dustline.example"}}, 400, "MISSING_PASSWORD"},
   };
   for (const auto& c : cases) {
@@ -71,7 +107,8 @@ TEST_F(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {
   EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", "made-up"}}).status, 400);
 
   // A second device keeps its own session through the first one's sign-out.
-  const Answer other = post("/v1/accounts:signInWithPassword", {{"email", "dune@dustline.example"}, {"password", kPassword}});
+  const Answer other =
+      post("/v1/accounts:signInWithPassword", {{"email", "dune@dustline.example"}, {"password", kPassword}});
   ASSERT_EQ(post("/v1/accounts:signOut", {{"refreshToken", user["refreshToken"]}}).status, 200);
   EXPECT_EQ(reads(fresh.body["id_token"]), 401);
   EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", user["refreshToken"]}}).status, 400);
@@ -79,7 +116,8 @@ TEST_F(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {
   EXPECT_EQ(reads(other.body["idToken"]), 200);
   ASSERT_EQ(post("/v1/accounts:signOut", {{"idToken", other.body["idToken"]}}).status, 200);
   EXPECT_EQ(reads(other.body["idToken"]), 401);
-  EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", other.body["refreshToken"]}}).status, 400);
+  EXPECT_EQ(post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", other.body["refreshToken"]}}).status,
+            400);
 
   now += Accounts::kRefreshTokenSeconds;
   const json late = signUp("late@dustline.example");
@@ -118,7 +156,8 @@ TEST_F(AccountsTest, ServerAuthCodeWorksOnceAndExpires) {
 TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
   testing::internal::CaptureStderr();
   const json user = signUp("secret@dustline.example", "Keeper", "correct-horse-battery");
-  const Answer again = post("/v1/accounts:signInWithPassword", {{"email", "secret@dustline.example"}, {"password", "correct-horse-battery"}});
+  const Answer again = post("/v1/accounts:signInWithPassword",
+                            {{"email", "secret@dustline.example"}, {"password", "correct-horse-battery"}});
   post("/v1/accounts:signInWithPassword", {{"email", "secret@dustline.example"}, {"password", "wrong-horse-battery"}});
   const Answer code = post("/v1/games:signIn", json::object(), user["idToken"]);
   const Answer fresh = post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", user["refreshToken"]}});
@@ -131,8 +170,9 @@ TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
     stored.append(std::istreambuf_iterator<char>(in), {});
   }
   ASSERT_FALSE(stored.empty());
-  const std::string secrets[] = {"correct-horse-battery", "wrong-horse-battery", user["idToken"], user["refreshToken"],
-                                 again.body["idToken"], code.body["serverAuthCode"], fresh.body["id_token"]};
+  const std::string secrets[] = {"correct-horse-battery", "wrong-horse-battery", user["idToken"],
+                                 user["refreshToken"],    again.body["idToken"], code.body["serverAuthCode"],
+                                 fresh.body["id_token"]};
   for (const auto& s : secrets) {
     EXPECT_EQ(stored.find(s), std::string::npos) << "stored: " << s;
     EXPECT_EQ(log.find(s), std::string::npos) << "logged: " << s;

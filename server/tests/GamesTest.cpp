@@ -8,13 +8,22 @@ using nlohmann::json;
 // The settings must serve every id the game reports, and nothing it never reports.
 TEST(GameSettings, HoldTheGamesIds) {
   const GameSettings s = GameSettings::load(DUSTLINE_CLOUD_GAMES);
-  std::set<std::string> game = {
-      GPGSIds::achievement_the_beginning_of_a_long_journey, GPGSIds::achievement_celebration,
-      GPGSIds::achievement_another_millennium, GPGSIds::achievement_trilogy, GPGSIds::achievement_end_is_near,
-      GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed, GPGSIds::achievement_5k_confirmed,
-      GPGSIds::achievement_10k_confirmed, GPGSIds::achievement_10_confirmed, GPGSIds::achievement_fair_collection,
-      GPGSIds::achievement_just_a_good_business, GPGSIds::achievement_we_got_work_to_do,
-      GPGSIds::achievement_something_valuable, GPGSIds::achievement_im_ready, GPGSIds::achievement_evolving};
+  std::set<std::string> game = {GPGSIds::achievement_the_beginning_of_a_long_journey,
+                                GPGSIds::achievement_celebration,
+                                GPGSIds::achievement_another_millennium,
+                                GPGSIds::achievement_trilogy,
+                                GPGSIds::achievement_end_is_near,
+                                GPGSIds::achievement_500_confirmed,
+                                GPGSIds::achievement_2k_confirmed,
+                                GPGSIds::achievement_5k_confirmed,
+                                GPGSIds::achievement_10k_confirmed,
+                                GPGSIds::achievement_10_confirmed,
+                                GPGSIds::achievement_fair_collection,
+                                GPGSIds::achievement_just_a_good_business,
+                                GPGSIds::achievement_we_got_work_to_do,
+                                GPGSIds::achievement_something_valuable,
+                                GPGSIds::achievement_im_ready,
+                                GPGSIds::achievement_evolving};
   game.insert(std::begin(GPGSIds::kRanks), std::end(GPGSIds::kRanks));
   game.insert(std::begin(GPGSIds::kWins), std::end(GPGSIds::kWins));
   game.insert(std::begin(GPGSIds::kCollections), std::end(GPGSIds::kCollections));
@@ -105,7 +114,8 @@ TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
     const Answer a = post(board, {{"score", score}}, tokens.back());
     ASSERT_EQ(a.status, 200) << a.body.dump();
   }
-  EXPECT_EQ(call("GET", board, "", tokens[0]).body["own"], json({{"rank", 12}, {"score", 100}, {"displayName", "Player 1"}}));
+  EXPECT_EQ(call("GET", board, "", tokens[0]).body["own"],
+            json({{"rank", 12}, {"score", 100}, {"displayName", "Player 1"}}));
   const Answer view = call("GET", board, "", tokens[11]);
   EXPECT_EQ(view.body["own"]["rank"], 1);
   const json& top = view.body["top"];

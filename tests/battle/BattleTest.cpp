@@ -310,11 +310,11 @@ TEST_F(BattleTest, AWinThatLeavesTheNextMissionLockedSaysHowToOpenIt) {
     int act, mission, prog, life;
     bool hinted;
   } cases[] = {
-      {1, 5, 5, 9, true},     {1, 5, 5, 1, true},     {1, 5, 5, 10, false},  // ten lives open it
-      {1, 5, 8, 4, false},                                                    // a replay: open already
-      {1, 5, 5, 0, false},                                                    // a loss says nothing of it
-      {1, 12, 12, 7, true},                                                   // the night's first mission
-      {2, 24, 24, 7, false},                                                  // no mission after the last
+      {1, 5, 5, 9, true},    {1, 5, 5, 1, true}, {1, 5, 5, 10, false},  // ten lives open it
+      {1, 5, 8, 4, false},                                              // a replay: open already
+      {1, 5, 5, 0, false},                                              // a loss says nothing of it
+      {1, 12, 12, 7, true},                                             // the night's first mission
+      {2, 24, 24, 7, false},                                            // no mission after the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mission " + std::to_string(c.mission) + " prog " + std::to_string(c.prog) + " life " +

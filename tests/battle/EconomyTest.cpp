@@ -22,8 +22,9 @@ TEST(AmountTest, SumsStopAtZeroAndAtTheLargestStoredValue) {
   const int max = Amount::kMax;
   const struct {
     int have, gain, sum;
-  } cases[] = {{100, 50, 150}, {max - 10, 10, max}, {max - 10, 11, max}, {max, max, max}, {2147483600, 330, max},
-               {5, -5, 0},     {5, -10, 0},        {0, std::numeric_limits<int>::min(), 0}};
+  } cases[] = {
+      {100, 50, 150},         {max - 10, 10, max}, {max - 10, 11, max}, {max, max, max},
+      {2147483600, 330, max}, {5, -5, 0},          {5, -10, 0},         {0, std::numeric_limits<int>::min(), 0}};
   for (const auto& c : cases) EXPECT_EQ(Amount::add(c.have, c.gain), c.sum) << c.have << " + " << c.gain;
 }
 

@@ -50,10 +50,12 @@ TEST(LeakReportTest, JsonAndPanelLines) {
   r.through = {{"JEEP", false, 2, 64}, {"DRONE", true, 1, -1}};
   r.uncovered = {{true, 0, 100}};
   EXPECT_EQ(r.count(), 3);
-  EXPECT_EQ(r.toJson(),
-            R"({"phase":4,"through":[{"count":2,"kind":"JEEP","lost_at":64,"route":"ground"},)"
-            R"({"count":1,"kind":"DRONE","lost_at":null,"route":"air"}],"uncovered":[{"from":0,"route":"air","to":100}]})");
-  EXPECT_EQ(r.lines(), (std::vector<std::string>{"2 JEEP - the last gun lost them at 64%", "1 DRONE - no gun reached it"}));
+  EXPECT_EQ(
+      r.toJson(),
+      R"({"phase":4,"through":[{"count":2,"kind":"JEEP","lost_at":64,"route":"ground"},)"
+      R"({"count":1,"kind":"DRONE","lost_at":null,"route":"air"}],"uncovered":[{"from":0,"route":"air","to":100}]})");
+  EXPECT_EQ(r.lines(),
+            (std::vector<std::string>{"2 JEEP - the last gun lost them at 64%", "1 DRONE - no gun reached it"}));
 }
 
 }  // namespace

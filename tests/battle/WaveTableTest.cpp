@@ -62,8 +62,8 @@ TEST(WaveTable, TheMenuDemoIsOneLongUnshieldedGroundPhaseInEitherAct) {
 }
 
 TEST(WaveTable, AMissionOutsideItsActOrOutsideTheTableHasNoPhases) {
-  const std::pair<int, int> empty[] = {{1, 2}, {12, 2}, {13, 1}, {22, 1}, {23, 1}, {24, 1}, {25, 2},
-                                       {25, 1}, {-1, 1}, {1, 0}, {13, 3}, {100, 2}};
+  const std::pair<int, int> empty[] = {{1, 2},  {12, 2}, {13, 1}, {22, 1}, {23, 1}, {24, 1},
+                                       {25, 2}, {25, 1}, {-1, 1}, {1, 0},  {13, 3}, {100, 2}};
   for (auto [mission, act] : empty) {
     SCOPED_TRACE("mission " + std::to_string(mission) + " act " + std::to_string(act));
     EXPECT_TRUE(WaveTable::phases(mission, act).empty());
@@ -133,19 +133,16 @@ TEST(WaveTable, ShieldsAndAirFlagsSitOnTheRightPhases) {
     std::vector<int> powers;
   };
   const Case cases[] = {
-      {13, 4, false, true, {0}},          // FE1x5/2 [air]
-      {13, 6, false, false, {0, 0, 0}},   // ground only
-      {15, 6, false, true, {0, 0}},       // mixed ground and air
-      {16, 1, true, false, {1}},          // first shields of the game
-      {16, 2, true, false, {1, 0}},       // shielded entry before a plain one
-      {17, 7, true, false, {0, 1}},       // plain entry before a shielded one
-      {17, 9, true, true, {0, 0, 1}},
-      {19, 8, true, true, {1, 1}},        // shielded flyers
-      {19, 10, true, false, {1, 0}},      // shielded E5 stays shielded
-      {20, 10, true, false, {1}},
-      {22, 6, true, false, {1}},          // shielded E5
-      {22, 9, true, false, {1, 1}},
-      {22, 10, true, true, {0, 1}},
+      {13, 4, false, true, {0}},                                      // FE1x5/2 [air]
+      {13, 6, false, false, {0, 0, 0}},                               // ground only
+      {15, 6, false, true, {0, 0}},                                   // mixed ground and air
+      {16, 1, true, false, {1}},                                      // first shields of the game
+      {16, 2, true, false, {1, 0}},                                   // shielded entry before a plain one
+      {17, 7, true, false, {0, 1}},                                   // plain entry before a shielded one
+      {17, 9, true, true, {0, 0, 1}},   {19, 8, true, true, {1, 1}},  // shielded flyers
+      {19, 10, true, false, {1, 0}},                                  // shielded E5 stays shielded
+      {20, 10, true, false, {1}},       {22, 6, true, false, {1}},    // shielded E5
+      {22, 9, true, false, {1, 1}},     {22, 10, true, true, {0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mission " + std::to_string(c.mission) + " phase " + std::to_string(c.phase));

@@ -14,10 +14,22 @@ namespace {
 
 using Reports = std::vector<std::string>;
 
-const char* const kRanks[] = {
-    "private", "private_firstclass", "corporal", "sergeant", "sergeant_firstclass", "warrant_officer",
-    "lieutenant", "captain", "major", "lieutenant_colonel", "colonel", "brigadier_general", "major_general",
-    "lieutenant_general", "general", "the_boss"};
+const char* const kRanks[] = {"private",
+                              "private_firstclass",
+                              "corporal",
+                              "sergeant",
+                              "sergeant_firstclass",
+                              "warrant_officer",
+                              "lieutenant",
+                              "captain",
+                              "major",
+                              "lieutenant_colonel",
+                              "colonel",
+                              "brigadier_general",
+                              "major_general",
+                              "lieutenant_general",
+                              "general",
+                              "the_boss"};
 const char* const kWins[] = {"10_cups", "50_cups", "100_trophies", "500_trophies", "1000_stars"};
 const char* const kCollections[] = {"tiny", "minor", "small", "standard", "major", "enormous", "fair"};
 
@@ -63,11 +75,13 @@ TEST_F(AchievementReportsTest, AMissionEndReportsInItsOrder) {
     Reports expected;
   } cases[] = {
       // (100 + 10) x 3 = 330 coins: 3 collection steps; 25000 / 10000 = 2 rank steps.
-      {"mission 1 won with every life", 1, 1, 10, 25000, 1000, true, missionEnd("the_beginning_of_a_long_journey", 26000, 2, 3, true)},
+      {"mission 1 won with every life", 1, 1, 10, 25000, 1000, true,
+       missionEnd("the_beginning_of_a_long_journey", 26000, 2, 3, true)},
       {"mission 12 won with 7 lives", 1, 12, 7, 9999, 0, true, missionEnd("celebration", 9999, 0, 30, true)},
       {"mission 5 won with 3 lives", 1, 5, 3, 10000, 5, true, missionEnd(nullptr, 10005, 1, 3, true)},
       {"mission 20 lost", 2, 20, 0, 50000, 7, true, missionEnd(nullptr, -1, 0, 0, true)},
-      {"mission 1 won signed out", 1, 1, 10, 30000, 0, false, missionEnd("the_beginning_of_a_long_journey", 30000, 3, 3, false)},
+      {"mission 1 won signed out", 1, 1, 10, 30000, 0, false,
+       missionEnd("the_beginning_of_a_long_journey", 30000, 3, 3, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,15 +103,17 @@ TEST_F(AchievementReportsTest, AKillReportsSixStepsAndADemoKillNone) {
     int mission;
     Reports expected;
   } cases[] = {
-      {"a mission", 1, {"increment achievement_500_confirmed 1", "increment achievement_2k_confirmed 1",
-                        "increment achievement_5k_confirmed 1", "increment achievement_10k_confirmed 1",
-                        "increment achievement_10_confirmed 1", "increment achievement_2k_confirmed 1"}},
+      {"a mission",
+       1,
+       {"increment achievement_500_confirmed 1", "increment achievement_2k_confirmed 1",
+        "increment achievement_5k_confirmed 1", "increment achievement_10k_confirmed 1",
+        "increment achievement_10_confirmed 1", "increment achievement_2k_confirmed 1"}},
       {"the menu's demo", 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MissionController& m = c.mission ? enter(1, c.mission) : (engine->loadSceneNow(SID::MenuStatic), ticks(1),
-                                                               *MissionController::g);
+    MissionController& m =
+        c.mission ? enter(1, c.mission) : (engine->loadSceneNow(SID::MenuStatic), ticks(1), *MissionController::g);
     if (c.mission) m.startMission();
     ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 400));
     games->reports.clear();

@@ -35,7 +35,8 @@ TEST(PurchasesTest, ARewardIsCutTowardZeroAndTheBankStopsAtTheTop) {
 }
 
 TEST(PurchasesTest, AnAmountReadsAsTheNetworkSendsIt) {
-  const std::pair<double, const char*> cases[] = {{25.0, "25"}, {25.9, "25.9"}, {0.5, "0.5"}, {100, "100"}, {12.25, "12.25"}};
+  const std::pair<double, const char*> cases[] = {
+      {25.0, "25"}, {25.9, "25.9"}, {0.5, "0.5"}, {100, "100"}, {12.25, "12.25"}};
   for (auto [v, text] : cases) EXPECT_EQ(Purchases::decimal(v), text) << v;
 }
 
@@ -101,7 +102,8 @@ TEST_F(RewardedClipTest, AWholeClipPaysASignedInPlayerOnTheDeviceAndInTheCloud) 
   EXPECT_EQ(text("coins_value"), "125 C ");
   EXPECT_EQ(PlayerRecord::coins(), 125);
   ASSERT_FALSE(cloud->sets.empty());
-  EXPECT_EQ(cloud->sets.back(), std::make_pair(std::string("server_1/users/ana_b@example_com/coins"), std::string("125")));
+  EXPECT_EQ(cloud->sets.back(),
+            std::make_pair(std::string("server_1/users/ana_b@example_com/coins"), std::string("125")));
   tap("ad_close");
   ticks(2);
   EXPECT_EQ(engine->persistent().find("ad_full", true), nullptr);

@@ -20,9 +20,10 @@ const char* const kEmail = "old@dustline.example";
 const char* const kFetching = "DETCHING DATA FROM YOUR OLD ACCOUNT...";
 
 json sound() {
-  return {{"name", "Old Hand"}, {"u_name", "Old Hand"}, {"j_date", "638000000000000000"}, {"email", kEmail},
-          {"coins", "4500"},    {"prog", "4"},          {"rrt", "10"},                   {"brt", "1000"},
-          {"bid", "2"},         {"intgp", "800"}};
+  return {{"name", "Old Hand"}, {"u_name", "Old Hand"}, {"j_date", "638000000000000000"},
+          {"email", kEmail},    {"coins", "4500"},      {"prog", "4"},
+          {"rrt", "10"},        {"brt", "1000"},        {"bid", "2"},
+          {"intgp", "800"}};
 }
 json with(json record, const std::string& key, json value) {
   record[key] = std::move(value);
@@ -115,7 +116,8 @@ TEST_F(CloudRestoreTest, ASoundRecordReplacesTheWholeSave) {
       {"nothing won, bought or upgraded", sound(), {}},
       {"missions as a sequence", with(sound(), "mis", {nullptr, "3", "2", nullptr, "1"}), {"mis1", "mis2", "mis4"}},
       {"missions as a sparse map", with(sound(), "mis", {{"2", "3"}, {"9", "1"}}), {"mis2", "mis9"}},
-      {"items and upgrades", with(with(sound(), "items", {{"ZAT", "1"}, {"GUN PAD", "1"}}), "upgrades", {{"g2rate", "3"}}),
+      {"items and upgrades",
+       with(with(sound(), "items", {{"ZAT", "1"}, {"GUN PAD", "1"}}), "upgrades", {{"g2rate", "3"}}),
        {"GUN PAD", "ZAT", "g2rate"}},
       {"an unknown item is kept and does nothing", with(sound(), "items", {{"SAND CANNON", "1"}}), {"SAND CANNON"}},
       {"a stray item never stands in for a fixed key", with(sound(), "items", {{"coins", "1"}}), {}},

@@ -82,10 +82,8 @@ class CloudSaveTest : public GameFixture {
     if (!gate) return {};
     bool gateOk = false, gamesOk = false;
     auto done = [&](bool ok, const std::string&) { gateOk = ok; };
-    if (newAccount)
-      gate->signUp(email, kPassword, name, done);
-    else
-      gate->signInWithPassword(email, kPassword, done);
+    if (newAccount) gate->signUp(email, kPassword, name, done);
+    else gate->signInWithPassword(email, kPassword, done);
     settle();
     EXPECT_TRUE(gateOk) << email;
     auto& s = dl::Services::get();
@@ -136,15 +134,45 @@ TEST_F(CloudSaveTest, TheUploadGivesTheRecordItsShape) {
     std::vector<std::pair<std::string, int>> save;
     json expected;  // the record without j_date
   } cases[] = {
-      {"a new player", {}, {{"name", "Sand Walker"}, {"u_name", "Sand Walker"}, {"email", kEmail},
-                            {"rrt", "1000"}, {"brt", "1000"}, {"bid", "1"}, {"intgp", "300"}, {"coins", "0"},
-                            {"prog", "1"}}},
+      {"a new player",
+       {},
+       {{"name", "Sand Walker"},
+        {"u_name", "Sand Walker"},
+        {"email", kEmail},
+        {"rrt", "1000"},
+        {"brt", "1000"},
+        {"bid", "1"},
+        {"intgp", "300"},
+        {"coins", "0"},
+        {"prog", "1"}}},
       {"a veteran",
-       {{"coins", 1234}, {"prog", 6}, {"rrt", 10}, {"brt", 5}, {"bid", 3}, {"intgp", 800}, {"mis1", 3}, {"mis2", 2},
-        {"mis3", 3}, {"mis4", 1}, {"mis5", 3}, {"BORS", 1}, {"GUN PAD", 1}, {"ZAT", 0}, {"TALOS", 1},
-        {"g0damage", 2}, {"g1rate", 0}, {"g4speed", -1}},
-       {{"name", "Sand Walker"}, {"u_name", "Sand Walker"}, {"email", kEmail}, {"rrt", "10"}, {"brt", "5"},
-        {"bid", "3"}, {"intgp", "800"}, {"coins", "1234"}, {"prog", "6"},
+       {{"coins", 1234},
+        {"prog", 6},
+        {"rrt", 10},
+        {"brt", 5},
+        {"bid", 3},
+        {"intgp", 800},
+        {"mis1", 3},
+        {"mis2", 2},
+        {"mis3", 3},
+        {"mis4", 1},
+        {"mis5", 3},
+        {"BORS", 1},
+        {"GUN PAD", 1},
+        {"ZAT", 0},
+        {"TALOS", 1},
+        {"g0damage", 2},
+        {"g1rate", 0},
+        {"g4speed", -1}},
+       {{"name", "Sand Walker"},
+        {"u_name", "Sand Walker"},
+        {"email", kEmail},
+        {"rrt", "10"},
+        {"brt", "5"},
+        {"bid", "3"},
+        {"intgp", "800"},
+        {"coins", "1234"},
+        {"prog", "6"},
         {"mis", {nullptr, "3", "2", "3", "1", "3"}},
         {"items", {{"BORS", "1"}, {"GUN PAD", "1"}}},
         {"upgrades", {{"g0damage", "2"}, {"g1rate", "0"}}}}},
@@ -190,8 +218,16 @@ TEST_F(CloudSaveTest, AnEmailTooShortSendsNothing) {
 // Missions 1 to 5 come back from a sequence with nothing for index 0; the rest key by key.
 TEST_F(CloudSaveTest, AnotherDeviceFetchesExactlyWhatWasUploaded) {
   const dl::AuthUser user = signIn(kEmail, "Sand Walker", true);
-  for (auto [key, v] : {std::pair{"coins", 4321}, {"prog", 6}, {"bid", 2}, {"mis1", 3}, {"mis2", 3}, {"mis3", 2},
-                        {"mis4", 3}, {"mis5", 1}, {"BORS", 1}, {"g0range", 1}})
+  for (auto [key, v] : {std::pair{"coins", 4321},
+                        {"prog", 6},
+                        {"bid", 2},
+                        {"mis1", 3},
+                        {"mis2", 3},
+                        {"mis3", 2},
+                        {"mis4", 3},
+                        {"mis5", 1},
+                        {"BORS", 1},
+                        {"g0range", 1}})
     engine->prefs().setInt(key, v);
   playGame(kEmail).uploadAccount(user.displayName);
   settle();

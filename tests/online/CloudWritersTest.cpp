@@ -85,7 +85,8 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
          enter(1, 3, 300).addCoin(3);
        },
        {{"coins", "500"}}},
-      {"an upgrade", [&] { screen<Upgrades>(SID::Upgrade, 5000).up(Upgrades::Speed); },
+      {"an upgrade",
+       [&] { screen<Upgrades>(SID::Upgrade, 5000).up(Upgrades::Speed); },
        {{"coins", "4400"}, {"upgrades/g0speed", "0"}}},
       {"a gun", [&] { buy(1, 1, 2600); }, {{"items/BORS", "1"}, {"coins", "100"}}},
       {"a component", [&] { buy(3, 1, 6000); }, {{"items/BOOSTER", "1"}, {"coins", "0"}}},

@@ -61,9 +61,9 @@ class OnlineScreensTest : public GameFixture {
     sqlite3_busy_timeout(db, 2000);
     for (int k = 1; k <= kRivals; ++k) {
       const std::string n = std::to_string(k);
-      const std::string sql = "INSERT INTO accounts VALUES ('rival" + n + "', 'rival" + n + "@x.example', 'Rival " +
-                              n + "', 'x', 0); INSERT INTO scores VALUES ('leaderboard_total_score', 'rival" + n +
-                              "', " + n + "000, " + n + ");";
+      const std::string sql = "INSERT INTO accounts VALUES ('rival" + n + "', 'rival" + n + "@x.example', 'Rival " + n +
+                              "', 'x', 0); INSERT INTO scores VALUES ('leaderboard_total_score', 'rival" + n + "', " +
+                              n + "000, " + n + ");";
       ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     }
     sqlite3_close(db);
@@ -235,7 +235,8 @@ TEST_F(OnlineScreensTest, AnUnlockPopsUpOnceWithItsNameAndSound) {
       {"a plain unlock", [](auto d) { games().unlockAchievement("achievement_evolving", d); }, "Evolving"},
       {"the same again", [](auto d) { games().unlockAchievement("achievement_evolving", d); }, ""},
       {"steps short of the total", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 9, d); }, ""},
-      {"the step that completes it", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 1, d); }, "Ten Confirmed"},
+      {"the step that completes it", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 1, d); },
+       "Ten Confirmed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -184,32 +184,44 @@ TEST_F(PickingTest, TheTapAreaFollowsTheTransformAndTheCamera) {
   const Case cases[] = {
       {"as it stands", [](dl::Scene&, dl::GameObject&, dl::SpriteRenderer&) {}, {45, 45}, {55, 0}},
       {"pinned by its bottom left corner",
-       [](dl::Scene&, dl::GameObject&, dl::SpriteRenderer& s) { s.pivot = {0, 0}; }, {95, -95}, {-5, -50}},
-      {"owner scaled twice", [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer&) { o.localScale = {2, 2}; },
-       {90, -90}, {110, 0}},
+       [](dl::Scene&, dl::GameObject&, dl::SpriteRenderer& s) {
+         s.pivot = {0, 0};
+       },
+       {95, -95},
+       {-5, -50}},
+      {"owner scaled twice",
+       [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer&) {
+         o.localScale = {2, 2};
+       },
+       {90, -90},
+       {110, 0}},
       {"owner turned a quarter",
        [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer& s) {
          s.size = {2, 0.5f};
          o.localRot = 90;
        },
-       {0, -90}, {90, 0}},
+       {0, -90},
+       {90, 0}},
       {"zoomed about a point beside it",
        [](dl::Scene&, dl::GameObject& o, dl::SpriteRenderer&) {
          o.zoom = {2, 2};
          o.zoomPivot = {1, 0};
        },
-       {-190, 0}, {10, 0}},
+       {-190, 0},
+       {10, 0}},
       {"off centre under a camera that follows",
        [](dl::Scene& sc, dl::GameObject& o, dl::SpriteRenderer&) {
          o.localPos = {3, 1};
          sc.create("camera").add<dl::Camera>().obj().localPos = {3, 1};
        },
-       {45, 0}, {-55, 0}},
+       {45, 0},
+       {-55, 0}},
       {"a camera that sees twice as far",
        [](dl::Scene& sc, dl::GameObject&, dl::SpriteRenderer&) {
          sc.create("camera").add<dl::Camera>().orthographicSize = 7.2f;
        },
-       {20, 20}, {30, 0}},
+       {20, 20},
+       {30, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

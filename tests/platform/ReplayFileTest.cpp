@@ -63,12 +63,39 @@ TEST(ReplayFileTest, WhatIsNotARecordIsRefusedWithItsLine) {
   } cases[] = {
       {"empty", "", "the file is empty"},
       {"not JSON", "hello\n", "line 1"},
-      {"another version", R"({"dustline_replay":2,"seed":1,"scene":0,"prefs":{}})" "\n", "line 1"},
-      {"ticks going back", start + "\n" R"({"t":5,"in":"back"})" "\n" R"({"t":4,"in":"back"})" "\n", "line 3"},
-      {"unknown input", start + "\n" R"({"t":5,"in":"wiggle"})" "\n", "line 2"},
-      {"a tap with no point", start + "\n" R"({"t":5,"in":"down"})" "\n", "line 2"},
-      {"a tick below 0", start + "\n" R"({"t":-1,"in":"back"})" "\n", "line 2"},
-      {"a line after the end", start + "\n" R"({"end":9})" "\n" R"({"t":9,"in":"back"})" "\n", "line 3"},
+      {"another version",
+       R"({"dustline_replay":2,"seed":1,"scene":0,"prefs":{}})"
+       "\n",
+       "line 1"},
+      {"ticks going back",
+       start + "\n"
+               R"({"t":5,"in":"back"})"
+               "\n"
+               R"({"t":4,"in":"back"})"
+               "\n",
+       "line 3"},
+      {"unknown input",
+       start + "\n"
+               R"({"t":5,"in":"wiggle"})"
+               "\n",
+       "line 2"},
+      {"a tap with no point",
+       start + "\n"
+               R"({"t":5,"in":"down"})"
+               "\n",
+       "line 2"},
+      {"a tick below 0",
+       start + "\n"
+               R"({"t":-1,"in":"back"})"
+               "\n",
+       "line 2"},
+      {"a line after the end",
+       start + "\n"
+               R"({"end":9})"
+               "\n"
+               R"({"t":9,"in":"back"})"
+               "\n",
+       "line 3"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);
@@ -81,8 +108,12 @@ TEST(ReplayFileTest, WhatIsNotARecordIsRefusedWithItsLine) {
 
 // A run that stopped without closing its record plays to its last input or state.
 TEST(ReplayFileTest, AnUnclosedRecordEndsAtItsLastLine) {
-  std::istringstream in(R"({"dustline_replay":1,"seed":1,"scene":0,"prefs":{}})" "\n"
-                        R"({"t":5,"in":"back"})" "\n" R"({"t":8,"state":"x"})" "\n");
+  std::istringstream in(R"({"dustline_replay":1,"seed":1,"scene":0,"prefs":{}})"
+                        "\n"
+                        R"({"t":5,"in":"back"})"
+                        "\n"
+                        R"({"t":8,"state":"x"})"
+                        "\n");
   ReplayFile r;
   std::string error;
   ASSERT_TRUE(r.read(in, error)) << error;

@@ -75,7 +75,8 @@ TEST(OfflineServicesTest, AnswerNotSignedInAndOnlyFromTheQueue) {
   games.loadPlayerScore("waves", [&](bool ok, long long score) {
     answers.push_back(std::string("load=") + (ok ? "ok" : "no") + std::to_string(score));
   });
-  services.auth->signIn(services.auth->credentialFromServerAuthCode("code"), [&](dl::AuthStatus s, const dl::AuthUser& u) {
+  services.auth->signIn(services.auth->credentialFromServerAuthCode("code"), [&](dl::AuthStatus s,
+                                                                                 const dl::AuthUser& u) {
     answers.push_back(std::string("signIn=") + (s == dl::AuthStatus::Faulted ? "faulted" : "other") + u.uid);
   });
   services.cloud->root().child("users").getOnce([&](bool ok, const dl::CloudSnapshot& snap) {
@@ -174,9 +175,20 @@ TEST_F(CloudRefTest, ChildNamesThatCouldEscapeTheirPathAreRefused) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"ana_example_com", true}, {"Player-1 ünï", true}, {"", false},   {"a/b", false},  {"..", false},
-      {"ana.b", false},          {"#", false},           {"$key", false}, {"[0]", false}, {"x]", false},
-      {"tab\there", false},      {"nl\n", false},        {std::string("nul\0", 4), false}, {"del\x7f", false},
+      {"ana_example_com", true},
+      {"Player-1 ünï", true},
+      {"", false},
+      {"a/b", false},
+      {"..", false},
+      {"ana.b", false},
+      {"#", false},
+      {"$key", false},
+      {"[0]", false},
+      {"x]", false},
+      {"tab\there", false},
+      {"nl\n", false},
+      {std::string("nul\0", 4), false},
+      {"del\x7f", false},
   };
   for (const Case& c : cases) {
     cloud.calls.clear();
@@ -221,8 +233,8 @@ TEST_F(CloudRefTest, KeysInsideWrittenValuesObeyTheSameRule) {
   user.update({{"gold", 5}}, [&](bool ok, const std::string& e) { updateError = ok ? "" : e; });
   queue.drain();
   EXPECT_EQ(updateError, "");
-  EXPECT_EQ(cloud.calls, (std::vector<std::string>{R"(set users/ana {"best":{"waves":3}})",
-                                                   R"(update users/ana {"gold":5})"}));
+  EXPECT_EQ(cloud.calls,
+            (std::vector<std::string>{R"(set users/ana {"best":{"waves":3}})", R"(update users/ana {"gold":5})"}));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(HelpFigures, EnemyLinesMatchTheDayTemplates) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(lines.count(name)) << "no help line for " << name;
     const std::string want = name + "  ·  " + (f.value("air", false) ? "IN THE AIR" : "ON THE GROUND") +
-                             "  ·  HEALTH " + number(f["health"]) + "  ·  SPEED " + number(f["movespeed"]) +
-                             "  ·  " + number(f["vlu"]) + " GP";
+                             "  ·  HEALTH " + number(f["health"]) + "  ·  SPEED " + number(f["movespeed"]) + "  ·  " +
+                             number(f["vlu"]) + " GP";
     EXPECT_EQ(lines.at(name), want);
     ++seen;
   }

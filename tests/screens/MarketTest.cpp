@@ -26,7 +26,6 @@ namespace {
 
 // A signed-in games service that remembers every achievement it was told about.
 
-
 const std::string kUser = "server_1/users/ana_b@example_com/";
 
 }  // namespace
@@ -204,9 +203,9 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
     int cat, row, coins;
     std::vector<std::pair<std::string, int>> before;  // save keys set first
     std::string msg;
-    std::string key;   // the key the purchase writes ("" when refused)
-    int value;         // its new value
-    int price;         // coins taken
+    std::string key;  // the key the purchase writes ("" when refused)
+    int value;        // its new value
+    int price;        // coins taken
     std::vector<std::string> achievements;
   };
   const std::vector<Case> cases = {
@@ -216,22 +215,62 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
       {"TALOS", 1, 0, 50000, {}, "You have already purchased this item", "", 0, 0, {}},
       {"ZAT", 2, 0, 15000, {}, "Item successfully purchased", "ZAT", 1, 15000, {"achievement_im_ready"}},
       {"BLOB owned", 2, 1, 90000, {{"BLOB", 1}}, "You have already purchased this item", "", 0, 0, {}},
-      {"GUN PAD", 3, 0, 4000, {}, "You have successfully purchased this item", "GUN PAD", 1, 4000,
+      {"GUN PAD",
+       3,
+       0,
+       4000,
+       {},
+       "You have successfully purchased this item",
+       "GUN PAD",
+       1,
+       4000,
        {"achievement_just_a_good_business", "achievement_something_valuable"}},
-      {"BOOSTER", 3, 1, 7000, {}, "You have successfully purchased this item", "BOOSTER", 1, 6000,
+      {"BOOSTER",
+       3,
+       1,
+       7000,
+       {},
+       "You have successfully purchased this item",
+       "BOOSTER",
+       1,
+       6000,
        {"achievement_something_valuable"}},
-      {"OIL exact", 3, 2, 3500, {}, "You have successfully purchased this item", "OIL COMPONENT", 1, 3500,
+      {"OIL exact",
+       3,
+       2,
+       3500,
+       {},
+       "You have successfully purchased this item",
+       "OIL COMPONENT",
+       1,
+       3500,
        {"achievement_just_a_good_business", "achievement_something_valuable"}},
       {"OIL short", 3, 2, 3499, {}, "Not enough coins to buy this item", "", 0, 0, {}},
       {"GUN PAD owned", 3, 0, 9000, {{"GUN PAD", 1}}, "You have already purchased this item", "", 0, 0, {}},
-      {"refiller 1", 4, 0, 1000, {}, "You have successfully purchased this feature", "rrt", 10, 1000,
+      {"refiller 1",
+       4,
+       0,
+       1000,
+       {},
+       "You have successfully purchased this feature",
+       "rrt",
+       10,
+       1000,
        {"achievement_just_a_good_business"}},
       {"refiller 2", 4, 0, 5000, {{"rrt", 10}}, "You have successfully purchased this feature", "rrt", 5, 5000, {}},
       {"booster short", 4, 1, 4999, {}, "Not enough coins to buy this feature", "", 0, 0, {}},
       {"booster 3", 4, 1, 25000, {{"brt", 5}}, "You have successfully purchased this feature", "brt", 1, 25000, {}},
       {"initial GP 1", 4, 2, 15000, {}, "You have successfully purchased this feature", "intgp", 800, 15000, {}},
       {"initial GP full", 4, 2, 900000, {{"intgp", 6000}}, "You have already purchased the full package", "", 0, 0, {}},
-      {"John", 4, 3, 4000, {}, "You have successfully unlock builder John", "bid", 2, 4000,
+      {"John",
+       4,
+       3,
+       4000,
+       {},
+       "You have successfully unlock builder John",
+       "bid",
+       2,
+       4000,
        {"achievement_just_a_good_business", "achievement_we_got_work_to_do"}},
       {"Kelly", 4, 3, 25000, {{"bid", 2}}, "You have successfully unlock builder Kelly", "bid", 3, 25000, {}},
       {"Mord", 4, 3, 80000, {{"bid", 3}}, "You have successfully unlock builder Mord", "bid", 4, 75000, {}},

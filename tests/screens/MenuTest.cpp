@@ -12,15 +12,15 @@
 #include "GameFixture.h"
 #include "battle/MissionController.h"
 #include "platform/AudioPlayer.h"
-#include "platform/ScrollView.h"
 #include "platform/Browser.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
+#include "platform/ScrollView.h"
 #include "platform/Services.h"
-#include "platform/SpriteLibrary.h"
 #include "platform/Settings.h"
 #include "platform/Slider.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
 #include "screens/MenuController.h"
@@ -128,9 +128,9 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
     const char* button;
     int target;
   };
-  for (const Case& c : {Case{1, "upgrade", SID::Upgrade}, Case{1, "market", SID::Market},
-                        Case{2, "upgrade", SID::Upgrade}, Case{2, "market", SID::Market},
-                        Case{7, "market", SID::Market}}) {
+  for (const Case& c :
+       {Case{1, "upgrade", SID::Upgrade}, Case{1, "market", SID::Market}, Case{2, "upgrade", SID::Upgrade},
+        Case{2, "market", SID::Market}, Case{7, "market", SID::Market}}) {
     SCOPED_TRACE(std::string(c.button) + " with prog " + std::to_string(c.prog));
     reboot("");
     engine->prefs().setInt(PlayerRecord::PROG, c.prog);
@@ -189,7 +189,7 @@ TEST_F(MenuTest, GamesServiceScreensNeedASignedInPlayer) {
       EXPECT_FALSE(object(box)->activeSelf());
       EXPECT_EQ(object("quit_box")->activeSelf(), !signedIn) << "an open screen takes the back gesture first";
       if (!signedIn) engine->back();  // takes the quit question back
-      ticks(300);  // the toast has gone
+      ticks(300);                     // the toast has gone
     }
   }
 }
@@ -249,7 +249,8 @@ TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
   engine->setSliderValue(*mv, 0);
   engine->setSliderValue(*fxv, 0.3f);
   EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), 0);
-  std::vector<dl::AudioPlayer*> effects = {GlobalData::bclick, GlobalData::tick, GlobalData::wclick, GlobalData::msg_letter};
+  std::vector<dl::AudioPlayer*> effects = {GlobalData::bclick, GlobalData::tick, GlobalData::wclick,
+                                           GlobalData::msg_letter};
   effects.insert(effects.end(), GlobalData::rps.begin(), GlobalData::rps.end());
   ASSERT_EQ(effects.size(), 13u);
   for (dl::AudioPlayer* p : effects) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-
-
 class UpgradesTest : public GameFixture {
  protected:
   void SetUp() override {
@@ -77,10 +75,11 @@ class UpgradesTest : public GameFixture {
 };
 
 TEST(UpgradesFormatTest, PricesBelowAThousandArePlainAndAboveInShortestThousands) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {0, "0"},      {600, "600"},      {950, "950"},     {999, "999"},     {1000, "1K"},
-      {1001, "1.001K"}, {1250, "1.25K"}, {1500, "1.5K"},  {2300, "2.3K"},   {2500, "2.5K"},
-      {12000, "12K"}, {14000, "14K"},   {75000, "75K"},   {250000, "250K"}, {1000000, "1000K"}};
+  const std::vector<std::pair<int, std::string>> cases = {{0, "0"},        {600, "600"},     {950, "950"},
+                                                          {999, "999"},    {1000, "1K"},     {1001, "1.001K"},
+                                                          {1250, "1.25K"}, {1500, "1.5K"},   {2300, "2.3K"},
+                                                          {2500, "2.5K"},  {12000, "12K"},   {14000, "14K"},
+                                                          {75000, "75K"},  {250000, "250K"}, {1000000, "1000K"}};
   for (const auto& [price, shown] : cases) EXPECT_EQ(Upgrades::priceFormat(price), shown) << price;
 }
 
@@ -253,8 +252,8 @@ TEST_F(UpgradesTest, AStatWhoseNextLevelAddsNothingReadsDoneAndIsNotSold) {
     float base;  // the template's value forced for the case; below 0 keeps the content's
   };
   const std::vector<Case> cases = {
-      {4, GlobalData::BLOB, Upgrades::Damage, -1},  // the jelly gun's single free level is 0.0 as well
-      {3, GlobalData::ZAT, Upgrades::Range, 5.0f},  // a template equal to level 0
+      {4, GlobalData::BLOB, Upgrades::Damage, -1},    // the jelly gun's single free level is 0.0 as well
+      {3, GlobalData::ZAT, Upgrades::Range, 5.0f},    // a template equal to level 0
       {0, GlobalData::TALOS, Upgrades::Speed, 2.9f},  // a template above level 0
   };
   for (const Case& c : cases) {
@@ -318,11 +317,10 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
   EXPECT_EQ(text("msg"), "");  // signed in: no sign-up message
   u.up(Upgrades::Speed);
   u.up(Upgrades::Speed);
-  EXPECT_EQ(cloud.writes, (std::vector<std::string>{
-                              "server_1/users/ana@dustline_example/coins \"4400\"",
-                              "server_1/users/ana@dustline_example/upgrades/g0speed \"0\"",
-                              "server_1/users/ana@dustline_example/coins \"3200\"",
-                              "server_1/users/ana@dustline_example/upgrades/g0speed \"1\""}));
+  EXPECT_EQ(cloud.writes, (std::vector<std::string>{"server_1/users/ana@dustline_example/coins \"4400\"",
+                                                    "server_1/users/ana@dustline_example/upgrades/g0speed \"0\"",
+                                                    "server_1/users/ana@dustline_example/coins \"3200\"",
+                                                    "server_1/users/ana@dustline_example/upgrades/g0speed \"1\""}));
   EXPECT_EQ(seen.unlocked, (std::vector<std::string>{"achievement_evolving", "achievement_evolving"}));
 
   // A refusal writes and reports nothing.

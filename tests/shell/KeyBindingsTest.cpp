@@ -24,10 +24,10 @@ TEST_F(KeyBindingsTest, RebindingSwapsOrRefuses) {
     const char* otherKey;  // and its key afterwards
   };
   const Case cases[] = {
-      {"start", "s", true, "S", "talos", "Q"},          // a free key, written as a player types it
-      {"start", "Q", true, "Q", "talos", "Space"},      // taken: TALOS gets SPACE
+      {"start", "s", true, "S", "talos", "Q"},      // a free key, written as a player types it
+      {"start", "Q", true, "Q", "talos", "Space"},  // taken: TALOS gets SPACE
       {"back", "Backspace", true, "Backspace", "cancel", "Escape"},
-      {"start", "F11", false, "Space", "talos", "Q"},   // fullscreen keeps its key
+      {"start", "F11", false, "Space", "talos", "Q"},  // fullscreen keeps its key
       {"back", "AC_Back", false, "Escape", "cancel", "Backspace"},
       {"start", "NoSuchKey", false, "Space", "talos", "Q"},
       {"nothing", "S", false, "", "talos", "Q"},

@@ -31,10 +31,8 @@ struct HintCase {
 
 const HintCase kCases[] = {
     {"act1_panel_and_coins", SID::Act1, 3, nullptr, false},  // the coin panel opens by itself
-    {"act1_paused", SID::Act1, 1, "menu_btn", false},
-    {"act1_result", SID::Act1, 1, nullptr, true},
-    {"act2_panel_and_coins", SID::Act2, 13, nullptr, false},
-    {"menu_quit", SID::Menu, 0, "quit", false},
+    {"act1_paused", SID::Act1, 1, "menu_btn", false},        {"act1_result", SID::Act1, 1, nullptr, true},
+    {"act2_panel_and_coins", SID::Act2, 13, nullptr, false}, {"menu_quit", SID::Menu, 0, "quit", false},
     {"login_terms", SID::Login, 0, nullptr, false},
 };
 
@@ -61,7 +59,8 @@ class KeyHintTest : public GameFixture, public ::testing::WithParamInterface<Hin
     GlobalData::init_gamepoints = 300;
     // Some items bought, some locked: the marks of both kinds show.
     GlobalData::idata.clear();
-    for (const char* item : {GlobalData::TALOS, GlobalData::GUNPAD, GlobalData::BOOSTER}) GlobalData::idata[item] = true;
+    for (const char* item : {GlobalData::TALOS, GlobalData::GUNPAD, GlobalData::BOOSTER})
+      GlobalData::idata[item] = true;
     engine->loadSceneNow(c.scene);
     ticks(90);
     if (c.callUp) {
@@ -96,7 +95,8 @@ class KeyHintTest : public GameFixture, public ::testing::WithParamInterface<Hin
   Rect labelRect(const dl::GameObject& o) {
     const dl::Text& t = *o.get<dl::Text>();
     const float em = static_cast<float>(t.fontSize);
-    const dl::Vec2 half = t.box.x > 0 ? t.box / 2.0f : dl::Vec2(0.375f * em * static_cast<float>(glyphs(t.text)), em / 2);
+    const dl::Vec2 half =
+        t.box.x > 0 ? t.box / 2.0f : dl::Vec2(0.375f * em * static_cast<float>(glyphs(t.text)), em / 2);
     return screenRect(o, dl::Vec2() - half, half);
   }
 };
@@ -106,26 +106,28 @@ TEST_P(KeyHintTest, AMarkHidesNeitherTheLockNorTheLabelOfItsControl) {
     show(percent);
     if (HasFatalFailure()) return;
     int marks = 0, locks = 0;
-    engine->scene().each([&](dl::GameObject& cap) {
-      if (cap.name != "key_hint" || cap.groupAlpha() <= 0.001f) return;
-      ++marks;
-      const dl::GameObject& control = *cap.parent();
-      const Rect mark = pictureRect(cap);
-      const float controlArea = engine->areaOf(control).x * engine->areaOf(control).y;
-      for (const dl::GameObject* c : control.children()) {
-        if (c == &cap || !c->activeInHierarchy()) continue;
-        if (auto* t = c->get<dl::Text>(); t && !t->text.empty()) {
-          EXPECT_FALSE(mark.overlaps(labelRect(*c))) << percent << " %: the mark of " << control.name << " hides "
-                                                     << t->text;
-        }
-        const dl::Vec2 size = c->get<dl::Visual>() ? c->get<dl::Visual>()->drawSize() : dl::Vec2();
-        // Small pictures are marks of their own; the control's big picture may lie under it.
-        if (size.x * size.y <= 0 || size.x * size.y > controlArea / 4) continue;
-        locks += c->name.rfind("locks[", 0) == 0;
-        EXPECT_FALSE(mark.overlaps(pictureRect(*c))) << percent << " %: the mark of " << control.name << " hides "
-                                                     << c->name;
-      }
-    }, true);
+    engine->scene().each(
+        [&](dl::GameObject& cap) {
+          if (cap.name != "key_hint" || cap.groupAlpha() <= 0.001f) return;
+          ++marks;
+          const dl::GameObject& control = *cap.parent();
+          const Rect mark = pictureRect(cap);
+          const float controlArea = engine->areaOf(control).x * engine->areaOf(control).y;
+          for (const dl::GameObject* c : control.children()) {
+            if (c == &cap || !c->activeInHierarchy()) continue;
+            if (auto* t = c->get<dl::Text>(); t && !t->text.empty()) {
+              EXPECT_FALSE(mark.overlaps(labelRect(*c)))
+                  << percent << " %: the mark of " << control.name << " hides " << t->text;
+            }
+            const dl::Vec2 size = c->get<dl::Visual>() ? c->get<dl::Visual>()->drawSize() : dl::Vec2();
+            // Small pictures are marks of their own; the control's big picture may lie under it.
+            if (size.x * size.y <= 0 || size.x * size.y > controlArea / 4) continue;
+            locks += c->name.rfind("locks[", 0) == 0;
+            EXPECT_FALSE(mark.overlaps(pictureRect(*c)))
+                << percent << " %: the mark of " << control.name << " hides " << c->name;
+          }
+        },
+        true);
     EXPECT_GT(marks, 0) << percent << " %: no key mark shows";
     if (GetParam().scene == SID::Act1 || GetParam().scene == SID::Act2) {
       EXPECT_GT(locks, 0) << "no locked item to look at";

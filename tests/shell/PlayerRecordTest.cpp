@@ -51,7 +51,8 @@ class PlayerRecordTest : public GameFixture {
     GlobalData::idata.clear();
     GlobalData::loadShared();
     EXPECT_TRUE(GlobalData::idata.at("TALOS"));
-    for (size_t i = 1; i < GlobalData::itemKeys().size(); ++i) EXPECT_FALSE(GlobalData::idata.at(GlobalData::itemKeys()[i]));
+    for (size_t i = 1; i < GlobalData::itemKeys().size(); ++i)
+      EXPECT_FALSE(GlobalData::idata.at(GlobalData::itemKeys()[i]));
     EXPECT_EQ(GlobalData::refiller_loading_time, 1000);
     EXPECT_EQ(GlobalData::megabooster_loading_time, 1000);
     EXPECT_EQ(GlobalData::current_max, 1);
@@ -174,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"ProgAtMissionEndPastTheLast", "prog", false, 99, progAtEnd, 25},
         StoredValueCase{"NoBuilder", "bid", false, 0, [] { return double(PlayerRecord::bid()); }, 1},
         StoredValueCase{"MoreBuildersThanThereAre", "bid", false, 9, [] { return double(PlayerRecord::bid()); }, 4},
-        StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0, [] { return double(PlayerRecord::intgp()); },
-                        kIntMax},
+        StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0,
+                        [] { return double(PlayerRecord::intgp()); }, kIntMax},
         StoredValueCase{"ItemWhoseLowBitsReadOne", "ZAT", false, 4294967297.0,
                         [] { return double(PlayerRecord::item("ZAT")); }, 0},
         StoredValueCase{"TutorialWhoseLowBitsReadOne", "tut_1", false, 4294967297.0,

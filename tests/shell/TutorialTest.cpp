@@ -67,8 +67,8 @@ class TutorialTest : public GameFixture {
     writeJson(assets / "scenes" / (std::to_string(kPanelScene) + "-tutorial_test.json"),
               {{"name", "tutorial_test"},
                {"objects", json::array({{{"name", "Main Camera"}, {"camera", {{"size", 3.6}}}}})},
-               {"ui", json::array({{{"name", "Canvas"},
-                                    {"children", json::array({{{"include", "parts/tutorial.json"}}})}}})}});
+               {"ui", json::array(
+                          {{{"name", "Canvas"}, {"children", json::array({{{"include", "parts/tutorial.json"}}})}}})}});
     const fs::path hud = assets / "scenes" / "parts" / "battle_hud.json";
     json h = readJson(hud);
     for (auto& root : h)
@@ -306,7 +306,7 @@ TEST_F(TutorialTest, BeginFollowsTheRecordKeys) {
     int stored;  // -1: key absent
     bool begins;
   };
-  const Case cases[] = {{-1, -1, true}, {-2, 0, true}, {1, -1, true}, {2, 1, false}, {3, 0, true}, {12, 1, false},
+  const Case cases[] = {{-1, -1, true}, {-2, 0, true},  {1, -1, true},  {2, 1, false},  {3, 0, true},   {12, 1, false},
                         {13, -1, true}, {16, 1, false}, {0, -1, false}, {4, -1, false}, {-3, -1, false}};
   for (const Case& c : cases) {
     engine->prefs().deleteAll();
@@ -377,9 +377,9 @@ class BriefingPlaceTest : public GameFixture {
 };
 
 TEST_F(BriefingPlaceTest, TheBriefingCoversNoOpenPadNorTheControlsNorTheDamageRow) {
-  const std::vector<std::string> battle = {"Tile (101)", "Tile (102)", "Tile (103)", "Tile (105)", "Tile (106)",
-                                           "Tile (108)", "Tile (109)", "Tile (110)", "slot0",      "start_phase",
-                                           "at_box",     "x1_box"};
+  const std::vector<std::string> battle = {"Tile (101)", "Tile (102)",  "Tile (103)", "Tile (105)",
+                                           "Tile (106)", "Tile (108)",  "Tile (109)", "Tile (110)",
+                                           "slot0",      "start_phase", "at_box",     "x1_box"};
   struct Case {
     int scene, act, mission;
     std::vector<std::string> clear;
@@ -387,7 +387,10 @@ TEST_F(BriefingPlaceTest, TheBriefingCoversNoOpenPadNorTheControlsNorTheDamageRo
   const std::vector<Case> cases = {
       {SID::Act1, 1, 1, battle},
       {SID::Act2, 2, 13, battle},
-      {SID::Upgrade, 0, 0, {"gs[0]", "icon_damage", "label_damage", "track_damage", "c_damage_text", "plus_damage", "buy_damage"}},
+      {SID::Upgrade,
+       0,
+       0,
+       {"gs[0]", "icon_damage", "label_damage", "track_damage", "c_damage_text", "plus_damage", "buy_damage"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scene " + std::to_string(c.scene));

@@ -164,8 +164,9 @@ TEST(CatalogueTest, LabelsAndLookUpsNeverInventAnItem) {
   const struct {
     const char* key;
     const char* label;
-  } cases[] = {{"TALOS", "100 GP"}, {"SOLO", "500 GP"}, {"GUN PAD", "1000 GP"}, {"BOOSTER", "x2 GP"},
-               {"OIL COMPONENT", "x1 GP"}, {"TALSO", "-"}, {"", "-"}};
+  } cases[] = {
+      {"TALOS", "100 GP"}, {"SOLO", "500 GP"}, {"GUN PAD", "1000 GP"}, {"BOOSTER", "x2 GP"}, {"OIL COMPONENT", "x1 GP"},
+      {"TALSO", "-"},      {"", "-"}};
   for (const auto& k : cases) EXPECT_EQ(c.battleLabel(k.key), k.label) << k.key;
   EXPECT_EQ(c.gunId("BLOB"), 4);
   EXPECT_EQ(c.gunId("GUN PAD"), -1);

@@ -64,7 +64,8 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
     const dl::GameObject* tmpl = scene.findTemplate(kinds[i % 3]);
     dl::GameObject& g = scene.instantiate(*tmpl);
     g.setActive(true);
-    const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(), b = m->path[static_cast<size_t>(2 + i % 8)]->position();
+    const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(),
+                   b = m->path[static_cast<size_t>(2 + i % 8)]->position();
     const int row = i / 8;
     g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
     g.get<Gun>()->unlim = true;
@@ -111,7 +112,8 @@ long playMission(dl::Engine& engine, int act, int mission, benchmark::State* tim
 void countRealTime(benchmark::State& state, long gameTicks) {
   state.SetItemsProcessed(gameTicks);
   state.counters["game_ticks"] = benchmark::Counter(static_cast<double>(gameTicks), benchmark::Counter::kAvgIterations);
-  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(gameTicks) / 60.0, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(static_cast<double>(gameTicks) / 60.0, benchmark::Counter::kIsRate);
 }
 
 // An act-2 mission with no guns, to the lost end. One engine serves every run, so sounds are made

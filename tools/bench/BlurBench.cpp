@@ -34,7 +34,11 @@ void BlurFrame(benchmark::State& state, void (*blur)(dl::RgbaImage&, int, int)) 
   }
   state.SetItemsProcessed(state.iterations() * src.w * src.h);
 }
-BENCHMARK_CAPTURE(BlurFrame, vector, &dl::boxBlur)->Args({6, 3})->Args({4, 3})->Args({30, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BlurFrame, vector, &dl::boxBlur)
+    ->Args({6, 3})
+    ->Args({4, 3})
+    ->Args({30, 3})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BlurFrame, portable, &dl::boxBlurPortable)->Args({6, 3})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,8 +49,8 @@ void DrawBusyFrame(benchmark::State& state) {
   auto engine = boot();
   fillDemo(*engine, static_cast<int>(state.range(0)));
   const bool full = state.range(1) != 0;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, full ? dl::Engine::kWidth : 1, full ? dl::Engine::kHeight : 1,
-                                                        32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, full ? dl::Engine::kWidth : 1,
+                                                        full ? dl::Engine::kHeight : 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   {
     dl::SdlRenderer draw(r);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
 #include "platform/Blur.h"
 #include "platform/BoxBlur.h"
 #include "platform/KeyInput.h"
 #include "platform/Scene.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/Visual.h"
-#include "GameFixture.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ dl::RgbaImage reference(dl::RgbaImage img, int r, int passes) {
   auto at = [](const dl::RgbaImage& im, int x, int y, int c) {
     x = std::clamp(x, 0, im.w - 1);
     y = std::clamp(y, 0, im.h - 1);
-    return static_cast<int>(im.px[(static_cast<size_t>(y) * static_cast<size_t>(im.w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)]);
+    return static_cast<int>(im.px[(static_cast<size_t>(y) * static_cast<size_t>(im.w) + static_cast<size_t>(x)) * 4 +
+                                  static_cast<size_t>(c)]);
   };
   for (int p = 0; p < passes; ++p)
     for (bool alongX : {true, false}) {
@@ -45,8 +46,8 @@ dl::RgbaImage reference(dl::RgbaImage img, int r, int passes) {
           for (int c = 0; c < 4; ++c) {
             int sum = 0;
             for (int k = -r; k <= r; ++k) sum += alongX ? at(img, x + k, y, c) : at(img, x, y + k, c);
-            out.px[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
-                static_cast<uint8_t>((2 * sum + d) / (2 * d));
+            out.px[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4 +
+                   static_cast<size_t>(c)] = static_cast<uint8_t>((2 * sum + d) / (2 * d));
           }
       img = out;
     }
@@ -59,7 +60,7 @@ struct Case {
 
 // Sizes that are and are not whole vector blocks, boxes wider than the picture, one and three passes.
 TEST(BoxBlurTest, EqualsTheKernelLoop) {
-  const Case cases[] = {{16, 16, 1, 1}, {16, 12, 2, 3}, {13, 7, 3, 3}, {5, 9, 4, 2}, {1, 1, 2, 3},
+  const Case cases[] = {{16, 16, 1, 1}, {16, 12, 2, 3}, {13, 7, 3, 3}, {5, 9, 4, 2},  {1, 1, 2, 3},
                         {3, 21, 9, 1},  {37, 5, 1, 3},  {8, 1, 12, 3}, {64, 33, 6, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " r" + std::to_string(c.radius) + " p" +
@@ -91,7 +92,8 @@ TEST(BoxBlurTest, TransparentSurroundDoesNotDarkenTheEdge) {
   img.px.assign(24 * 24 * 4, 0);
   for (int y = 8; y < 16; ++y)
     for (int x = 8; x < 16; ++x)
-      for (int c = 0; c < 4; ++c) img.px[(static_cast<size_t>(y) * 24 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] = 255;
+      for (int c = 0; c < 4; ++c)
+        img.px[(static_cast<size_t>(y) * 24 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] = 255;
   for (auto blur : {&dl::boxBlur, &dl::boxBlurPortable}) {
     dl::RgbaImage out = img;
     blur(out, 3, 3);

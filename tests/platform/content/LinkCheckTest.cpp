@@ -54,8 +54,7 @@ struct Case {
 TEST_F(LinkCheckTest, EachBrokenNameIsOneLineSayingWhoUsesItAndWhere) {
   const std::string nav = R"({"name": "nav", "behaviour": "SceneLink"}, )";
   const std::vector<Case> cases = {
-      {"names that all resolve",
-       "[" + nav + R"({"name": "go", "button": {"op": "go", "int": 1, "sound": "boom_small"}},
+      {"names that all resolve", "[" + nav + R"({"name": "go", "button": {"op": "go", "int": 1, "sound": "boom_small"}},
           {"name": "pad", "sprite": {"sprite": "tur_talos"}},
           {"name": "cog", "behaviours": [{"class": "Spin", "fields": {"speed": 2}}]}])",
        "[]", ""},
@@ -72,7 +71,8 @@ TEST_F(LinkCheckTest, EachBrokenNameIsOneLineSayingWhoUsesItAndWhere) {
       {"a field key its class does not describe",
        R"([{"name": "cog", "behaviours": [{"class": "Spin", "fields": {"sped": 2}}]}])", "[]",
        R"(Spin has no field "sped" on cog)"},
-      {"a unit's spawner", "[]", R"([{"name": "SCOUT", "behaviours": [{"class": "Enemy", "fields": {"sname": "initE1x"}}]}])",
+      {"a unit's spawner", "[]",
+       R"([{"name": "SCOUT", "behaviours": [{"class": "Enemy", "fields": {"sname": "initE1x"}}]}])",
        R"(no behaviour of the scene runs "initE1x" (Enemy.sname) on Templates/SCOUT)"},
       {"a field that names a missing object", "[]",
        R"([{"name": "gun", "behaviours": [{"class": "Gun", "fields": {"b": "b_nope"}}]}])",
@@ -86,10 +86,12 @@ TEST_F(LinkCheckTest, EachBrokenNameIsOneLineSayingWhoUsesItAndWhere) {
        R"(no sprite "pad_nope" (SpriteRenderer) on pad)"},
       {"an animation frame", R"([{"name": "pad", "animator": {"states": {"walk": {"frames": ["walk_nope"]}}}}])", "[]",
        R"(no sprite "walk_nope" (Animator state walk) on pad)"},
-      {"a sound", R"([{"name": "boom", "audio": {"clip": "boom_nope"}}])", "[]", R"(no sound "boom_nope" (AudioPlayer) on boom)"},
+      {"a sound", R"([{"name": "boom", "audio": {"clip": "boom_nope"}}])", "[]",
+       R"(no sound "boom_nope" (AudioPlayer) on boom)"},
       {"a button's click", "[" + nav + R"({"name": "go", "button": {"op": "go", "sound": "clik"}}])", "[]",
        R"(no sound "clik" (Button) on go)"},
-      {"a frame clip", R"([{"name": "tv", "video": {"clip": "tv_nope"}}])", "[]", R"(no frame clip "tv_nope" (VideoPlayer) on tv)"},
+      {"a frame clip", R"([{"name": "tv", "video": {"clip": "tv_nope"}}])", "[]",
+       R"(no frame clip "tv_nope" (VideoPlayer) on tv)"},
       {"a picture a tutorial line shows", "[]",
        R"([{"name": "tut", "behaviours": [{"class": "Tutorial", "fields": {"a1m1": ["Hello.", "@i#pic_nope#Tap it."]}}]}])",
        R"(no sprite "pic_nope" (Tutorial.a1m1) on Templates/tut)"},
@@ -104,8 +106,8 @@ TEST_F(LinkCheckTest, EachBrokenNameIsOneLineSayingWhoUsesItAndWhere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<std::string> want = c.line.empty() ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{"scene 0-links: " + c.line};
+    const std::vector<std::string> want =
+        c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"scene 0-links: " + c.line};
     EXPECT_EQ(load(c.objects, c.templates), want);
   }
 }

@@ -94,16 +94,20 @@ struct Op {
 std::vector<Op> operations() {
   auto notOk = [](const Answer& a) { return !a.ok; };
   return {
-      {"password sign-in", [](RestClients& c, Answer& a) { c.games.signInWithPassword("a@b.example", "pass-word", a.gate()); }, notOk},
+      {"password sign-in",
+       [](RestClients& c, Answer& a) { c.games.signInWithPassword("a@b.example", "pass-word", a.gate()); }, notOk},
       {"silent sign-in", [](RestClients& c, Answer& a) { c.games.authenticate(false, a.flag()); }, notOk},
       {"auth code sign-in",
        [](RestClients& c, Answer& a) { c.auth.signIn(c.auth.credentialFromServerAuthCode("code"), a.auth()); },
        [](const Answer& a) { return a.status == dl::AuthStatus::Faulted; }},
-      {"cloud read", [](RestClients& c, Answer& a) { c.cloud.root().child("server_1").child("on_msg").getOnce(a.read()); }, notOk},
+      {"cloud read",
+       [](RestClients& c, Answer& a) { c.cloud.root().child("server_1").child("on_msg").getOnce(a.read()); }, notOk},
       {"cloud write", [](RestClients& c, Answer& a) { c.cloud.root().child("x").set("1", a.write()); }, notOk},
-      {"score load", [](RestClients& c, Answer& a) { c.games.loadPlayerScore("leaderboard_total_score", a.scored()); }, notOk},
+      {"score load", [](RestClients& c, Answer& a) { c.games.loadPlayerScore("leaderboard_total_score", a.scored()); },
+       notOk},
       {"achievement list", [](RestClients& c, Answer& a) { c.games.loadAchievements(a.listed()); }, notOk},
-      {"top scores", [](RestClients& c, Answer& a) { c.games.loadTopScores("leaderboard_total_score", a.ranked()); }, notOk},
+      {"top scores", [](RestClients& c, Answer& a) { c.games.loadTopScores("leaderboard_total_score", a.ranked()); },
+       notOk},
   };
 }
 
@@ -113,8 +117,9 @@ TEST(NetworkFaultTest, EveryCallFailsInTimeAndOnlyThroughTheQueue) {
     Mode mode;
     size_t ops;  // how many of the operations: the silent server costs a timeout each
   } cases[] = {
-      {"down", Mode::Down, 8}, {"not HTTP", Mode::NotHttp, 8}, {"not JSON", Mode::NotJson, 8},
-      {"JSON without the fields", Mode::EmptyJson, 8}, {"silent", Mode::Silent, 2},
+      {"down", Mode::Down, 8},        {"not HTTP", Mode::NotHttp, 8},
+      {"not JSON", Mode::NotJson, 8}, {"JSON without the fields", Mode::EmptyJson, 8},
+      {"silent", Mode::Silent, 2},
   };
   for (const auto& k : cases) {
     BadServer server(k.mode);
@@ -143,7 +148,8 @@ TEST(NetworkFaultTest, StoppingCutsATransferShortAndDropsItsAnswer) {
   dl::MainThreadQueue queue;
   dl::HttpClient http(queue);
   int answers = 0;
-  for (int i = 0; i < 3; ++i) http.send(dl::HttpRequest{"GET", server.url() + "/x.json", "", {}}, [&](auto&) { ++answers; });
+  for (int i = 0; i < 3; ++i)
+    http.send(dl::HttpRequest{"GET", server.url() + "/x.json", "", {}}, [&](auto&) { ++answers; });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto began = Clock::now();
   http.stop();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,7 +259,8 @@ const FileCase kFiles[] = {
     {"ZeroLength", [](P p) { writeBytes(p, ""); }, 0, false},
     {"TextFile", [](P p) { writeBytes(p, "level=3\nname=Ana\n"); }, 0, true},
     {"GarbageBytes", [](P p) { writeBytes(p, randomBytes(8192, 1)); }, 0, true},
-    {"SqliteHeaderThenGarbage", [](P p) { writeBytes(p, std::string("SQLite format 3\0", 16) + randomBytes(8176, 2)); }, 0, true},
+    {"SqliteHeaderThenGarbage", [](P p) { writeBytes(p, std::string("SQLite format 3\0", 16) + randomBytes(8176, 2)); },
+     0, true},
     {"TruncatedToTheHeader", [](P p) { truncateRealSave(p, 0.003); }, 0, true},
     {"TruncatedToAQuarter", [](P p) { truncateRealSave(p, 0.25); }, 4, true},
     {"TruncatedToAHalf", [](P p) { truncateRealSave(p, 0.5); }, 20, true},
@@ -274,14 +275,21 @@ const FileCase kFiles[] = {
      0, true},
     {"MiddlePageZeroed", [](P p) { zeroPage(p, 5); }, kRows - 8, true},
     {"LastPageZeroed", [](P p) { zeroPage(p, 0); }, kRows - 8, true},
-    {"AnotherSchema", [](P p) { runSql(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00')"); }, 0, true},
-    {"SomeoneElsesTablesToo", [](P p) { realSaveWith(p, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)"); }, kRows, false},
+    {"AnotherSchema",
+     [](P p) { runSql(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00')"); }, 0, true},
+    {"SomeoneElsesTablesToo", [](P p) { realSaveWith(p, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)"); },
+     kRows, false},
     {"RowWithAWrongKind", [](P p) { realSaveWith(p, "INSERT INTO prefs VALUES('k0005x', 9, 1)"); }, kRows, false},
     {"WrongColumnTypes",
-     [](P p) { realSaveWith(p, "INSERT INTO prefs VALUES(x'6b30', 0, 1), ('k0a', 'text', 1), ('k0b', 0, 'text'), ('k0c', 2, 5)"); },
+     [](P p) {
+       realSaveWith(p,
+                    "INSERT INTO prefs VALUES(x'6b30', 0, 1), ('k0a', 'text', 1), ('k0b', 0, 'text'), ('k0c', 2, 5)");
+     },
      kRows, false},
     {"HugeValues",
-     [](P p) { realSaveWith(p, "INSERT INTO prefs VALUES('k0a', 0, 1099511627776), ('k0b', 2, printf('%.*c', 5000000, 'x'))"); },
+     [](P p) {
+       realSaveWith(p, "INSERT INTO prefs VALUES('k0a', 0, 1099511627776), ('k0b', 2, printf('%.*c', 5000000, 'x'))");
+     },
      kRows, false},
     {"Directory", [](P p) { fs::create_directory(p); }, 0, true},
     {"NamedPipe", [](P p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, 0, true},
@@ -347,7 +355,8 @@ TEST_P(SaveFileTest, StartsKeepsWhatCanBeReadAndSavesAfterwards) {
   EXPECT_EQ(reopened.setAsidePath(), "");
   for (size_t i = lines; i < g_log.size(); ++i) EXPECT_NE(g_log[i].find("skipped"), std::string::npos) << g_log[i];
   EXPECT_FALSE(fs::exists(path_ + "-journal"));
-  EXPECT_EQ(fs::exists(path_ + "-wal") ? fs::file_size(path_ + "-wal") : 0u, 0u) << "the log is folded in after each write";
+  EXPECT_EQ(fs::exists(path_ + "-wal") ? fs::file_size(path_ + "-wal") : 0u, 0u)
+      << "the log is folded in after each write";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveFileTest, ::testing::ValuesIn(kFiles),

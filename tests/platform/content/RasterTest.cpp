@@ -40,8 +40,8 @@ Rgba pixel(const RgbaImage& img, int x, int y) {
 
 void expectNear(const Rgba& got, const Rgba& want, int tolerance) {
   for (int c = 0; c < 4; ++c) {
-    EXPECT_NEAR(got[c], want[c], tolerance) << "channel " << c << " of (" << got[0] << "," << got[1]
-                                            << "," << got[2] << "," << got[3] << ")";
+    EXPECT_NEAR(got[c], want[c], tolerance)
+        << "channel " << c << " of (" << got[0] << "," << got[1] << "," << got[2] << "," << got[3] << ")";
   }
 }
 
@@ -112,11 +112,17 @@ TEST_F(RasterTest, GradientsReachTheirEndColours) {
     std::array<int, 2> first, last;  // sample pixels
   };
   const Case cases[] = {
-      {"linear left to right", {{"type", "linear"}, {"angle", 0}, {"stops", {"#ff0000", "#0000ff"}}}, {0, 32}, {63, 32}},
+      {"linear left to right",
+       {{"type", "linear"}, {"angle", 0}, {"stops", {"#ff0000", "#0000ff"}}},
+       {0, 32},
+       {63, 32}},
       {"linear top to bottom", {{"type", "linear"}, {"stops", {"#ff0000", "#0000ff"}}}, {32, 0}, {32, 63}},
       {"radial centre to rim", {{"type", "radial"}, {"stops", {"#ff0000", "#0000ff"}}}, {32, 32}, {0, 0}},
       {"explicit ends with positioned stops",
-       {{"type", "linear"}, {"from", {16, 0}}, {"to", {48, 0}}, {"stops", json::array({json::array({"#ff0000", 0.0}), json::array({"#0000ff", 1.0})})}},
+       {{"type", "linear"},
+        {"from", {16, 0}},
+        {"to", {48, 0}},
+        {"stops", json::array({json::array({"#ff0000", 0.0}), json::array({"#0000ff", 1.0})})}},
        {8, 10},
        {56, 10}},
   };
@@ -126,15 +132,19 @@ TEST_F(RasterTest, GradientsReachTheirEndColours) {
     expectNear(pixel(img, c.first[0], c.first[1]), {255, 0, 0, 255}, 6);
     expectNear(pixel(img, c.last[0], c.last[1]), {0, 0, 255, 255}, 6);
   }
-  RgbaImage mid = rasterize(sprite(64, 4, {{{"rect", {0, 0, 64, 4}},
-                                            {"fill", {{"type", "linear"}, {"angle", 0}, {"stops", {"#ff0000", "#0000ff"}}}}}}));
+  RgbaImage mid =
+      rasterize(sprite(64, 4,
+                       {{{"rect", {0, 0, 64, 4}},
+                         {"fill", {{"type", "linear"}, {"angle", 0}, {"stops", {"#ff0000", "#0000ff"}}}}}}));
   expectNear(pixel(mid, 32, 2), {125, 0, 130, 255}, 4);
   EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(RasterTest, TransformsMoveTheShapeAndItsGradient) {
   // A 10x2 bar turned a quarter about its centre becomes a 2x10 bar, then slides 3 right.
-  json bar = {{"rect", {0, 5, 10, 2}}, {"rotate", 90}, {"offset", {3, 0}},
+  json bar = {{"rect", {0, 5, 10, 2}},
+              {"rotate", 90},
+              {"offset", {3, 0}},
               {"fill", {{"type", "linear"}, {"angle", 0}, {"stops", {"#ff0000", "#0000ff"}}}}};
   RgbaImage img = rasterize(sprite(16, 16, {bar}));
   EXPECT_EQ(pixel(img, 1, 6)[3], 0);
@@ -158,7 +168,8 @@ TEST_F(RasterTest, LineCapsReachPastTheEndsAsAsked) {
   const Case cases[] = {{"butt", 0, 0, 0}, {"round", 255, 255, 0}, {"square", 255, 255, 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cap);
-    RgbaImage img = rasterize(sprite(64, 32, {{{"line", {16, 16, 48, 16}}, {"width", 8}, {"cap", c.cap}, {"fill", "#ffffff"}}}));
+    RgbaImage img =
+        rasterize(sprite(64, 32, {{{"line", {16, 16, 48, 16}}, {"width", 8}, {"cap", c.cap}, {"fill", "#ffffff"}}}));
     EXPECT_EQ(pixel(img, 13, 16)[3], c.beforeStart);
     EXPECT_EQ(pixel(img, 16, 16)[3], 255);
     EXPECT_EQ(pixel(img, 49, 16)[3], c.atEnd);
@@ -171,13 +182,15 @@ TEST_F(RasterTest, StrokeOutlinesCoverExactlyTheirArea) {
   const double pi = std::numbers::pi;
   // An L of two 16 px legs, 6 wide, round joint and caps: legs minus their shared square, plus
   // the outer quarter disc and two half discs.
-  RgbaImage bend = rasterize(sprite(40, 40, {{{"polyline", {{8, 24}, {24, 24}, {24, 8}}}, {"width", 6}, {"fill", "#ffffff"}}}));
+  RgbaImage bend =
+      rasterize(sprite(40, 40, {{{"polyline", {{8, 24}, {24, 24}, {24, 8}}}, {"width", 6}, {"fill", "#ffffff"}}}));
   EXPECT_NEAR(coveredArea(bend), 2 * 16 * 6 - 9 + pi * 9 / 4 + pi * 9, 2.0);
   EXPECT_EQ(pixel(bend, 22, 22)[3], 255);  // inside of the bend
   EXPECT_EQ(pixel(bend, 25, 25)[3], 255);  // round outer corner...
   EXPECT_LT(pixel(bend, 26, 26)[3], 60);   // ...not a square one
   // A stroked circle is a ring: the inside stays open.
-  RgbaImage ring = rasterize(sprite(32, 32, {{{"circle", {16, 16, 10}}, {"stroke", {{"width", 4}, {"fill", "#ffffff"}}}}}));
+  RgbaImage ring =
+      rasterize(sprite(32, 32, {{{"circle", {16, 16, 10}}, {"stroke", {{"width", 4}, {"fill", "#ffffff"}}}}}));
   EXPECT_NEAR(coveredArea(ring), pi * (12 * 12 - 8 * 8), 2.5);
   EXPECT_EQ(pixel(ring, 16, 16)[3], 0);
 }
@@ -190,7 +203,7 @@ TEST_F(RasterTest, StrokesAndShadowsLandWhereExpected) {
   RgbaImage img = rasterize(sprite(40, 40, layers));
   expectNear(pixel(img, 16, 16), {255, 255, 255, 255}, 0);
   expectNear(pixel(img, 8, 16), {255, 0, 0, 255}, 40);  // the stroke straddles the edge
-  Rgba below = pixel(img, 16, 28);                    // under the box, inside the shadow
+  Rgba below = pixel(img, 16, 28);                      // under the box, inside the shadow
   EXPECT_GT(below[3], 200);
   EXPECT_LT(below[0], 10);
   EXPECT_EQ(pixel(img, 16, 3)[3], 0);  // the shadow falls down only
@@ -198,9 +211,9 @@ TEST_F(RasterTest, StrokesAndShadowsLandWhereExpected) {
 
 TEST_F(RasterTest, GrainIsSeededAndDeterministic) {
   auto grainy = [](int seed) {
-    return rasterize(sprite(32, 32, {{{"rect", {0, 0, 32, 32}},
-                                      {"fill", "#c08040"},
-                                      {"grain", {{"amount", 0.2}, {"seed", seed}}}}}));
+    return rasterize(
+        sprite(32, 32,
+               {{{"rect", {0, 0, 32, 32}}, {"fill", "#c08040"}, {"grain", {{"amount", 0.2}, {"seed", seed}}}}}));
   };
   EXPECT_EQ(grainy(1).px, grainy(1).px);
   EXPECT_NE(grainy(1).px, grainy(2).px);
@@ -320,9 +333,9 @@ TEST_F(LogCapture, EveryShippedSpriteDrawsAtItsDeclaredSize) {
     for (const auto& [name, def] : doc.items()) declared[name] = {def["size"][0].get<int>(), def["size"][1].get<int>()};
   }
   SpriteLibrary lib(dir);
-  for (const char* needed : {"bg_login", "bg_loading", "bg_plain", "panel", "btn_green", "btn_sand",
-                             "btn_red", "tick", "untick", "bar_back", "bar_fill", "logo_mark", "white",
-                             "circle", "slider_track", "slider_knob", "icon_home", "icon_back"}) {
+  for (const char* needed :
+       {"bg_login", "bg_loading", "bg_plain", "panel", "btn_green", "btn_sand", "btn_red", "tick", "untick", "bar_back",
+        "bar_fill", "logo_mark", "white", "circle", "slider_track", "slider_knob", "icon_home", "icon_back"}) {
     EXPECT_TRUE(lib.has(needed)) << needed;
   }
   ASSERT_EQ(lib.names().size(), declared.size());

@@ -84,9 +84,10 @@ TEST_F(SynthTest, LengthFollowsEnvelopeOffsetsAndFloors) {
     json def;
     double seconds;
   } cases[] = {
-      {"attack+decay+hold+release", oneVoice(R"({"env": {"attack": 0.01, "decay": 0.1, "hold": 0.2, "release": 0.05}})"_json),
-       0.36},
-      {"start offset adds", oneVoice(R"({"at": 0.5, "env": {"attack": 0.01, "decay": 0.1, "release": 0.05}})"_json), 0.66},
+      {"attack+decay+hold+release",
+       oneVoice(R"({"env": {"attack": 0.01, "decay": 0.1, "hold": 0.2, "release": 0.05}})"_json), 0.36},
+      {"start offset adds", oneVoice(R"({"at": 0.5, "env": {"attack": 0.01, "decay": 0.1, "release": 0.05}})"_json),
+       0.66},
       {"longest voice wins",
        R"({"voices": [{"env": {"decay": 0.2, "release": 0.1}}, {"at": 0.3, "env": {"decay": 0.4, "release": 0.1}}]})"_json,
        0.305 + 0.4 + 0.1},
@@ -271,14 +272,17 @@ TEST_F(SynthTest, MusicLengthIsBeatsTimesSixtyOverBpm) {
     double seconds;
   } cases[] = {
       {"loop of 8 beats at 120", R"({"bpm": 120, "loop": true, "tracks": [
-          {"instrument": {}, "notes": "C4:1 E4:1 R:2 G4:4"}]})"_json, 4.0},
+          {"instrument": {}, "notes": "C4:1 E4:1 R:2 G4:4"}]})"_json,
+       4.0},
       {"longest track sets the length", R"({"bpm": 90, "loop": true, "tracks": [
           {"instrument": {}, "notes": "C4:3"}, {"drums": "kick:1 hat:0.5 hat:0.5", "at": 2, "repeat": 5}]})"_json,
        12 * 60.0 / 90},
       {"beats overrides", R"({"bpm": 60, "loop": true, "beats": 16, "tracks": [
-          {"instrument": {}, "notes": "C4:1"}]})"_json, 16.0},
+          {"instrument": {}, "notes": "C4:1"}]})"_json,
+       16.0},
       {"one-shot runs on through the last release", R"({"bpm": 60, "tracks": [
-          {"instrument": {"env": {"release": 1.5}}, "notes": "C4:1 D4:1"}]})"_json, 3.5},
+          {"instrument": {"env": {"release": 1.5}}, "notes": "C4:1 D4:1"}]})"_json,
+       3.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,9 +298,8 @@ TEST_F(SynthTest, LoopWrapsTailsToItsStart) {
        "notes": "R:3 A3:1"}]})"_json;
   const dl::Pcm pcm = dl::synthesize(def);
   const std::vector<double> x = left(pcm);
-  const double startLevel = std::abs(*std::max_element(x.begin(), x.begin() + kRate / 2, [](double a, double b) {
-    return std::abs(a) < std::abs(b);
-  }));
+  const double startLevel = std::abs(*std::max_element(x.begin(), x.begin() + kRate / 2,
+                                                       [](double a, double b) { return std::abs(a) < std::abs(b); }));
   EXPECT_GT(startLevel, 0.1);
   double maxStep = 0;
   for (std::size_t i = 1; i < x.size(); ++i) maxStep = std::max(maxStep, std::abs(x[i] - x[i - 1]));
@@ -374,9 +377,8 @@ TEST_F(SynthTest, EveryGameSoundRendersCleanly) {
     const char* name;
     float minSeconds, maxSeconds;
   } required[] = {
-      {"click", 0.01f, 0.15f},  {"tick", 0.01f, 0.1f},          {"wrong", 0.1f, 0.6f},
-      {"letter", 0.01f, 0.06f}, {"achievement", 0.6f, 1.6f},   {"whoosh", 0.15f, 0.6f},
-      {"title_music", 30, 45}, {"loading_loop", 6, 10},
+      {"click", 0.01f, 0.15f},     {"tick", 0.01f, 0.1f},   {"wrong", 0.1f, 0.6f},   {"letter", 0.01f, 0.06f},
+      {"achievement", 0.6f, 1.6f}, {"whoosh", 0.15f, 0.6f}, {"title_music", 30, 45}, {"loading_loop", 6, 10},
   };
   dl::SoundLibrary lib(std::string(DUSTLINE_TEST_ASSETS) + "/sounds");
   // Players ask how long a clip lasts without rendering it; the answer must be the rendered length.

@@ -27,16 +27,16 @@ struct Control {
   std::string name;
   Rect r;
   float zoom;
-  bool modal;  // on a panel that dims the whole picture: it may cover what lies beneath
+  bool modal;     // on a panel that dims the whole picture: it may cover what lies beneath
   int order = 0;  // drawn over what has a lower one
 };
 
 struct SceneCase {
   const char* label;
   int scene;
-  int mission;             // 0: not a battle
-  const char* callUp;      // a button pressed before looking: the pause menu, the coin panel, a gun
-  bool grows;              // something must get larger at 150 %
+  int mission;         // 0: not a battle
+  const char* callUp;  // a button pressed before looking: the pause menu, the coin panel, a gun
+  bool grows;          // something must get larger at 150 %
 };
 
 const SceneCase kCases[] = {
@@ -71,7 +71,8 @@ bool apart(const Rect& a, const Rect& b) {
 bool onScreen(const Rect& r) { return r.x1 > 0 && r.x0 < dl::Engine::kWidth && r.y1 > 0 && r.y0 < dl::Engine::kHeight; }
 
 bool inside(const Rect& r) {
-  return r.x0 >= -kSlack && r.y0 >= -kSlack && r.x1 <= dl::Engine::kWidth + kSlack && r.y1 <= dl::Engine::kHeight + kSlack;
+  return r.x0 >= -kSlack && r.y0 >= -kSlack && r.x1 <= dl::Engine::kWidth + kSlack &&
+         r.y1 <= dl::Engine::kHeight + kSlack;
 }
 }  // namespace
 
@@ -104,17 +105,21 @@ class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<Sce
       ticks(90);
     }
     std::vector<Control> out;
-    engine->scene().each([&](dl::GameObject& o) {
-      if (!o.ui || (!o.get<dl::Button>() && !o.get<dl::Slider>()) || o.groupAlpha() <= 0.001f) return;
-      auto* v = o.get<dl::Visual>();
-      out.push_back({o.name, rectOf(o), o.lossyScale().y, onDimmedPanel(o), v ? v->order : 0});
-    }, true);
+    engine->scene().each(
+        [&](dl::GameObject& o) {
+          if (!o.ui || (!o.get<dl::Button>() && !o.get<dl::Slider>()) || o.groupAlpha() <= 0.001f) return;
+          auto* v = o.get<dl::Visual>();
+          out.push_back({o.name, rectOf(o), o.lossyScale().y, onDimmedPanel(o), v ? v->order : 0});
+        },
+        true);
     // What the map offers to a tap, hidden sites included: they catch taps as soon as they show.
-    engine->scene().each([&](dl::GameObject& o) {
-      dl::Vec2 lo, hi;
-      if (o.ui || !dl::Engine::catchesTaps(o) || !engine->tapBox(o, lo, hi)) return;
-      out.push_back({o.parent() ? o.parent()->name : o.name, {lo.x, lo.y, hi.x, hi.y}, 1, false});
-    }, true);
+    engine->scene().each(
+        [&](dl::GameObject& o) {
+          dl::Vec2 lo, hi;
+          if (o.ui || !dl::Engine::catchesTaps(o) || !engine->tapBox(o, lo, hi)) return;
+          out.push_back({o.parent() ? o.parent()->name : o.name, {lo.x, lo.y, hi.x, hi.y}, 1, false});
+        },
+        true);
     return out;
   }
 
@@ -171,7 +176,10 @@ TEST_P(UiScaleTest, TheBannerStripCoversNoControl) {
   // The desktop's advertisements for this test only, whatever way it ends.
   struct HouseAds {
     std::unique_ptr<dl::AdsClient> saved = std::move(dl::Services::get().ads);
-    HouseAds() { dl::Services::get().ads = std::make_unique<dl::HouseAdsClient>(dl::MainThreadQueue::main(), dl::HouseAdSettings{}); }
+    HouseAds() {
+      dl::Services::get().ads =
+          std::make_unique<dl::HouseAdsClient>(dl::MainThreadQueue::main(), dl::HouseAdSettings{});
+    }
     ~HouseAds() { dl::Services::get().ads = std::move(saved); }
   } house;
   for (int percent : {100, 125, 150}) {
