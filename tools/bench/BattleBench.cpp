@@ -1,7 +1,11 @@
 // Frame ticks per second of the battle loop, headless, on one core. Run: build/tools/bench/dustline_bench
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <new>
 
 #include "app/GameRegistry.h"
 #include "battle/BattleBot.h"
@@ -15,7 +19,39 @@
 #include "units/Enemy.h"
 #include "units/Gun.h"
 
+// Heap allocations made by the thread that measures, counted only while it measures: the sound
+// worker allocates on its own and is no part of a tick.
+namespace alloc_count {
+thread_local bool counting = false;
+std::atomic<long> count{0};
+}  // namespace alloc_count
+
+void* operator new(std::size_t n) {
+  if (alloc_count::counting) alloc_count::count.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+// The frees below pair with the mallocs above, which the compiler cannot see once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
+
+// Ticks the engine as often as the benchmark asks, counting the heap allocations they make.
+long timedTicks(benchmark::State& state, dl::Engine& engine) {
+  alloc_count::count = 0;
+  alloc_count::counting = true;
+  for ([[maybe_unused]] auto _ : state) engine.tick(1.0f / 60);
+  alloc_count::counting = false;
+  state.counters["allocs_per_tick"] = static_cast<double>(alloc_count::count) / static_cast<double>(state.iterations());
+  return alloc_count::count;
+}
 
 std::unique_ptr<dl::Engine> boot() {
   static bool registered = false;
@@ -42,14 +78,52 @@ void DemoWithAllUnits(benchmark::State& state) {
     for (auto& e : m->cen)
       if (Enemy* en = e.get(); en && en->fhealth < 100000) en->health = en->fhealth = 100000;
   }
-  for ([[maybe_unused]] auto _ : state) engine->tick(1.0f / 60);
+  timedTicks(state, *engine);
   state.counters["units"] = static_cast<double>(m->liveEnemies());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DemoWithAllUnits)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
-// Thirty guns along the route firing at the demo's 430 units, with their bullets in flight. The
-// units are given a lot of health so that all of them stay on the map while it is measured.
+float routeLength(const std::vector<dl::GameObject*>& route) {
+  float len = 0;
+  for (size_t i = 1; i < route.size(); ++i) len += dl::distance(route[i - 1]->position(), route[i]->position());
+  return len;
+}
+
+// Fills the map with the phase's units strung along the whole route: each walks at full speed,
+// with a lot of health, until it has covered its share of the route, then nearly stops there.
+void stringAlongTheRoute(dl::Engine& engine, MissionController& m) {
+  const float len = routeLength(m.path) * 0.97f;
+  std::map<const Enemy*, float> walked;
+  std::map<const Enemy*, dl::Vec2> last;
+  int placed = 0;
+  for (int tick = 0; tick < 1 << 16; ++tick) {
+    engine.tick(1.0f / 60);
+    bool allStopped = static_cast<int>(m.cen.size()) >= m.phase_e_count;
+    for (auto& h : m.cen) {
+      Enemy* en = h.get();
+      if (!en) continue;
+      if (en->fhealth < 100000) en->health = en->fhealth = 100000;
+      if (!en->hasRoute()) {  // it is put at the route's start as it starts
+        allStopped = false;
+        continue;
+      }
+      if (!last.count(en)) {
+        walked[en] = len * static_cast<float>(placed++ % m.phase_e_count) / static_cast<float>(m.phase_e_count);
+        last[en] = en->obj().position();
+      }
+      if (en->movespeed <= 0.02f) continue;
+      walked[en] -= dl::distance(last[en], en->obj().position());
+      last[en] = en->obj().position();
+      if (walked[en] <= 0) en->movespeed = 0.02f;  // it stays in the guns' reach while it is measured
+      else allStopped = false;
+    }
+    if (allStopped) return;
+  }
+}
+
+// Thirty guns along the route firing at the demo's 430 units strung along the whole route, with
+// their bullets in flight. The benchmark fails when fewer than 25 guns fire while it is measured.
 void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
   auto engine = boot();
   Act::currentAct = 1;
@@ -60,6 +134,7 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
   m->q_sec = 1 << 20;
   dl::Scene& scene = engine->scene();
   const char* kinds[] = {"gun_talos", "gun_bors", "gun_solo"};
+  std::vector<Gun*> guns;
   for (int i = 0; i < 30; ++i) {
     const dl::GameObject* tmpl = scene.findTemplate(kinds[i % 3]);
     dl::GameObject& g = scene.instantiate(*tmpl);
@@ -67,23 +142,28 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
     const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(),
                    b = m->path[static_cast<size_t>(2 + i % 8)]->position();
     const int row = i / 8;
+    const int row = i / 8;
     g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
     g.get<Gun>()->unlim = true;
+    guns.push_back(g.get<Gun>());
   }
-  while (static_cast<int>(m->cen.size()) < m->phase_e_count) {
-    engine->tick(1.0f / 60);
-    for (auto& e : m->cen)
-      if (Enemy* en = e.get(); en && en->fhealth < 100000) {
-        en->health = en->fhealth = 100000;
-        en->movespeed = 0.02f;  // they stay in the guns' reach while it is measured
-      }
+  stringAlongTheRoute(*engine, *m);
+  std::vector<int> shotsBefore;
+  for (Gun* g : guns) shotsBefore.push_back(g->shotsFired());
+  timedTicks(state, *engine);
+  int fired = 0, shots = 0;
+  for (size_t i = 0; i < guns.size(); ++i) {
+    fired += guns[i]->shotsFired() > shotsBefore[i];
+    shots += guns[i]->shotsFired() - shotsBefore[i];
   }
-  for ([[maybe_unused]] auto _ : state) engine->tick(1.0f / 60);
   int bullets = 0;
   for (auto* b : scene.behaviours(true)) bullets += b->kind() == "Bullet";
   state.counters["units"] = static_cast<double>(m->liveEnemies());
   state.counters["bullets"] = bullets;
+  state.counters["guns_fired"] = fired;
+  state.counters["shots_per_tick"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
+  if (fired < 25) state.SkipWithError("fewer than 25 of the 30 guns fired");
 }
 BENCHMARK(ThirtyGunsAgainstTheDemo)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
