@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/Animator.h"
 #include "platform/AudioOut.h"
@@ -237,9 +238,14 @@ void Engine::tick(float dt) {
 }
 
 void Engine::runBehaviours() {
-  std::vector<Behaviour*> list = persistent_->behaviours(true);
-  std::vector<Behaviour*> more = scene_->behaviours(true);
-  list.insert(list.end(), more.begin(), more.end());
+  // Kept between frames so that a steady frame reuses its buffer; a frame run from inside an
+  // update builds its own, the outer pass still walking the kept one.
+  std::vector<Behaviour*> nested;
+  std::vector<Behaviour*>& list = runningBehaviours_ ? nested : frameBehaviours_;
+  const bool outer = !std::exchange(runningBehaviours_, true);
+  list.clear();
+  persistent_->appendBehaviours(list, true);
+  scene_->appendBehaviours(list, true);
   for (Behaviour* b : list) {
     if (b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
     b->started_ = true;
@@ -249,6 +255,7 @@ void Engine::runBehaviours() {
     if (!b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
     b->update();
   }
+  if (outer) runningBehaviours_ = false;
 }
 
 void Engine::startRoutine(Behaviour* b, Routine r) {

@@ -236,6 +236,8 @@ class Engine {
   std::unique_ptr<SceneBuilder> asyncBuilder_;
   std::vector<std::unique_ptr<Invoke>> invokes_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<Behaviour*> frameBehaviours_;
+  bool runningBehaviours_ = false;
   Handle<Slider> dragging_;
   std::unique_ptr<ScrollDrag> scroll_;
   std::unique_ptr<FrameGrab> grab_;

@@ -197,13 +197,17 @@ GameObject* Scene::findTemplate(const std::string& name) const {
 
 std::vector<Behaviour*> Scene::behaviours(bool activeOnly) const {
   std::vector<Behaviour*> out;
+  appendBehaviours(out, activeOnly);
+  return out;
+}
+
+void Scene::appendBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const {
   visit(
       [&](GameObject& o) {
         for (auto& c : o.components())
           if (Behaviour* b = c->asBehaviour()) out.push_back(b);
       },
       activeOnly);
-  return out;
 }
 
 Behaviour* Scene::firstBehaviour(const std::string& cls) const {

@@ -47,6 +47,8 @@ class Scene {
   GameObject* find(const std::string& name, bool activeOnly) const;
   GameObject* findTemplate(const std::string& name) const;
   std::vector<Behaviour*> behaviours(bool activeOnly) const;
+  // The same list appended to one the caller keeps, so a frame's pass needs no fresh buffer.
+  void appendBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
   Behaviour* firstBehaviour(const std::string& cls) const;
   // The first active camera in walk order; kept until the tree changes, as toScreen asks for it
   // at every corner of every quad.
