@@ -142,7 +142,6 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
     const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(),
                    b = m->path[static_cast<size_t>(2 + i % 8)]->position();
     const int row = i / 8;
-    const int row = i / 8;
     g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
     g.get<Gun>()->unlim = true;
     guns.push_back(g.get<Gun>());
