@@ -233,7 +233,7 @@ void Market::setCategory(int cid) {
 
   if (cid == 4) {
     for (size_t r = 0; r < 4; ++r) {
-      const auto& l = ladders()[r];
+      const Ladder l = ladders()[r];
       for (auto* s : *starRows[r]) setActive(s, true);
       setStarts(*starRows[r], featureValue(static_cast<int>(r)), {l.values[1], l.values[2], l.values[3]});
     }
