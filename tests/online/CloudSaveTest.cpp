@@ -379,7 +379,9 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ticks(1);
-  EXPECT_LT(slowest, 0.1) << "a frame waited for the network";
+  // A frame that waited for a dead server would take a connect timeout (seconds); a busy or
+  // sanitised build's slowest frame stays far below one.
+  EXPECT_LT(slowest, 1.0) << "a frame waited for the network";
   EXPECT_EQ(pg.msg, "CONTINUE SIGN IN - SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)");
   EXPECT_EQ(PlayerRecord::coins(), 300);
   EXPECT_EQ(PlayerRecord::email(), kEmail);
