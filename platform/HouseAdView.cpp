@@ -66,15 +66,15 @@ GameObject& piece(GameObject& parent, const std::string& name, Vec2 pos) {
   return o;
 }
 
-Image& image(GameObject& parent, const std::string& name, Vec2 pos, const json& spec) {
+Image& image(GameObject& parent, const std::string& name, Vec2 pos, const json& def) {
   auto& img = piece(parent, name, pos).add<Image>();
-  img.load(spec);
+  img.load(def);
   return img;
 }
 
-Text& text(GameObject& parent, const std::string& name, Vec2 pos, const json& spec) {
+Text& text(GameObject& parent, const std::string& name, Vec2 pos, const json& def) {
   auto& t = piece(parent, name, pos).add<Text>();
-  t.load(spec);
+  t.load(def);
   return t;
 }
 

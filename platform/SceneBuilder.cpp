@@ -195,52 +195,52 @@ bool SceneBuilder::step(int budget) {
     try {
       build(w);
     } catch (const std::exception& e) {
-      logLine("scene " + scene_->name() + ": object " + w.spec.value("name", std::string("?")) + ": " + e.what());
+      logLine("scene " + scene_->name() + ": object " + w.def.value("name", std::string("?")) + ": " + e.what());
     }
   }
   return stack_.empty();
 }
 
 void SceneBuilder::build(const Work& w) {
-  json spec = w.spec;
-  if (spec.contains("template")) {
-    const std::string name = spec["template"].get<std::string>();
+  json def = w.def;
+  if (def.contains("template")) {
+    const std::string name = def["template"].get<std::string>();
     auto it = templateSpecs_.find(name);
     if (it == templateSpecs_.end()) {
       const std::string where = w.parent ? w.parent->path() + "/" : "";
-      broken_.push_back({"no template \"" + name + "\"", where + spec.value("name", name)});
+      broken_.push_back({"no template \"" + name + "\"", where + def.value("name", name)});
       return;
     }
     json merged = it->second;
-    json over = spec;
+    json over = def;
     over.erase("template");
     merged.merge_patch(over);
-    spec = merged;
-    total_ += spec.contains("children") ? countTree(spec["children"]) : 0;
+    def = merged;
+    total_ += def.contains("children") ? countTree(def["children"]) : 0;
   }
-  GameObject& o = scene_->create(spec.value("name", std::string("object")), w.parent);
-  o.ui = w.ui || spec.value("ui", false);
-  if (spec.contains("pos")) o.localPos = spec["pos"].get<Vec2>();
-  o.localRot = spec.value("rot", 0.0f);
-  if (spec.contains("scale")) o.localScale = spec["scale"].get<Vec2>();
-  o.alpha = spec.value("alpha", 1.0f);
-  o.setActive(spec.value("active", true));
-  addComponents(o, spec);
-  addBehaviours(o, spec);
+  GameObject& o = scene_->create(def.value("name", std::string("object")), w.parent);
+  o.ui = w.ui || def.value("ui", false);
+  if (def.contains("pos")) o.localPos = def["pos"].get<Vec2>();
+  o.localRot = def.value("rot", 0.0f);
+  if (def.contains("scale")) o.localScale = def["scale"].get<Vec2>();
+  o.alpha = def.value("alpha", 1.0f);
+  o.setActive(def.value("active", true));
+  addComponents(o, def);
+  addBehaviours(o, def);
   byName_.emplace(o.name, &o);
   order_.push_back(&o);
   ++built_;
-  if (spec.contains("children")) {
-    auto& ch = spec["children"];
+  if (def.contains("children")) {
+    auto& ch = def["children"];
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack_.push_back({*it, &o, o.ui});
   }
 }
 
-void SceneBuilder::addComponents(GameObject& o, const json& spec) {
+void SceneBuilder::addComponents(GameObject& o, const json& def) {
   auto with = [&](const char* key, auto make) {
-    if (!spec.contains(key)) return;
+    if (!def.contains(key)) return;
     Component& c = o.addComponent(make());
-    c.load(spec[key]);
+    c.load(def[key]);
   };
   with("sprite", [] { return std::make_unique<SpriteRenderer>(); });
   with("image", [] { return std::make_unique<Image>(); });
@@ -254,11 +254,11 @@ void SceneBuilder::addComponents(GameObject& o, const json& spec) {
   with("camera", [] { return std::make_unique<Camera>(); });
 }
 
-void SceneBuilder::addBehaviours(GameObject& o, const json& spec) {
+void SceneBuilder::addBehaviours(GameObject& o, const json& def) {
   json list = json::array();
-  if (spec.contains("behaviour")) list.push_back(spec["behaviour"]);
-  if (spec.contains("behaviours"))
-    for (auto& b : spec["behaviours"]) list.push_back(b);
+  if (def.contains("behaviour")) list.push_back(def["behaviour"]);
+  if (def.contains("behaviours"))
+    for (auto& b : def["behaviours"]) list.push_back(b);
   for (auto& b : list) {
     std::string cls = b.is_string() ? b.get<std::string>() : b.value("class", std::string());
     auto made = Ops::get().make(cls);

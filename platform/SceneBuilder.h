@@ -40,7 +40,7 @@ class SceneBuilder {
 
  private:
   struct Work {
-    nlohmann::json spec;
+    nlohmann::json def;
     GameObject* parent;
     bool ui;
   };
@@ -49,8 +49,8 @@ class SceneBuilder {
   nlohmann::json readJson(const std::string& path);
   void queue(const nlohmann::json& list, GameObject* parent, bool ui);
   void build(const Work& w);
-  void addComponents(GameObject& o, const nlohmann::json& spec);
-  void addBehaviours(GameObject& o, const nlohmann::json& spec);
+  void addComponents(GameObject& o, const nlohmann::json& def);
+  void addBehaviours(GameObject& o, const nlohmann::json& def);
   void resolve(Behaviour& b, const nlohmann::json& fields);
   GameObject* lookup(const std::string& name, GameObject* near) const;
 

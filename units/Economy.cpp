@@ -33,9 +33,9 @@ int Economy::componentPrice(const Gun& g, bool booster) const {
   return c ? c->timesGunPrice * g.buildPrice : 0;
 }
 
-int Economy::pickMinimum(int spec) const {
-  if (spec == 1) return padPrice();
-  const Catalogue::Component* c = catalogue_->component(spec == 2 ? GlobalData::BOOSTER : GlobalData::OILCOMPONENT);
+int Economy::pickMinimum(int pick) const {
+  if (pick == 1) return padPrice();
+  const Catalogue::Component* c = catalogue_->component(pick == 2 ? GlobalData::BOOSTER : GlobalData::OILCOMPONENT);
   return c ? c->pickMinimum : 0;
 }
 
@@ -97,8 +97,8 @@ void Economy::sell(const Gun& g) { earn(sellValue(g)); }
 
 void Economy::earn(int add) { gp_ = Amount::add(gp_, add); }
 
-Economy::Answer Economy::pickComponent(int spec) const {
-  if (!affords(pickMinimum(spec))) return no("Insufficient coins");
+Economy::Answer Economy::pickComponent(int pick) const {
+  if (!affords(pickMinimum(pick))) return no("Insufficient coins");
   return std::nullopt;
 }
 

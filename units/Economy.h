@@ -35,7 +35,7 @@ class Economy {
   int padPrice() const;
   int componentPrice(const Gun& g, bool booster) const;
   // The GP the panel asks before it lets component 1 (pad), 2 (booster) or 3 (oil) be picked.
-  int pickMinimum(int spec) const;
+  int pickMinimum(int pick) const;
   static int refillPrice(const Gun& g);
   static int boostPrice(const Gun& g);
   static int sellValue(const Gun& g);
@@ -54,7 +54,7 @@ class Economy {
 
   // The panel's picks: checks only, the charge follows on the pad or gun.
   bool canPickGun(const Gun& proto) const;
-  Answer pickComponent(int spec) const;
+  Answer pickComponent(int pick) const;
 
   // The support actions: whether the button answers at all, then each gun in turn, which is
   // charged and answers true when the action takes it.

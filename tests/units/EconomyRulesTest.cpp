@@ -106,13 +106,13 @@ TEST(EconomyRules, SellingAndKillsPayUpToTheLargestStoredAmount) {
 
 TEST(EconomyRules, TheComponentPicksAskTheirMinimumsOnly) {
   const struct {
-    int spec, gp;
+    int pick, gp;
     bool picked;
   } cases[] = {{1, 999, false}, {1, 1000, true}, {2, 199, false}, {2, 200, true}, {3, 149, false}, {3, 150, true}};
   for (const auto& c : cases) {
     int gp = c.gp;
     Economy e(gp, catalogue());
-    EXPECT_EQ(!e.pickComponent(c.spec), c.picked) << c.spec << " with " << c.gp;
+    EXPECT_EQ(!e.pickComponent(c.pick), c.picked) << c.pick << " with " << c.gp;
     EXPECT_EQ(gp, c.gp);
   }
 }
