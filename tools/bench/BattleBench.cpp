@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "BenchEngine.h"
 #include "app/GameRegistry.h"
 #include "battle/BattleBot.h"
 #include "battle/MissionController.h"
@@ -53,17 +54,7 @@ long timedTicks(benchmark::State& state, dl::Engine& engine) {
   return alloc_count::count;
 }
 
-std::unique_ptr<dl::Engine> boot() {
-  static bool registered = false;
-  if (!registered) {
-    registerGame();
-    dl::setLogSink([](const std::string&) {});
-    registered = true;
-  }
-  dl::EngineConfig cfg;
-  cfg.assetsDir = DUSTLINE_BENCH_ASSETS;
-  return std::make_unique<dl::Engine>(cfg);
-}
+std::unique_ptr<dl::Engine> boot() { return bootBenchEngine(); }
 
 // The menu's demo with all 430 units spawned and walking the map under the fire of its guns.
 void DemoWithAllUnits(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "BenchEngine.h"
 #include "app/GameRegistry.h"
 #include "battle/MissionController.h"
 #include "platform/Engine.h"
@@ -16,17 +17,7 @@
 
 namespace {
 
-std::unique_ptr<dl::Engine> boot() {
-  static bool registered = false;
-  if (!registered) {
-    registerGame();
-    dl::setLogSink([](const std::string&) {});
-    registered = true;
-  }
-  dl::EngineConfig cfg;
-  cfg.assetsDir = DUSTLINE_BENCH_ASSETS;
-  return std::make_unique<dl::Engine>(cfg);
-}
+std::unique_ptr<dl::Engine> boot() { return bootBenchEngine(); }
 
 // Fills the menu's demo with `units` walking units (all of them when 0), kept alive under fire.
 void fillDemo(dl::Engine& engine, int units) {

@@ -1,0 +1,16 @@
+#include "BenchEngine.h"
+
+#include "app/GameRegistry.h"
+#include "platform/Log.h"
+
+std::unique_ptr<dl::Engine> bootBenchEngine() {
+  static bool registered = false;
+  if (!registered) {
+    registerGame();
+    dl::setLogSink([](const std::string&) {});
+    registered = true;
+  }
+  dl::EngineConfig cfg;
+  cfg.assetsDir = DUSTLINE_BENCH_ASSETS;
+  return std::make_unique<dl::Engine>(cfg);
+}
