@@ -45,38 +45,20 @@ struct SdlRenderer::Batch {
   std::vector<int> idx;
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r), batch_(std::make_unique<Batch>()) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r, bool pages)
+    : r_(r), atlas_(r, pages), stretch_(r, atlas_.format()), pages_(pages), batch_(std::make_unique<Batch>()) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [k, t] : sprites_)
-    if (t.first) SDL_DestroyTexture(t.first);
   for (auto& [k, v] : labels_) SDL_DestroyTexture(std::get<0>(v));
 }
 
 SDL_Texture* SdlRenderer::sprite(const std::string& name) {
-  SpriteLibrary& lib = Engine::get().sprites();
-  const unsigned rev = lib.revision(name);
-  auto it = sprites_.find(name);
-  if (it != sprites_.end()) {
-    if (it->second.second == rev) return it->second.first;
-    if (it->second.first) SDL_DestroyTexture(it->second.first);
-    sprites_.erase(it);
-  }
-  SDL_Texture* tex = nullptr;
-  if (const RgbaImage* img = lib.find(name)) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img->px.data()), img->w, img->h, 32,
-                                                        img->w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (s) {
-      tex = SDL_CreateTextureFromSurface(r_, s);
-      SDL_FreeSurface(s);
-      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    }
-  }
-  sprites_[name] = {tex, rev};
-  return tex;
+  const TexRegion* t = atlas_.find(name);
+  return t ? t->tex : nullptr;
 }
 
 SDL_Texture* SdlRenderer::label(const Text& t, float k, int& w, int& h) {
@@ -113,17 +95,70 @@ SDL_Texture* SdlRenderer::label(const Text& t, float k, int& w, int& h) {
   return tex;
 }
 
-void SdlRenderer::quad(SDL_Texture* tex, const std::array<Vec2, 4>& p, float u0, float u1, float v0, float v1,
+// A point of the picture, (0,0) its top left and (1,1) its bottom right, on its texture.
+Vec2 SdlRenderer::texel(const TexRegion* t, float u, float v) const {
+  if (!t || !t->shared) return {u, v};
+  if (!software_) {
+    return {(static_cast<float>(t->x) + u * static_cast<float>(t->w)) / static_cast<float>(t->texW),
+            (static_cast<float>(t->y) + v * static_cast<float>(t->h)) / static_cast<float>(t->texH)};
+  }
+  // The software renderer cuts u * width down to a whole texel; the same cut is made on the
+  // picture's own size, so a page shows exactly the texels a texture of its own would.
+  const auto whole = [](float f, int n) { return static_cast<float>(static_cast<int>(f * static_cast<float>(n))); };
+  return {(static_cast<float>(t->x) + whole(u, t->w)) / static_cast<float>(t->texW),
+          (static_cast<float>(t->y) + whole(v, t->h)) / static_cast<float>(t->texH)};
+}
+
+// Wholly outside the picture by a pixel or more: nothing of it could show.
+bool SdlRenderer::offScreen(const std::array<Vec2, 4>& p) {
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vec2& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return x1 <= -1 || y1 <= -1 || x0 >= Engine::kWidth + 1 || y0 >= Engine::kHeight + 1;
+}
+
+void SdlRenderer::quad(const TexRegion* t, const std::array<Vec2, 4>& p, float u0, float u1, float v0, float v1,
                        Color c) {
+  if (pages_ && offScreen(p)) return;
   SDL_Color col = toSdl(c);
+  const Vec2 a = texel(t, u0, v0), b = texel(t, u1, v1);
   SDL_Vertex v[4] = {
-      {{p[0].x, p[0].y}, col, {u0, v0}},
-      {{p[1].x, p[1].y}, col, {u1, v0}},
-      {{p[2].x, p[2].y}, col, {u1, v1}},
-      {{p[3].x, p[3].y}, col, {u0, v1}},
+      {{p[0].x, p[0].y}, col, {a.x, a.y}},
+      {{p[1].x, p[1].y}, col, {b.x, a.y}},
+      {{p[2].x, p[2].y}, col, {b.x, b.y}},
+      {{p[3].x, p[3].y}, col, {a.x, b.y}},
   };
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  submit(tex, v, 4, idx, 6);
+  submit(t ? t->tex : nullptr, v, 4, idx, 6);
+}
+
+// An upright quad that is scaled and runs over the edge of the target goes out as its stretched
+// copy, unscaled, where the software renderer would stretch it again this frame.
+bool SdlRenderer::stretched(const std::string& name, const TexRegion& t, const std::array<Vec2, 4>& p, float u0,
+                            float u1, float v0, float v1, Color c) {
+  if (!pages_ || !software_ || !plainOutput_) return false;
+  const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  if (!upright || p[2].x <= p[0].x || p[2].y <= p[0].y || u1 <= u0 || v1 <= v0) return false;
+  // The rectangle as SDL takes it: corners cut to whole pixels and texels.
+  const int x = static_cast<int>(p[0].x), y = static_cast<int>(p[0].y);
+  const int w = static_cast<int>(p[2].x - p[0].x), h = static_cast<int>(p[2].y - p[0].y);
+  const auto whole = [](float f, int n) { return static_cast<int>(f * static_cast<float>(n)); };
+  const int sx = whole(u0, t.w), sy = whole(v0, t.h);
+  const int sw = whole(u1, t.w) - sx, sh = whole(v1, t.h) - sy;
+  const bool scaled = sw != w || sh != h;
+  const bool overEdge = x < 0 || y < 0 || x + w > outW_ || y + h > outH_;
+  if (!scaled || !overEdge) return false;
+  SDL_Texture* copy = stretch_.get(name, t, sx, sy, sw, sh, w, h);
+  if (!copy) return false;
+  const TexRegion whole_copy{copy, 0, 0, w, h, w, h, false};
+  const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+  const auto fw = static_cast<float>(x + w), fh = static_cast<float>(y + h);
+  quad(&whole_copy, {Vec2{fx, fy}, Vec2{fw, fy}, Vec2{fw, fh}, Vec2{fx, fh}}, 0, 1, 0, 1, c);
+  return true;
 }
 
 void SdlRenderer::submit(SDL_Texture* tex, const void* verts, int nVerts, const int* idx, int nIdx) {
@@ -146,7 +181,7 @@ void SdlRenderer::flush() {
   b.idx.clear();
 }
 
-void SdlRenderer::radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c) {
+void SdlRenderer::radial(const TexRegion* t, Engine& e, const GameObject& o, Vec2 size, float fill, Color c) {
   // A fan from the centre, starting at the top and running clockwise.
   const int steps = 64;
   int n = std::max(1, static_cast<int>(std::ceil(steps * fill)));
@@ -155,7 +190,8 @@ void SdlRenderer::radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 
   SDL_Color col = toSdl(c);
   auto vert = [&](Vec2 local) {
     Vec2 s = e.toScreen(o, o.toWorld(local));
-    return SDL_Vertex{{s.x, s.y}, col, {0.5f + local.x / size.x, 0.5f - local.y / size.y}};
+    const Vec2 uv = texel(t, 0.5f + local.x / size.x, 0.5f - local.y / size.y);
+    return SDL_Vertex{{s.x, s.y}, col, {uv.x, uv.y}};
   };
   verts.push_back(vert({0, 0}));
   for (int i = 0; i <= n; ++i) {
@@ -165,11 +201,11 @@ void SdlRenderer::radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 
     verts.push_back(vert(d * k));
     if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
   }
-  submit(tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+  submit(t ? t->tex : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
-  SDL_Texture* tex = v.sprite.empty() ? nullptr : sprite(v.sprite);
+  const TexRegion* tex = v.sprite.empty() ? nullptr : atlas_.find(v.sprite);
   if (!tex && !v.sprite.empty()) return;
   Vec2 size = v.drawSize();
   if (size.x <= 0 || size.y <= 0) return;
@@ -196,6 +232,7 @@ void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
   if (v.flipX) std::swap(u0, u1);
   std::array<Vec2, 4> pts = {e.toScreen(o, o.toWorld({x0, y1})), e.toScreen(o, o.toWorld({x1, y1})),
                              e.toScreen(o, o.toWorld({x1, y0})), e.toScreen(o, o.toWorld({x0, y0}))};
+  if (tex && stretched(v.sprite, *tex, pts, u0, u1, v0, v1, c)) return;
   quad(tex, pts, u0, u1, v0, v1, c);
 }
 
@@ -205,8 +242,10 @@ void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
   // A label drawn larger than authored (the UI scale) is set in a larger font, not stretched;
   // quarter steps keep the number of cached textures small.
   const float k = o.ui ? std::clamp(std::round(o.lossyScale().y * 4) / 4, 1.0f, 4.0f) : 1.0f;
-  SDL_Texture* tex = label(t, k, w, h);
-  if (!tex) return;
+  SDL_Texture* lt = label(t, k, w, h);
+  if (!lt) return;
+  const TexRegion own{lt, 0, 0, w, h, w, h, false};
+  const TexRegion* tex = &own;
   // World labels are authored in pixels at the world's pixels-per-unit.
   float unit = o.ui ? 1.0f / k : 1.0f / Engine::kPixelsPerUnit;
   float fw = static_cast<float>(w) * unit, fh = static_cast<float>(h) * unit;
@@ -227,7 +266,7 @@ void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
 }
 
 void SdlRenderer::drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p) {
-  SDL_Texture* tex = sprite(p.sprite);
+  const TexRegion* tex = atlas_.find(p.sprite);
   float ga = o.groupAlpha();
   const Vec2 base = p.local ? o.position() : Vec2();
   for (auto& q : p.particles()) {
@@ -272,6 +311,12 @@ void SdlRenderer::clipFor(const Engine& e, const GameObject& o) {
 void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   ++frame_;
   calls_ = 0;
+  SDL_GetRendererOutputSize(r_, &outW_, &outH_);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r_, &sx, &sy);
+  SDL_Rect view{};
+  SDL_RenderGetViewport(r_, &view);
+  plainOutput_ = sx == 1 && sy == 1 && view.x == 0 && view.y == 0;
   Camera* cam = e.scene().camera();
   SDL_Color bg = toSdl(cam ? cam->background : Color{0.08f, 0.06f, 0.05f, 1});
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
@@ -288,6 +333,7 @@ void SdlRenderer::draw(Engine& e, const Component* stopAt) {
     if (stopped) break;
   }
   flush();
+  stretch_.endFrame();
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
   std::erase_if(labels_, [&](auto& kv) {

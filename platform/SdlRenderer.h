@@ -7,6 +7,8 @@
 
 #include "platform/Fonts.h"
 #include "platform/Math.h"
+#include "platform/SpriteAtlas.h"
+#include "platform/StretchCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -24,24 +26,28 @@ class ParticleEffect;
 // surface for screenshots.
 class SdlRenderer {
  public:
-  explicit SdlRenderer(SDL_Renderer* r);
+  // `pages` false gives every sprite a texture of its own and draws each quad as given: the
+  // reference the shared pages are checked against.
+  explicit SdlRenderer(SDL_Renderer* r, bool pages = true);
   ~SdlRenderer();
   // Everything before `stopAt` in draw order; all of it when null.
   void draw(Engine& e, const Component* stopAt = nullptr);
   // Geometry submissions of the last frame drawn.
   int drawCalls() const { return calls_; }
+  // Makes the sprite's texture now (it is made on first use otherwise); null for an unknown one.
+  SDL_Texture* sprite(const std::string& name);
 
  private:
-  struct Quad {
-    std::array<Vec2, 4> corners;  // screen points: top left, top right, bottom right, bottom left
-  };
-  SDL_Texture* sprite(const std::string& name);
   SDL_Texture* label(const Text& t, float k, int& w, int& h);
   void drawVisual(Engine& e, const GameObject& o, const Visual& v);
   void drawText(Engine& e, const GameObject& o, const Text& t);
   void drawParticles(Engine& e, const GameObject& o, const ParticleEffect& p);
-  void quad(SDL_Texture* tex, const std::array<Vec2, 4>& pts, float u0, float u1, float v0, float v1, Color c);
-  void radial(SDL_Texture* tex, Engine& e, const GameObject& o, Vec2 size, float fill, Color c);
+  void quad(const TexRegion* t, const std::array<Vec2, 4>& pts, float u0, float u1, float v0, float v1, Color c);
+  bool stretched(const std::string& name, const TexRegion& t, const std::array<Vec2, 4>& p, float u0, float u1,
+                 float v0, float v1, Color c);
+  void radial(const TexRegion* t, Engine& e, const GameObject& o, Vec2 size, float fill, Color c);
+  Vec2 texel(const TexRegion* t, float u, float v) const;
+  static bool offScreen(const std::array<Vec2, 4>& pts);
   void clipFor(const Engine& e, const GameObject& o);
   // Geometry in a row with one texture goes out as one call; anything that would change how the
   // next piece is drawn (another texture, the clip) sends what has gathered first.
@@ -51,8 +57,13 @@ class SdlRenderer {
 
   SDL_Renderer* r_;
   Fonts fonts_;
-  // Each texture with the revision of the picture it was made from.
-  std::map<std::string, std::pair<SDL_Texture*, unsigned>> sprites_;
+  SpriteAtlas atlas_;
+  StretchCache stretch_;
+  // SDL's software renderer samples whole texels: page coordinates are given as whole texels too.
+  bool software_ = false;
+  bool pages_;
+  int outW_ = 0, outH_ = 0;
+  bool plainOutput_ = false;  // unscaled and at the origin, where the stretch copies apply
   bool clipped_ = false;
   std::array<int, 4> clip_{};
   std::unique_ptr<Batch> batch_;
