@@ -1,23 +1,21 @@
 // The busiest frame: the menu demo with all 430 units walking under its guns, drawn with SDL's
-// software renderer into an offscreen surface, as headless screenshots are. Run on one core:
+// software renderer into an offscreen surface, as headless screenshots are, and into a window
+// when there is a display (run it under xvfb-run). Run on one core:
 // taskset -c 0 build/tools/bench/dustline_draw_bench
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "BenchEngine.h"
-#include "app/GameRegistry.h"
 #include "battle/MissionController.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/SdlRenderer.h"
 #include "shell/SID.h"
 #include "units/Enemy.h"
 
 namespace {
-
-std::unique_ptr<dl::Engine> boot() { return bootBenchEngine(); }
 
 // Fills the menu's demo with `units` walking units (all of them when 0), kept alive under fire.
 void fillDemo(dl::Engine& engine, int units) {
@@ -33,32 +31,74 @@ void fillDemo(dl::Engine& engine, int units) {
   }
 }
 
-// One frame drawn and submitted; the same frame each time, so that the unit count holds. On the
-// full 1280x720 target SDL's own pixel work is most of it; on a one-pixel target nearly all is
-// clipped away, which leaves what the game spends building and submitting the frame.
+// The same frame drawn again and again, so that the unit count holds. `submit_ms` is the draw
+// alone, up to the last geometry handed to SDL; the benchmark's time adds the present. The
+// software renderer does its pixel work as the geometry comes, a window's renderer mostly in the
+// present.
+void drawFrames(benchmark::State& state, dl::Engine& engine, SDL_Renderer* r) {
+  dl::SdlRenderer draw(r);
+  draw.draw(engine);  // the first frame makes the textures
+  double submit = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    draw.draw(engine);
+    submit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    SDL_RenderPresent(r);
+  }
+  state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
+  state.counters["draw_calls"] = draw.drawCalls();
+  state.counters["units"] = static_cast<double>(MissionController::g->liveEnemies());
+}
+
+// Into the full 1280x720 picture, or a one-pixel target where nearly all is clipped away (though
+// SDL still stretches into a scratch picture whatever runs over the target's edge).
 void DrawBusyFrame(benchmark::State& state) {
-  auto engine = boot();
+  auto engine = bootBenchEngine();
   fillDemo(*engine, static_cast<int>(state.range(0)));
   const bool full = state.range(1) != 0;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, full ? dl::Engine::kWidth : 1,
                                                         full ? dl::Engine::kHeight : 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  {
-    dl::SdlRenderer draw(r);
-    draw.draw(*engine);  // the first frame makes the textures
-    for ([[maybe_unused]] auto _ : state) {
-      draw.draw(*engine);
-      SDL_RenderPresent(r);
-    }
-    state.counters["draw_calls"] = draw.drawCalls();
-    state.counters["units"] = static_cast<double>(MissionController::g->liveEnemies());
-  }
+  drawFrames(state, *engine, r);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
 }
 BENCHMARK(DrawBusyFrame)
     ->ArgNames({"units", "full"})
     ->ArgsProduct({{50, 100, 200, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+
+// Into a window with the renderer the game picks there, without waiting for the display's refresh.
+void DrawBusyFrameWindow(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display");
+    return;
+  }
+  auto engine = bootBenchEngine();
+  fillDemo(*engine, static_cast<int>(state.range(0)));
+  SDL_Window* w = SDL_CreateWindow("dustline draw bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   dl::Engine::kWidth, dl::Engine::kHeight, 0);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (w && !r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (r) {
+    SDL_RenderSetLogicalSize(r, dl::Engine::kWidth, dl::Engine::kHeight);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) state.SetLabel(info.name);
+    drawFrames(state, *engine, r);
+    SDL_DestroyRenderer(r);
+  } else {
+    state.SkipWithError("no renderer for the window");
+  }
+  if (w) SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(DrawBusyFrameWindow)
+    ->ArgNames({"units"})
+    ->Args({50})
+    ->Args({100})
+    ->Args({200})
+    ->Args({0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
 

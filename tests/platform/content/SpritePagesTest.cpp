@@ -1,0 +1,85 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "GameFixture.h"
+#include "battle/MissionController.h"
+#include "platform/SdlRenderer.h"
+#include "shell/GlobalData.h"
+#include "shell/SID.h"
+
+// Sprites drawn from the shared pages (and the stretched copies the software renderer keeps) give
+// the very pixels of sprites drawn each from a texture of its own, frame after frame.
+class SpritePagesTest : public GameFixture {
+ protected:
+  struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<dl::SdlRenderer> draw;
+    explicit Target(bool pages) {
+      surface = SDL_CreateRGBSurfaceWithFormat(0, dl::Engine::kWidth, dl::Engine::kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+      renderer = SDL_CreateSoftwareRenderer(surface);
+      draw = std::make_unique<dl::SdlRenderer>(renderer, pages);
+    }
+    ~Target() {
+      draw.reset();
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(surface);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    void frame(dl::Engine& e) {
+      draw->draw(e);
+      SDL_RenderPresent(renderer);
+    }
+  };
+
+  // Draws `frames` frames one tick apart with both and names the first that differs.
+  void expectSame(const std::string& what, int frames) {
+    Target own(false), paged(true);
+    const size_t bytes = static_cast<size_t>(own.surface->pitch) * static_cast<size_t>(own.surface->h);
+    for (int f = 0; f < frames; ++f) {
+      own.frame(*engine);
+      paged.frame(*engine);
+      ASSERT_EQ(std::memcmp(own.surface->pixels, paged.surface->pixels, bytes), 0) << what << ", frame " << f;
+      ticks(1);
+    }
+    EXPECT_LE(paged.draw->drawCalls(), own.draw->drawCalls()) << what;
+  }
+};
+
+TEST_F(SpritePagesTest, EveryScreenLooksTheSame) {
+  const struct {
+    int scene;
+    int seconds;  // of play before the frames are compared
+    const char* what;
+  } cases[] = {
+      {SID::Login, 1, "login"},      {SID::Menu, 12, "menu and its demo battle"},
+      {SID::Market, 1, "market"},    {SID::HelpPanel, 1, "help"},
+      {SID::Upgrade, 1, "upgrades"}, {SID::MissionPick, 1, "mission pick"},
+      {SID::Settings, 1, "settings"},
+  };
+  for (const auto& c : cases) {
+    engine->loadSceneNow(c.scene);
+    ticks(c.seconds * 60);
+    expectSame(c.what, 4);
+  }
+}
+
+// Units walk, turn and lose health (partly filled bars), guns turn and fire (rotated quads,
+// particles), by day and by night.
+TEST_F(SpritePagesTest, BattlesLookTheSame) {
+  for (int act : {1, 2}) {
+    GlobalData::act = act;
+    GlobalData::mis = act == 1 ? 1 : 13;
+    engine->loadSceneNow(act == 1 ? SID::Act1 : SID::Act2);
+    ticks(30);
+    MissionController::g->autoPlay = true;
+    MissionController::g->startMission();
+    ticks(25 * 60);
+    expectSame(act == 1 ? "day battle" : "night battle", 4);
+  }
+}
