@@ -14,19 +14,19 @@ bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && 
 
 }  // namespace
 
-// Pictures of mixed sizes land inside the page, borders and all, and never on one another.
+// Pictures of mixed sizes land inside the page, borders and all, never on one another, and fill
+// most of it before it refuses one.
 TEST(AtlasPageTest, PlacesWithoutOverlapUntilFull) {
   const int sizes[][2] = {{50, 10}, {52, 52}, {1, 1}, {320, 84}, {17, 26}, {96, 96}, {8, 8}, {200, 3}, {3, 200}};
   dl::AtlasPage page(512, 512, 2);
   std::vector<Box> placed;
-  bool full = false;
-  for (int round = 0; round < 40 && !full; ++round) {
+  long area = 0;
+  for (bool any = true; any;) {
+    any = false;
     for (const auto& s : sizes) {
       int x = -1, y = -1;
-      if (!page.place(s[0], s[1], x, y)) {
-        full = true;
-        break;
-      }
+      if (!page.place(s[0], s[1], x, y)) continue;
+      any = true;
       const Box b{x - 2, y - 2, x + s[0] + 2, y + s[1] + 2};
       ASSERT_GE(b.x0, 0);
       ASSERT_GE(b.y0, 0);
@@ -34,13 +34,17 @@ TEST(AtlasPageTest, PlacesWithoutOverlapUntilFull) {
       ASSERT_LE(b.y1, 512);
       for (const Box& o : placed) ASSERT_FALSE(overlap(b, o)) << "at " << x << "," << y;
       placed.push_back(b);
+      area += static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
     }
   }
-  EXPECT_TRUE(full) << "the page never filled";
-  EXPECT_GT(placed.size(), 40u);
+  EXPECT_GT(area, 512L * 512 * 6 / 10) << "placed " << placed.size();
   int x = 0, y = 0;
-  EXPECT_FALSE(page.place(509, 4, x, y)) << "wider than the page with its border";
-  EXPECT_FALSE(page.place(0, 4, x, y)) << "an empty picture";
+  dl::AtlasPage fresh(512, 512, 2);
+  EXPECT_FALSE(fresh.place(509, 4, x, y)) << "wider than the page with its border";
+  EXPECT_FALSE(fresh.place(0, 4, x, y)) << "an empty picture";
+  EXPECT_TRUE(fresh.place(508, 508, x, y)) << "the whole page";
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 2);
 }
 
 // The border repeats the nearest edge pixel, corners included.
