@@ -31,12 +31,13 @@ void fillDemo(dl::Engine& engine, int units) {
   }
 }
 
-// The same frame drawn again and again, so that the unit count holds. `submit_ms` is the draw
+// The same frame drawn again and again, so that the unit count holds; `pages:0` draws it as the
+// reference does, a texture per sprite and every quad as given. `submit_ms` is the draw
 // alone, up to the last geometry handed to SDL; the benchmark's time adds the present. The
 // software renderer does its pixel work as the geometry comes, a window's renderer mostly in the
 // present.
-void drawFrames(benchmark::State& state, dl::Engine& engine, SDL_Renderer* r) {
-  dl::SdlRenderer draw(r);
+void drawFrames(benchmark::State& state, dl::Engine& engine, SDL_Renderer* r, bool pages) {
+  dl::SdlRenderer draw(r, pages);
   draw.draw(engine);  // the first frame makes the textures
   double submit = 0;
   for ([[maybe_unused]] auto _ : state) {
@@ -56,16 +57,17 @@ void DrawBusyFrame(benchmark::State& state) {
   auto engine = bootBenchEngine();
   fillDemo(*engine, static_cast<int>(state.range(0)));
   const bool full = state.range(1) != 0;
+  const bool pages = state.range(2) != 0;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, full ? dl::Engine::kWidth : 1,
                                                         full ? dl::Engine::kHeight : 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  drawFrames(state, *engine, r);
+  drawFrames(state, *engine, r, pages);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
 }
 BENCHMARK(DrawBusyFrame)
-    ->ArgNames({"units", "full"})
-    ->ArgsProduct({{50, 100, 200, 0}, {1, 0}})
+    ->ArgNames({"units", "full", "pages"})
+    ->ArgsProduct({{50, 100, 200, 0}, {1, 0}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
 
@@ -85,7 +87,7 @@ void DrawBusyFrameWindow(benchmark::State& state) {
     SDL_RenderSetLogicalSize(r, dl::Engine::kWidth, dl::Engine::kHeight);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) state.SetLabel(info.name);
-    drawFrames(state, *engine, r);
+    drawFrames(state, *engine, r, state.range(1) != 0);
     SDL_DestroyRenderer(r);
   } else {
     state.SkipWithError("no renderer for the window");
@@ -94,11 +96,8 @@ void DrawBusyFrameWindow(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(DrawBusyFrameWindow)
-    ->ArgNames({"units"})
-    ->Args({50})
-    ->Args({100})
-    ->Args({200})
-    ->Args({0})
+    ->ArgNames({"units", "pages"})
+    ->ArgsProduct({{50, 100, 200, 0}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
 
