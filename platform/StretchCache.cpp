@@ -47,14 +47,14 @@ void StretchCache::endFrame() {
 
 // The source is laid out as on its page, border and all, because the stretch reads the pixels
 // next to the part it stretches.
-SDL_Texture* StretchCache::make(const std::string& sprite, const TexRegion& from, int sx, int sy, int sw, int sh,
-                                int w, int h) {
+SDL_Texture* StretchCache::make(const std::string& sprite, const TexRegion& from, int sx, int sy, int sw, int sh, int w,
+                                int h) {
   const RgbaImage* img = Engine::get().sprites().find(sprite);
   if (!img || img->w != from.w || img->h != from.h) return nullptr;
   const int pad = from.shared ? SpriteAtlas::kPad : 0;
   RgbaImage laid = pad ? AtlasPage::bordered(*img, pad) : *img;
-  SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(laid.px.data(), laid.w, laid.h, 32, laid.w * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* rgba =
+      SDL_CreateRGBSurfaceWithFormatFrom(laid.px.data(), laid.w, laid.h, 32, laid.w * 4, SDL_PIXELFORMAT_RGBA32);
   if (!rgba) return nullptr;
   SDL_Surface* src = SDL_ConvertSurfaceFormat(rgba, format_, 0);
   SDL_FreeSurface(rgba);

@@ -57,9 +57,9 @@ TEST_F(SpritePagesTest, EveryScreenLooksTheSame) {
     int seconds;  // of play before the frames are compared
     const char* what;
   } cases[] = {
-      {SID::Login, 1, "login"},      {SID::Menu, 12, "menu and its demo battle"},
-      {SID::Market, 1, "market"},    {SID::HelpPanel, 1, "help"},
-      {SID::Upgrade, 1, "upgrades"}, {SID::MissionPick, 1, "mission pick"},
+      {SID::Login, 1, "login"},       {SID::Menu, 12, "menu and its demo battle"},
+      {SID::Market, 1, "market"},     {SID::HelpPanel, 1, "help"},
+      {SID::Upgrade, 1, "upgrades"},  {SID::MissionPick, 1, "mission pick"},
       {SID::Settings, 1, "settings"},
   };
   for (const auto& c : cases) {
