@@ -38,7 +38,7 @@ class SpriteAtlas {
 
   static constexpr int kPageSize = 2048;  // a power of two: page coordinates are exact in float
   static constexpr int kPad = 2;
-  static constexpr int kLargest = 1400;  // pictures larger on either side get their own texture
+  static constexpr int kLargest = 1024;  // pictures larger on either side get their own texture
 
  private:
   struct Page {
