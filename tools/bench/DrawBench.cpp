@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "BenchEngine.h"
@@ -16,6 +16,13 @@
 #include "units/Enemy.h"
 
 namespace {
+
+// This thread's processor time: on a shared core the wall clock counts the other programs too.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Fills the menu's demo with `units` walking units (all of them when 0), kept alive under fire.
 void fillDemo(dl::Engine& engine, int units) {
@@ -32,18 +39,18 @@ void fillDemo(dl::Engine& engine, int units) {
 }
 
 // The same frame drawn again and again, so that the unit count holds; `pages:0` draws it as the
-// reference does, a texture per sprite and every quad as given. `submit_ms` is the draw
-// alone, up to the last geometry handed to SDL; the benchmark's time adds the present. The
-// software renderer does its pixel work as the geometry comes, a window's renderer mostly in the
-// present.
+// reference does, a texture per sprite and every quad as given. `submit_ms` is the draw alone,
+// up to the last geometry handed to SDL, in this thread's processor time; the benchmark's time
+// adds the present. The software renderer does its pixel work as the geometry comes, a window's
+// renderer mostly in the present.
 void drawFrames(benchmark::State& state, dl::Engine& engine, SDL_Renderer* r, bool pages) {
   dl::SdlRenderer draw(r, pages);
   draw.draw(engine);  // the first frame makes the textures
   double submit = 0;
   for ([[maybe_unused]] auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadMs();
     draw.draw(engine);
-    submit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    submit += threadMs() - t0;
     SDL_RenderPresent(r);
   }
   state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
