@@ -17,6 +17,7 @@
 #include "platform/Browser.h"
 #include "platform/DataDirLock.h"
 #include "platform/Engine.h"
+#include "platform/FrameTimes.h"
 #include "platform/HeadlessHost.h"
 #include "platform/HouseAdsClient.h"
 #include "platform/Log.h"
@@ -126,6 +127,11 @@ int runApp(const CliOptions& opts, int startScene) {
     std::cerr << scriptError << "\n";
     return 2;
   }
+  FrameTimes times;
+  if (!opts.frameTimes.empty() && !times.open(opts.frameTimes, scriptError)) {
+    std::cerr << scriptError << "\n";
+    return 2;
+  }
   std::vector<std::string> tried;
   std::string assets = findAssetDir(tried);
   if (assets.empty()) {
@@ -185,6 +191,7 @@ int runApp(const CliOptions& opts, int startScene) {
     } else if (opts.headless) {
       setOpenUrlRecorder([](const std::string& url) { logDebug("open address " + url); });
       HeadlessHost host(e);
+      host.timeFrames(&times);
       status = play(e, host, first, opts, scriptFile, replay);
     } else {
       WindowHost host(e);
@@ -193,6 +200,7 @@ int runApp(const CliOptions& opts, int startScene) {
         status = 1;
       } else {
         host.lockInput(replaying);
+        host.timeFrames(&times);
         status = play(e, host, first, opts, scriptFile, replay);
       }
     }

@@ -32,6 +32,7 @@ const char* cliUsage() {
          "  --campaign        with --bot: play the campaign from the save, shopping between battles\n"
          "  --campaign-battles N  stop the campaign after N battles (default 150)\n"
          "  --report FILE     write the campaign's battles as JSON lines to FILE\n"
+         "  --frame-times FILE  write every frame's wall time (tick and drawing) to FILE\n"
          "  --help            show this help\n";
 }
 
@@ -98,6 +99,8 @@ bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& err
       }
     } else if (a == "--report") {
       if (!value(o.report)) return false;
+    } else if (a == "--frame-times") {
+      if (!value(o.frameTimes)) return false;
     } else {
       error = "dustline: unknown flag '" + a + "' (see --help)";
       return false;

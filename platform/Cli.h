@@ -22,7 +22,8 @@ struct CliOptions {
   std::string cloud;      // the cloud server's address; "" leaves it to the setting cloud_url
   bool campaign = false;  // the built-in player plays a whole campaign, shopping between battles
   int campaignBattles = 150;
-  std::string report;  // the campaign's JSON lines
+  std::string report;      // the campaign's JSON lines
+  std::string frameTimes;  // every frame's wall time, a line a frame
 };
 
 // Parses the command line. Returns false with a one-line message on an unknown flag or a bad value.

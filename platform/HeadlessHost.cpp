@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Fonts.h"
+#include "platform/FrameTimes.h"
 #include "platform/SdlRenderer.h"
 
 namespace dl {
@@ -39,7 +40,12 @@ bool Screenshotter::save(Engine& e, const std::string& path, std::string& error)
 HeadlessHost::HeadlessHost(Engine& e) : e_(e) {}
 HeadlessHost::~HeadlessHost() = default;
 
-void HeadlessHost::frame() { e_.tick(1.0f / 60.0f); }
+void HeadlessHost::frame() {
+  if (times_) times_->begin();
+  e_.tick(1.0f / 60.0f);
+  if (times_) times_->ticked();
+  if (times_) times_->end(e_.frameCount(), e_.sceneId());
+}
 
 bool HeadlessHost::closed() const { return e_.quitting(); }
 

@@ -8,6 +8,7 @@
 namespace dl {
 
 class Engine;
+class FrameTimes;
 class GameObject;
 
 // What a script needs from the running backend.
@@ -29,6 +30,11 @@ class ScriptHost {
   virtual void loop() {
     for (;;) frame();
   }
+  // Every frame's wall time goes there from now on (--frame-times).
+  void timeFrames(FrameTimes* t) { times_ = t; }
+
+ protected:
+  FrameTimes* times_ = nullptr;
 };
 
 // The automation interface: one command a line, run in order between frames.

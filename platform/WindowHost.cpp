@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Fonts.h"
+#include "platform/FrameTimes.h"
 #include "platform/KeyInput.h"
 #include "platform/Log.h"
 #include "platform/MixerAudioOut.h"
@@ -231,9 +232,12 @@ void WindowHost::frame() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(ev);
   if (closed()) return;
+  if (times_) times_->begin();
   e_.tick(1.0f / 60.0f);
+  if (times_) times_->ticked();
   draw_->draw(e_);
   SDL_RenderPresent(renderer_);
+  if (times_) times_->end(e_.frameCount(), e_.sceneId());
   pace();
 }
 
