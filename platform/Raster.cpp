@@ -296,9 +296,11 @@ void shadeRow(std::vector<Color>& shade, int xa, int y, const RasterPaint& paint
   for (const RasterGrain& g : layer.grain) g.applyRow(shade.data(), xa, static_cast<int>(shade.size()), y);
 }
 
-void paintMask(Canvas& cv, const RasterMask& mask, const RasterPaint& paint, const Layer& layer) {
+// Paints rows [from, to) of the mask's window (clipped to the canvas); rows are independent, so
+// bands painted one after another give what one pass over them gives.
+void paintRows(Canvas& cv, const RasterMask& mask, const RasterPaint& paint, const Layer& layer, int from, int to) {
   const int xa = std::max(0, mask.left()), xb = std::min(cv.w, mask.left() + mask.width());
-  const int ya = std::max(0, mask.top()), yb = std::min(cv.h, mask.top() + mask.height());
+  const int ya = std::max({0, mask.top(), from}), yb = std::min({cv.h, mask.top() + mask.height(), to});
   if (xa >= xb) return;
   const bool plain = paint.isSolid() && layer.grain.empty();
   std::vector<Color> shade(plain ? 0 : static_cast<size_t>(xb - xa));
@@ -316,28 +318,18 @@ void paintMask(Canvas& cv, const RasterMask& mask, const RasterPaint& paint, con
   }
 }
 
-void drawPath(Canvas& cv, const Path& path, const RasterPaint& paint, const Layer& layer) {
-  RasterMask mask(path, cv.w, cv.h, padFor(layer.blur));
-  mask.blur(layer.blur);
-  paintMask(cv, mask, paint, layer);
-}
-
-void drawShadow(Canvas& cv, const Layer& layer) {
+Path shadowCaster(const Layer& layer) {
   Path caster = layer.fill ? layer.body : Path{};
   if (layer.stroke) caster.append(layer.outline);
   const Shadow& s = *layer.shadow;
-  RasterMask mask(caster.transformed(Affine::translate(s.offset.x, s.offset.y)), cv.w, cv.h, padFor(s.blur));
-  mask.blur(s.blur);
+  return caster.transformed(Affine::translate(s.offset.x, s.offset.y));
+}
+
+Layer shadowLook(const Layer& layer) {
   Layer plain;
   plain.opacity = layer.opacity;
   plain.blend = layer.blend == Blend::Erase ? Blend::Erase : Blend::Over;
-  paintMask(cv, mask, RasterPaint::solid(s.color), plain);
-}
-
-void drawLayer(Canvas& cv, const Layer& layer) {
-  if (layer.shadow) drawShadow(cv, layer);
-  if (layer.fill) drawPath(cv, layer.body, *layer.fill, layer);
-  if (layer.stroke) drawPath(cv, layer.outline, *layer.stroke, layer);
+  return plain;
 }
 
 // ---- output --------------------------------------------------------------------------------
@@ -352,9 +344,9 @@ float ditherAt(int x, int y) {
   return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f - 0.5f;
 }
 
-RgbaImage toImage(const Canvas& cv, bool dither) {
-  RgbaImage img{cv.w, cv.h, std::vector<uint8_t>(static_cast<size_t>(cv.w) * cv.h * 4, 0)};
-  for (int y = 0; y < cv.h; ++y) {
+// Rows [from, to) of the canvas into the picture's bytes.
+void toImageRows(const Canvas& cv, RgbaImage& img, bool dither, int from, int to) {
+  for (int y = from; y < to; ++y) {
     for (int x = 0; x < cv.w; ++x) {
       const Color& c = cv.px[static_cast<size_t>(y) * cv.w + x];
       uint8_t* p = &img.px[(static_cast<size_t>(y) * cv.w + x) * 4];
@@ -367,7 +359,6 @@ RgbaImage toImage(const Canvas& cv, bool dither) {
       p[2] = toByte(c.b * unpremultiply, d);
     }
   }
-  return img;
 }
 
 RgbaImage checker() {
@@ -396,28 +387,128 @@ Canvas readCanvas(const json& def) {
   return {w, h, std::vector<Color>(static_cast<size_t>(w) * h)};
 }
 
-RgbaImage draw(const json& def) {
-  Canvas cv = readCanvas(def);
-  const json& layers = def["layers"];
-  for (size_t i = 0; i < layers.size(); ++i) {
-    try {
-      drawLayer(cv, readLayer(layers[i]));
-    } catch (const std::exception& e) {
-      throw DefError("layer " + std::to_string(i) + ": " + e.what());
-    }
-  }
-  return toImage(cv, def.value("dither", false));
-}
+// Rows a slice paints or turns into bytes: about a millisecond of a full-screen layer.
+constexpr int kBandRows = 32;
 
 }  // namespace
 
-RgbaImage rasterize(const json& spriteDef, const std::string& name) {
-  try {
-    return draw(spriteDef);
-  } catch (const std::exception& e) {
-    logLine("sprite" + (name.empty() ? std::string() : " '" + name + "'") + ": " + e.what() + " (drawn as a checker)");
+// Where a job is: the canvas, the layer being drawn, and the pass of it (its shadow, fill, then
+// stroke) whose mask is being painted band by band; then the rows turned into bytes.
+struct RasterJob::State {
+  Canvas cv;
+  bool read = false;
+  size_t next = 0;  // the next layer to read
+  int current = -1;
+  std::optional<Layer> layer;
+  int pass = 0;
+  std::optional<RasterMask> mask;
+  std::optional<RasterPaint> shadowPaint;
+  Layer shadowLook;
+  const Layer* look = nullptr;
+  const RasterPaint* paint = nullptr;
+  int row = 0, end = 0;
+  bool painting = true;
+};
+
+RasterJob::RasterJob(const json& spriteDef, std::string name)
+    : def_(spriteDef), name_(std::move(name)), state_(std::make_unique<State>()) {}
+
+RasterJob::~RasterJob() = default;
+
+bool RasterJob::step(Clock::time_point until) {
+  while (!done_) {
+    try {
+      slice();
+    } catch (const std::exception& e) {
+      fail(e);
+    }
+    if (Clock::now() >= until) break;
   }
-  return checker();
+  return done_;
+}
+
+void RasterJob::fail(const std::exception& e) {
+  const std::string where = state_->current >= 0 ? "layer " + std::to_string(state_->current) + ": " : "";
+  logLine("sprite" + (name_.empty() ? std::string() : " '" + name_ + "'") + ": " + where + e.what() +
+          " (drawn as a checker)");
+  image_ = checker();
+  state_.reset();
+  done_ = true;
+}
+
+void RasterJob::slice() {
+  State& st = *state_;
+  if (!st.read) {
+    st.cv = readCanvas(def_);
+    st.read = true;
+    return;
+  }
+  if (!st.painting) {
+    if (st.row == 0) image_ = {st.cv.w, st.cv.h, std::vector<uint8_t>(static_cast<size_t>(st.cv.w) * st.cv.h * 4, 0)};
+    const int to = std::min(st.cv.h, st.row + kBandRows);
+    toImageRows(st.cv, image_, def_.value("dither", false), st.row, to);
+    st.row = to;
+    if (st.row < st.cv.h) return;
+    state_.reset();
+    done_ = true;
+    return;
+  }
+  if (st.mask) {
+    const int to = st.row + kBandRows;
+    paintRows(st.cv, *st.mask, *st.paint, *st.look, st.row, to);
+    st.row = to;
+    if (st.row >= st.end) st.mask.reset();
+    return;
+  }
+  if (!st.layer || st.pass > 2) {
+    const json& layers = def_["layers"];
+    st.layer.reset();
+    if (st.next >= layers.size()) {
+      st.current = -1;
+      st.painting = false;
+      st.row = 0;
+      return;
+    }
+    st.current = static_cast<int>(st.next++);
+    st.layer = readLayer(layers[static_cast<size_t>(st.current)]);
+    st.pass = 0;
+    return;
+  }
+  startPass(st.pass++);
+}
+
+void RasterJob::startPass(int pass) {
+  State& st = *state_;
+  const Layer& l = *st.layer;
+  if (pass == 0 && l.shadow) {
+    st.mask.emplace(shadowCaster(l), st.cv.w, st.cv.h, padFor(l.shadow->blur));
+    st.mask->blur(l.shadow->blur);
+    st.shadowPaint = RasterPaint::solid(l.shadow->color);
+    st.shadowLook = shadowLook(l);
+    st.paint = &*st.shadowPaint;
+    st.look = &st.shadowLook;
+  } else if (pass == 1 && l.fill) {
+    st.mask.emplace(l.body, st.cv.w, st.cv.h, padFor(l.blur));
+    st.mask->blur(l.blur);
+    st.paint = &*l.fill;
+    st.look = &l;
+  } else if (pass == 2 && l.stroke) {
+    st.mask.emplace(l.outline, st.cv.w, st.cv.h, padFor(l.blur));
+    st.mask->blur(l.blur);
+    st.paint = &*l.stroke;
+    st.look = &l;
+  } else {
+    return;
+  }
+  st.row = std::max(0, st.mask->top());
+  st.end = std::min(st.cv.h, st.mask->top() + st.mask->height());
+  if (st.row >= st.end) st.mask.reset();
+}
+
+RgbaImage rasterize(const json& spriteDef, const std::string& name) {
+  RasterJob job(spriteDef, name);
+  job.step(RasterJob::Clock::time_point::max());
+  return job.take();
 }
 
 }  // namespace dl

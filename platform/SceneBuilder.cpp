@@ -1,6 +1,7 @@
 #include "platform/SceneBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,11 +11,13 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Ops.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/Text.h"
 #include "platform/VideoPlayer.h"
 #include "platform/Visual.h"
@@ -25,6 +28,15 @@ using nlohmann::json;
 namespace dl {
 
 namespace {
+
+std::map<int, std::vector<int>>& aheadTable() {
+  static std::map<int, std::vector<int>> table;
+  return table;
+}
+
+// What drawing ahead may add to one step of a background load: with the loading screen's own
+// frame it stays well inside a frame at 30 per second on one slow core.
+constexpr auto kAheadPerStep = std::chrono::milliseconds(8);
 
 // Fills a behaviour's fields from scene data. A reference not written in the data resolves to
 // the object named after the field (arrays: "name[0]", "name[1]", ...). Names that lead nowhere,
@@ -107,6 +119,8 @@ void substitute(json& j, const json& vars) {
 SceneBuilder::SceneBuilder(const std::string& assetsDir, int id) : assets_(assetsDir) {
   std::string path = fileFor(assetsDir, id);
   scene_ = std::make_unique<Scene>(id, path.empty() ? "" : fs::path(path).stem().string());
+  // Headless nothing is drawn unless a screenshot asks, so nothing is drawn ahead.
+  drawsAhead_ = Engine::alive() && !Engine::get().headless();
   if (path.empty()) {
     error_ = "no scene file for scene " + std::to_string(id);
     return;
@@ -126,10 +140,26 @@ std::string SceneBuilder::fileFor(const std::string& assetsDir, int id) {
   return "";
 }
 
-json SceneBuilder::readJson(const std::string& path) {
+// Scene files and parts are read once a run, so a scene that comes back (the menu, most of all)
+// is built without parsing them again; a file changed since is read anew.
+std::shared_ptr<const json> SceneBuilder::readJson(const std::string& path) {
+  struct Kept {
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const json> doc;
+  };
+  static std::map<std::string, Kept> kept;
+  std::error_code timeError, sizeError;
+  const fs::file_time_type time = fs::last_write_time(path, timeError);
+  const std::uintmax_t size = fs::file_size(path, sizeError);
+  const bool known = !timeError && !sizeError;
+  auto it = kept.find(path);
+  if (known && it != kept.end() && it->second.time == time && it->second.size == size) return it->second.doc;
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
-  return json::parse(in, nullptr, true, true);
+  auto doc = std::make_shared<const json>(json::parse(in, nullptr, true, true));
+  if (known) kept[path] = {time, size, doc};
+  return doc;
 }
 
 json SceneBuilder::expand(const json& list, const json& vars, int depth) {
@@ -137,26 +167,31 @@ json SceneBuilder::expand(const json& list, const json& vars, int depth) {
   json out = json::array();
   for (const json& e : list) {
     if (e.contains("include")) {
-      json part = readJson((fs::path(assets_) / "scenes" / e["include"].get<std::string>()).string());
+      const auto kept = readJson((fs::path(assets_) / "scenes" / e["include"].get<std::string>()).string());
+      const json& part = *kept;
       // A part may carry defaults for its own variables; what includes it overrides them.
       json v = part.is_object() ? part.value("vars", json::object()) : json::object();
       v.update(vars);
       if (e.contains("vars")) v.update(e["vars"]);
-      json items = part.is_array() ? part : part.value("objects", json::array());
-      for (auto& x : expand(items, v, depth + 1)) out.push_back(x);
+      if (!part.is_array() && !part.is_object())
+        throw std::runtime_error("part " + e["include"].dump() + " is no list");
+      static const json kNone = json::array();
+      const json& items = part.is_array() ? part : part.contains("objects") ? part["objects"] : kNone;
+      for (auto& x : expand(items, v, depth + 1)) out.push_back(std::move(x));
       continue;
     }
     json x = e;
     substitute(x, vars);
     if (x.contains("children")) x["children"] = expand(x["children"], vars, depth + 1);
-    out.push_back(x);
+    out.push_back(std::move(x));
   }
   return out;
 }
 
 void SceneBuilder::parse(const std::string& path) {
   try {
-    json doc = readJson(path);
+    const auto kept = readJson(path);
+    const json& doc = *kept;
     json vars = doc.value("vars", json::object());
     json templates = expand(doc.value("templates", json::array()), vars, 0);
     for (auto& t : templates) templateSpecs_[t.value("name", std::string())] = t;
@@ -164,6 +199,10 @@ void SceneBuilder::parse(const std::string& path) {
     queue(templates, &scene_->templates(), false);
     queue(expand(doc.value("ui", json::array()), vars, 0), nullptr, true);
     queue(expand(doc.value("objects", json::array()), vars, 0), nullptr, false);
+    std::vector<int>& ahead = aheadTable()[scene_->id()];
+    ahead.clear();
+    for (const json& n : doc.value("ahead", json::array()))
+      if (n.is_number_integer()) ahead.push_back(n.get<int>());
   } catch (const std::exception& e) {
     error_ = "scene file " + path + ": " + e.what();
   }
@@ -189,6 +228,54 @@ float SceneBuilder::progress() const {
 }
 
 bool SceneBuilder::step(int budget) {
+  // Named before any object is built off the list; the first step, in the frame that read the
+  // data, draws nothing more.
+  const bool first = drawsAhead_ && !named_;
+  if (first) {
+    named_ = true;
+    sprites_ = spriteNames();
+  }
+  const bool built = buildObjects(budget);
+  if (drawsAhead_ && !first) drawSpritesAhead();
+  return built;
+}
+
+namespace {
+// Every string of the data that names a sprite, or a clip whose frames are sprites.
+void nameSprites(Engine& e, const json& j, std::set<std::string>& seen, std::vector<std::string>& out) {
+  if (j.is_structured()) {
+    for (const json& x : j) nameSprites(e, x, seen, out);
+    return;
+  }
+  if (!j.is_string()) return;
+  auto add = [&](const std::string& n) {
+    if (e.sprites().has(n) && seen.insert(n).second) out.push_back(n);
+  };
+  const std::string& s = j.get_ref<const std::string&>();
+  add(s);
+  if (const Engine::Clip* c = e.clip(s))
+    for (const std::string& f : c->frames) add(f);
+}
+}  // namespace
+
+std::vector<std::string> SceneBuilder::spriteNames() const {
+  std::vector<std::string> out;
+  if (!Engine::alive()) return out;
+  std::set<std::string> seen;
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) nameSprites(Engine::get(), it->def, seen, out);
+  return out;
+}
+
+const std::vector<int>& SceneBuilder::aheadOf(int id) { return aheadTable()[id]; }
+
+void SceneBuilder::drawSpritesAhead() {
+  const auto until = std::chrono::steady_clock::now() + kAheadPerStep;
+  SpriteLibrary& lib = Engine::get().sprites();
+  while (nextSprite_ < sprites_.size() && std::chrono::steady_clock::now() < until)
+    if (lib.drawAhead(sprites_[nextSprite_], until)) ++nextSprite_;
+}
+
+bool SceneBuilder::buildObjects(int budget) {
   while (!stack_.empty() && budget-- > 0) {
     Work w = std::move(stack_.back());
     stack_.pop_back();
@@ -228,7 +315,7 @@ void SceneBuilder::build(const Work& w) {
   addComponents(o, def);
   addBehaviours(o, def);
   byName_.emplace(o.name, &o);
-  order_.push_back(&o);
+  order_.emplace(&o, order_.size());
   ++built_;
   if (def.contains("children")) {
     auto& ch = def["children"];
@@ -273,6 +360,11 @@ void SceneBuilder::addBehaviours(GameObject& o, const json& def) {
   }
 }
 
+size_t SceneBuilder::orderOf(const GameObject* o) const {
+  auto it = order_.find(o);
+  return it == order_.end() ? order_.size() : it->second;
+}
+
 GameObject* SceneBuilder::lookup(const std::string& name, GameObject* near) const {
   auto slash = name.find('/');
   if (slash != std::string::npos) {
@@ -294,7 +386,7 @@ GameObject* SceneBuilder::lookup(const std::string& name, GameObject* near) cons
   size_t bestIdx = SIZE_MAX;
   for (auto it = lo; it != hi; ++it) {
     GameObject* o = it->second;
-    size_t idx = static_cast<size_t>(std::find(order_.begin(), order_.end(), o) - order_.begin());
+    size_t idx = orderOf(o);
     if (near && (o == near || o->isDescendantOf(near))) {
       if (idx < bestIdx) {
         best = o;
@@ -302,8 +394,7 @@ GameObject* SceneBuilder::lookup(const std::string& name, GameObject* near) cons
       }
     } else if (o->isDescendantOf(tmpl)) {
       if (!inTemplates) inTemplates = o;
-    } else if (!inScene ||
-               idx < static_cast<size_t>(std::find(order_.begin(), order_.end(), inScene) - order_.begin())) {
+    } else if (!inScene || idx < orderOf(inScene)) {
       inScene = o;
     }
   }
@@ -312,7 +403,7 @@ GameObject* SceneBuilder::lookup(const std::string& name, GameObject* near) cons
 }
 
 std::unique_ptr<Scene> SceneBuilder::finish() {
-  step(static_cast<int>(total_ + 1000000));
+  buildObjects(static_cast<int>(total_ + 1000000));
   for (auto& [b, fields] : fieldData_) {
     GameObject* owner = &b->obj();
     LoadFields lf(

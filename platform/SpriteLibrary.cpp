@@ -33,7 +33,7 @@ void SpriteLibrary::loadFile(const std::string& path) {
     return;
   }
   for (auto& [name, def] : doc.items()) {
-    auto [it, added] = sprites_.try_emplace(name, Entry{def, file, nullptr});
+    auto [it, added] = sprites_.try_emplace(name, Entry{def, file, nullptr, nullptr});
     if (!added) logLine("sprites: '" + name + "' in " + file + " repeats one from " + it->second.file);
   }
 }
@@ -45,8 +45,25 @@ const RgbaImage* SpriteLibrary::find(const std::string& name) {
     return nullptr;
   }
   Entry& e = it->second;
-  if (!e.image) e.image = std::make_unique<RgbaImage>(rasterize(e.def, name));
+  if (!e.image) {
+    // A drawing begun ahead is finished, not begun again.
+    if (!e.job) e.job = std::make_unique<RasterJob>(e.def, name);
+    e.job->step(RasterJob::Clock::time_point::max());
+    e.image = std::make_unique<RgbaImage>(e.job->take());
+    e.job.reset();
+  }
   return e.image.get();
+}
+
+bool SpriteLibrary::drawAhead(const std::string& name, RasterJob::Clock::time_point until) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end() || it->second.image) return true;
+  Entry& e = it->second;
+  if (!e.job) e.job = std::make_unique<RasterJob>(e.def, name);
+  if (!e.job->step(until)) return false;
+  e.image = std::make_unique<RgbaImage>(e.job->take());
+  e.job.reset();
+  return true;
 }
 
 bool SpriteLibrary::has(const std::string& name) const { return sprites_.count(name) > 0; }
@@ -54,6 +71,7 @@ bool SpriteLibrary::has(const std::string& name) const { return sprites_.count(n
 void SpriteLibrary::put(const std::string& name, RgbaImage img) {
   Entry& e = sprites_[name];
   e.file.clear();
+  e.job.reset();
   e.image = std::make_unique<RgbaImage>(std::move(img));
   e.revision = ++revisions_;
 }

@@ -19,6 +19,9 @@ class SpriteLibrary {
   // nullptr for an unknown name, logged once per name. A definition that cannot be drawn still
   // yields an image (the checker), so a broken sprite shows instead of vanishing.
   const RgbaImage* find(const std::string& name);
+  // Draws a sprite's picture ahead of its first use, a slice at a time until `until`, so that a
+  // frame that shows it finds it made; true once it is (or the name is unknown).
+  bool drawAhead(const std::string& name, RasterJob::Clock::time_point until);
   bool has(const std::string& name) const;
   std::vector<std::string> names() const;
 
@@ -34,6 +37,7 @@ class SpriteLibrary {
     nlohmann::json def;
     std::string file;
     std::unique_ptr<RgbaImage> image;
+    std::unique_ptr<RasterJob> job;  // a drawing ahead, part done
     unsigned revision = 0;
   };
   void loadFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/Engine.h"
@@ -13,6 +14,7 @@
 #include "platform/MixerAudioOut.h"
 #include "platform/PrefsStore.h"
 #include "platform/SdlRenderer.h"
+#include "platform/SpritesAhead.h"
 #include "platform/TextEntry.h"
 
 namespace dl {
@@ -24,6 +26,8 @@ constexpr const char* kW = "win_w";
 constexpr const char* kH = "win_h";
 constexpr const char* kFull = "win_full";
 constexpr int kMinSide = 320, kMaxSide = 16384;
+// Spare time a frame gives to drawing the next scenes' sprites ahead.
+constexpr std::chrono::microseconds kAheadPerFrame{3000};
 
 // Whether a window at this place would show on one of the displays there are now.
 bool onSomeDisplay(int x, int y, int w, int h) {
@@ -125,6 +129,7 @@ bool WindowHost::open(std::optional<bool> fullscreen, std::string& error) {
   SDL_RenderSetLogicalSize(renderer_, Engine::kWidth, Engine::kHeight);
   trackWindowed();
   draw_ = std::make_unique<SdlRenderer>(renderer_);
+  ahead_ = std::make_unique<SpritesAhead>(e_);
   auto mixer = std::make_unique<MixerAudioOut>();
   if (mixer->open()) e_.setAudio(std::move(mixer));
   else logLine("no sound device; playing silently");
@@ -237,6 +242,8 @@ void WindowHost::frame() {
   if (times_) times_->ticked();
   draw_->draw(e_);
   SDL_RenderPresent(renderer_);
+  // After the frame is shown, so the first frame of all comes no later.
+  ahead_->step(kAheadPerFrame);
   if (times_) times_->end(e_.frameCount(), e_.sceneId());
   pace();
 }

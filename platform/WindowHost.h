@@ -14,6 +14,7 @@ namespace dl {
 
 class Engine;
 class SdlRenderer;
+class SpritesAhead;
 
 // The real window: 1280x720 logical, letterboxed into whatever size the window has. It opens
 // where, as large and as full as it was left (kept in the save) unless told otherwise.
@@ -51,6 +52,7 @@ class WindowHost : public ScriptHost {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> draw_;
+  std::unique_ptr<SpritesAhead> ahead_;
   bool closed_ = false;
   bool mouseHeld_ = false;
   bool locked_ = false;

@@ -255,6 +255,50 @@ TEST_F(RasterTest, BadDefinitionsGiveTheCheckerAndOneLogLine) {
   }
 }
 
+// A large sprite is drawn over several frames a slice at a time; whatever the slicing, the picture
+// and what the log says must be those of one drawing.
+TEST_F(RasterTest, ASpriteDrawnASliceAtATimeIsTheSameToTheBit) {
+  const json ground = {{"rect", {0, 0, 300, 200}},
+                       {"fill", {{"type", "linear"}, {"angle", 75}, {"stops", {"#e9c48a", "#d6a468"}}}},
+                       {"grain", {{{"amount", 0.1}, {"size", 30}, {"seed", 2}}, {{"amount", 0.05}, {"seed", 4}}}}};
+  const json rock = {{"ellipse", {150, 100, 60, 30}},
+                     {"fill", "#7a5a3a"},
+                     {"stroke", {{"width", 3}, {"fill", "#3a2a1a"}}},
+                     {"shadow", {{"offset", {4, 6}}, {"blur", 5}}},
+                     {"blur", 1.5}};
+  const json hole = {{"circle", {40, 40, 20}}, {"fill", "#000000"}, {"mode", "erase"}};
+  const json tint = {{"rect", {0, 150, 300, 50}}, {"fill", "#ff000080"}, {"mode", "atop"}};
+  json dithered = sprite(300, 200, {ground, rock, hole, tint});
+  dithered["dither"] = true;
+  const std::pair<const char*, json> cases[] = {
+      {"layers of every kind", sprite(300, 200, {ground, rock, hole, tint})},
+      {"dithered", dithered},
+      {"a shape off the canvas", sprite(50, 50, {{{"circle", {500, 500, 10}}, {"fill", "#ffffff"}}, rock})},
+      {"no layers", sprite(4, 4, json::array())},
+      {"a bad layer after good ones", sprite(300, 200, {ground, rock, {{"circle", {1, 2}}, {"fill", "#ffffff"}}})},
+      {"no size", json{{"layers", json::array()}}},
+  };
+  for (const auto& [name, def] : cases) {
+    SCOPED_TRACE(name);
+    g_log.clear();
+    const RgbaImage whole = rasterize(def, "piece");
+    const std::vector<std::string> wholeLog = g_log;
+    g_log.clear();
+    RasterJob job(def, "piece");
+    int steps = 1;
+    // A deadline already past: every step draws one slice.
+    while (!job.step(RasterJob::Clock::time_point::min())) ++steps;
+    const RgbaImage sliced = job.take();
+    EXPECT_EQ(sliced.w, whole.w);
+    EXPECT_EQ(sliced.h, whole.h);
+    EXPECT_TRUE(sliced.px == whole.px);
+    EXPECT_EQ(g_log, wholeLog);
+    if (std::string(name) == "layers of every kind") {
+      EXPECT_GT(steps, 20);
+    }
+  }
+}
+
 // ---- SpriteLibrary ----------------------------------------------------------------------------
 
 class SpriteLibraryTest : public LogCapture {
@@ -302,6 +346,39 @@ TEST_F(SpriteLibraryTest, LoadsGoodFilesSkipsBadOnesAndDrawsLazily) {
   EXPECT_TRUE(isChecker(*broken));
   EXPECT_EQ(lib.find("broken"), broken);
   EXPECT_EQ(g_log.size(), 1u);
+}
+
+TEST_F(SpriteLibraryTest, ADrawingBegunAheadIsFinishedByItsFirstUse) {
+  write("a.json", R"({"sky": {"size": [200, 120], "layers": [
+      {"rect": [0, 0, 200, 120], "fill": {"type": "linear", "angle": 90, "stops": ["#102040", "#e0a060"]},
+       "grain": [{"amount": 0.05, "size": 20, "seed": 3}]},
+      {"circle": [100, 60, 30], "fill": "#ffffffcc", "blur": 2}]}})");
+  const auto past = RasterJob::Clock::time_point::min();
+  SpriteLibrary lazy(dir_.string());
+  const RgbaImage want = *lazy.find("sky");
+
+  SpriteLibrary ahead(dir_.string());
+  EXPECT_FALSE(ahead.drawAhead("sky", past));  // one slice only
+  EXPECT_FALSE(ahead.drawAhead("sky", past));
+  const RgbaImage* got = ahead.find("sky");
+  ASSERT_NE(got, nullptr);
+  EXPECT_TRUE(got->px == want.px);
+  EXPECT_TRUE(ahead.drawAhead("sky", past));  // made: nothing left to do
+  EXPECT_EQ(ahead.find("sky"), got);
+
+  SpriteLibrary far(dir_.string());
+  while (!far.drawAhead("sky", past)) {
+  }
+  EXPECT_TRUE(far.find("sky")->px == want.px);
+
+  // A picture put under the name while it is being drawn is the one shown.
+  SpriteLibrary replaced(dir_.string());
+  EXPECT_FALSE(replaced.drawAhead("sky", past));
+  replaced.put("sky", RgbaImage{2, 2, std::vector<uint8_t>(16, 7)});
+  EXPECT_EQ(replaced.find("sky")->w, 2);
+
+  EXPECT_TRUE(lazy.drawAhead("nothing_of_that_name", past));
+  EXPECT_TRUE(g_log.empty()) << g_log.front();
 }
 
 TEST_F(SpriteLibraryTest, UnknownNameLogsOncePerName) {
