@@ -199,6 +199,7 @@ void SceneBuilder::parse(const std::string& path) {
     queue(templates, &scene_->templates(), false);
     queue(expand(doc.value("ui", json::array()), vars, 0), nullptr, true);
     queue(expand(doc.value("objects", json::array()), vars, 0), nullptr, false);
+    shownByCode_ = doc.value("sprites", json::array());
     std::vector<int>& ahead = aheadTable()[scene_->id()];
     ahead.clear();
     for (const json& n : doc.value("ahead", json::array()))
@@ -263,6 +264,7 @@ std::vector<std::string> SceneBuilder::spriteNames() const {
   if (!Engine::alive()) return out;
   std::set<std::string> seen;
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) nameSprites(Engine::get(), it->def, seen, out);
+  nameSprites(Engine::get(), shownByCode_, seen, out);
   return out;
 }
 

@@ -22,7 +22,8 @@ class Scene;
 //
 // Built in the background for a window, it also draws ahead every sprite the scene names, a few
 // milliseconds a step, so the scene's first frames find their pictures made. "ahead": [N, ...]
-// names the scenes that follow this one without a loading screen (see SpritesAhead).
+// names the scenes that follow this one without a loading screen (see SpritesAhead), and
+// "sprites": [...] the sprites its behaviours show that no object names.
 class SceneBuilder {
  public:
   SceneBuilder(const std::string& assetsDir, int id);
@@ -78,6 +79,7 @@ class SceneBuilder {
   bool drawsAhead_ = false;
   bool named_ = false;
   std::vector<std::string> sprites_;  // to draw ahead
+  nlohmann::json shownByCode_;
   size_t nextSprite_ = 0;
 };
 

@@ -18,7 +18,8 @@
 namespace fs = std::filesystem;
 
 // A small game folder: two scenes, the first leading to the second without a loading screen, and
-// sprites that only some of their objects name.
+// sprites that some of their objects name, one that only the first scene's code shows, and one
+// that nothing names.
 class SceneAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,11 +33,12 @@ class SceneAheadTest : public ::testing::Test {
       "flag": {"size": [8, 8], "layers": [{"circle": [4, 4, 4], "fill": "#ff0000"}]},
       "wave1": {"size": [8, 8], "layers": [{"circle": [4, 4, 3], "fill": "#0000ff"}]},
       "wave2": {"size": [8, 8], "layers": [{"circle": [4, 4, 2], "fill": "#0000ff"}]},
+      "shown": {"size": [8, 8], "layers": [{"rect": [0, 0, 8, 8], "fill": "#ffff00"}]},
       "far": {"size": [8, 8], "layers": [{"rect": [0, 0, 8, 8], "fill": "#00ff00"}]},
       "unused": {"size": [8, 8], "layers": [{"rect": [0, 0, 8, 8], "fill": "#ffffff"}]}})");
     write("clips/c.json", R"({"waving": {"fps": 4, "frames": ["wave1", "wave2"]}})");
     write("scenes/parts/banner.json", R"([{"name": "banner", "sprite": {"sprite": "${PIC}"}}])");
-    write("scenes/1-first.json", R"({"name": "first", "ahead": [2, "x"],
+    write("scenes/1-first.json", R"({"name": "first", "ahead": [2, "x"], "sprites": ["shown", "no_such_sprite"],
       "objects": [{"name": "map", "sprite": {"sprite": "ground"}},
                   {"name": "note", "text": {"text": "ground"}},
                   {"name": "film", "video": {"clip": "waving"}},
@@ -72,7 +74,7 @@ TEST_F(SceneAheadTest, TheSpritesAScenesDataNamesAreListedOnceInBuildOrder) {
   dl::SceneBuilder b(dir_.string(), 1);
   ASSERT_TRUE(b.ok()) << b.error();
   // The label's text happens to be a sprite's name too: it is drawn ahead, which costs nothing wrong.
-  EXPECT_EQ(b.spriteNames(), (std::vector<std::string>{"ground", "wave1", "wave2", "flag"}));
+  EXPECT_EQ(b.spriteNames(), (std::vector<std::string>{"ground", "wave1", "wave2", "flag", "shown"}));
   EXPECT_EQ(dl::SceneBuilder::aheadOf(1), std::vector<int>{2});
   EXPECT_TRUE(dl::SceneBuilder::aheadOf(2).empty());
 }
@@ -83,7 +85,7 @@ TEST_F(SceneAheadTest, ABackgroundLoadDrawsTheScenesSpritesAheadOnlyWhereFramesA
     dl::Engine& e = engine(headless);
     std::shared_ptr<dl::AsyncLoad> load = e.loadSceneAsync(1);
     while (!load->done) e.tick(1.0f / 60.0f);
-    for (const char* s : {"ground", "wave1", "wave2", "flag"}) EXPECT_EQ(made(s), !headless) << s;
+    for (const char* s : {"ground", "wave1", "wave2", "flag", "shown"}) EXPECT_EQ(made(s), !headless) << s;
     EXPECT_FALSE(made("unused"));
     EXPECT_FALSE(made("far"));  // the next scene's are drawn by the window, between frames
   }
