@@ -51,6 +51,7 @@ const RgbaImage* SpriteLibrary::find(const std::string& name) {
     e.job->step(RasterJob::Clock::time_point::max());
     e.image = std::make_unique<RgbaImage>(e.job->take());
     e.job.reset();
+    if (partial_ == &e) partial_ = nullptr;
   }
   return e.image.get();
 }
@@ -59,10 +60,15 @@ bool SpriteLibrary::drawAhead(const std::string& name, RasterJob::Clock::time_po
   auto it = sprites_.find(name);
   if (it == sprites_.end() || it->second.image) return true;
   Entry& e = it->second;
-  if (!e.job) e.job = std::make_unique<RasterJob>(e.def, name);
+  if (!e.job) {
+    if (partial_) partial_->job.reset();
+    e.job = std::make_unique<RasterJob>(e.def, name);
+  }
+  partial_ = &e;
   if (!e.job->step(until)) return false;
   e.image = std::make_unique<RgbaImage>(e.job->take());
   e.job.reset();
+  partial_ = nullptr;
   return true;
 }
 
@@ -72,13 +78,16 @@ void SpriteLibrary::put(const std::string& name, RgbaImage img) {
   Entry& e = sprites_[name];
   e.file.clear();
   e.job.reset();
+  if (partial_ == &e) partial_ = nullptr;
   e.image = std::make_unique<RgbaImage>(std::move(img));
   e.revision = ++revisions_;
 }
 
 void SpriteLibrary::drop(const std::string& name) {
   auto it = sprites_.find(name);
-  if (it != sprites_.end() && it->second.file.empty()) sprites_.erase(it);
+  if (it == sprites_.end() || !it->second.file.empty()) return;
+  if (partial_ == &it->second) partial_ = nullptr;
+  sprites_.erase(it);
 }
 
 unsigned SpriteLibrary::revision(const std::string& name) const {

@@ -20,7 +20,8 @@ class SpriteLibrary {
   // yields an image (the checker), so a broken sprite shows instead of vanishing.
   const RgbaImage* find(const std::string& name);
   // Draws a sprite's picture ahead of its first use, a slice at a time until `until`, so that a
-  // frame that shows it finds it made; true once it is (or the name is unknown).
+  // frame that shows it finds it made; true once it is (or the name is unknown). One drawing is
+  // kept part done at a time: beginning another drops it (a full-screen canvas is 15 MB).
   bool drawAhead(const std::string& name, RasterJob::Clock::time_point until);
   bool has(const std::string& name) const;
   std::vector<std::string> names() const;
@@ -45,6 +46,7 @@ class SpriteLibrary {
   std::string dir_;
   std::map<std::string, Entry> sprites_;
   std::set<std::string> reportedMissing_;
+  Entry* partial_ = nullptr;
   unsigned revisions_ = 0;
 };
 

@@ -352,7 +352,8 @@ TEST_F(SpriteLibraryTest, ADrawingBegunAheadIsFinishedByItsFirstUse) {
   write("a.json", R"({"sky": {"size": [200, 120], "layers": [
       {"rect": [0, 0, 200, 120], "fill": {"type": "linear", "angle": 90, "stops": ["#102040", "#e0a060"]},
        "grain": [{"amount": 0.05, "size": 20, "seed": 3}]},
-      {"circle": [100, 60, 30], "fill": "#ffffffcc", "blur": 2}]}})");
+      {"circle": [100, 60, 30], "fill": "#ffffffcc", "blur": 2}]},
+    "dot": {"size": [40, 40], "layers": [{"circle": [20, 20, 15], "fill": "#ff8000", "blur": 1}]}})");
   const auto past = RasterJob::Clock::time_point::min();
   SpriteLibrary lazy(dir_.string());
   const RgbaImage want = *lazy.find("sky");
@@ -370,6 +371,13 @@ TEST_F(SpriteLibraryTest, ADrawingBegunAheadIsFinishedByItsFirstUse) {
   while (!far.drawAhead("sky", past)) {
   }
   EXPECT_TRUE(far.find("sky")->px == want.px);
+
+  // Only one drawing is kept part done: the one dropped is drawn afresh, to the same picture.
+  SpriteLibrary two(dir_.string());
+  EXPECT_FALSE(two.drawAhead("sky", past));
+  EXPECT_FALSE(two.drawAhead("dot", past));
+  EXPECT_TRUE(two.find("sky")->px == want.px);
+  EXPECT_TRUE(two.find("dot")->px == lazy.find("dot")->px);
 
   // A picture put under the name while it is being drawn is the one shown.
   SpriteLibrary replaced(dir_.string());
