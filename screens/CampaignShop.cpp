@@ -39,13 +39,13 @@ const std::vector<CampaignShop::Item>& CampaignShop::list() {
     std::vector<Item> out = {
         {"BORS", 1, 1},
         {"GUN PAD", 3, 0},
+        {"INITIAL GP 800", 4, 2, 0, 1},
         {"ZAT", 2, 0},
         {"BUILDER JOHN", 4, 3, 0, 1},
         {"MEGA REFILLER 1", 4, 0, 0, 1},
         {"BOOSTER", 3, 1},
         {"OIL COMPONENT", 3, 2},
         {"SOLO", 1, 2},
-        {"INITIAL GP 800", 4, 2, 0, 1},
         {"MEGA BOOSTER 1", 4, 1, 0, 1},
         {"BUILDER KELLY", 4, 3, 0, 2},
         {"INITIAL GP 2500", 4, 2, 0, 2},
@@ -65,7 +65,8 @@ bool CampaignShop::owned(const Item& item) {
 const CampaignShop::Item* CampaignShop::nextItem(int prog) {
   const auto& items = list();
   // The air gun comes first once act 1 is nearly through: act 2 cannot be entered without it.
-  if (prog >= 11 && !owned(items[2])) return &items[2];
+  const Item& airGun = items[3];
+  if (prog >= 11 && !owned(airGun)) return &airGun;
   for (const Item& i : items)
     if (!owned(i)) return &i;
   return nullptr;
