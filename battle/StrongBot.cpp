@@ -125,16 +125,29 @@ class Strong {
     night_ = m.act && m.act->text == "KALAHARI NIGHT TIME";
   }
 
-  // Health a group brings, from the unit's card (its template) as the help pages show it.
+  // Health a group brings, from the unit's card (its template) as the help pages show it, weighed
+  // by how soon it is through: the guns of a route have the time a unit takes to cross it to kill
+  // it, so quick units on the short air route need more fire than their health alone says.
   float health(const MissionController& m, const PhaseReading::Group& g, bool& air) const {
     for (dl::GameObject* t : m.elist) {
       const Enemy* en = t ? t->get<Enemy>() : nullptr;
       if (!en || t->name != g.kind) continue;
       air = en->air;
-      return static_cast<float>(g.count * en->fhealth) * (night_ ? 2.0f : 1.0f) * (g.shielded ? 10.0f : 1.0f);
+      const float h = static_cast<float>(g.count * en->fhealth) * (night_ ? 2.0f : 1.0f) * (g.shielded ? 10.0f : 1.0f);
+      const float crossing = length(route(m, air)) / std::max(en->movespeed, 0.01f);
+      return crossing > 0 ? h * length(m.path) / crossing : h;
     }
     air = false;
     return 0;
+  }
+
+  static float length(const std::vector<dl::GameObject*>& route) {
+    float n = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+      const dl::Vec2 a = route[i - 1]->position(), b = route[i]->position();
+      n += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return n;
   }
 
   // Ground and air health of the running and the coming phase; a text that leaves entries out

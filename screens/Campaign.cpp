@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kActEvery = 6;
 constexpr int kMissions = 24;
+constexpr int kDayMissions = 12;
 constexpr int kSettle = 150;  // frames the result box plays before the battle is left
 
 int earnings(int mission, int stars) {
@@ -38,7 +39,9 @@ int earnings(int mission, int stars) {
 
 int campaignMission(bool lostLast, const std::set<int>& replayLost) {
   const int next = std::min(PlayerRecord::prog(), kMissions);
-  if (!lostLast) return next;
+  // The night cannot be entered without the air gun: until the bank buys it, earn by day.
+  const bool gated = next > kDayMissions && !PlayerRecord::item(GlobalData::ZAT);
+  if (!lostLast && !gated) return next;
   int best = next, top = 0;
   for (int n = 1; n < next; ++n) {
     if (replayLost.count(n)) continue;

@@ -20,6 +20,7 @@ struct CampaignOptions {
 // The mission to play next: the next open one, or after a battle that did not open it, the won
 // one that pays best. A won mission whose last replay was lost (`replayLost`) is passed over: the
 // same save on the same seed would lose it the same way, and the run would earn nothing more.
+// Past the day act without the air gun, the night stays shut, so a won day mission is replayed.
 int campaignMission(bool lostLast, const std::set<int>& replayLost);
 
 std::function<void()> makeCampaign(dl::Engine& e, const CampaignOptions& o);

@@ -62,4 +62,15 @@ TEST_F(CampaignShopTest, AReplayLostOnceIsPassedOverForTheNextBestPayingMission)
   EXPECT_EQ(campaignMission(true, all), 20) << "nothing left to earn on: try the open one";
 }
 
+// The night is shut to a player without the air gun, so a campaign that reaches it short of the
+// coins for one must earn them by day rather than tap the locked mission for the rest of the run.
+TEST_F(CampaignShopTest, WithoutTheAirGunTheNightWaitsWhileTheDayIsReplayed) {
+  PlayerRecord::wipe();
+  PlayerRecord::setProg(13);
+  for (int m = 1; m <= 12; ++m) PlayerRecord::setMissionStars(m, 3);
+  EXPECT_EQ(campaignMission(false, {}), 12) << "without it: the best-paying day mission";
+  PlayerRecord::setItem(GlobalData::ZAT);
+  EXPECT_EQ(campaignMission(false, {}), 13) << "with the air gun: the night's first mission";
+}
+
 }  // namespace

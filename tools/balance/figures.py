@@ -4,6 +4,7 @@ and component owned at upgrade level 0 and 5, then a whole campaign from a fresh
 
     tools/balance/figures.py [--game build/dustline] [--sets fresh,L0,L5] [--missions 13-24]
                              [--campaign | --no-campaign] [--battles 150] [--jobs 4] [--phases]
+                             [--report FILE]
 
 Each mission is played straight from the mission pick with the briefings seen, headless and
 offline, at most --jobs games at once. It prints a table of lives left per mission (a loss shows
@@ -14,6 +15,7 @@ import concurrent.futures as cf
 import json
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -24,6 +26,7 @@ STATS = ("damage", "speed", "range", "rate")
 ITEMS = ("BORS", "SOLO", "ZAT", "BLOB", "GUN PAD", "BOOSTER", "OIL COMPONENT")
 POLL_SECONDS = 5
 GIVE_UP_SECONDS = 3600  # game time; a battle longer than this is reported as stuck
+CAMPAIGN_WALL_SECONDS = 600  # a campaign takes about a minute; one that runs on is stuck
 
 
 def save_for(kind):
@@ -99,15 +102,26 @@ def table(rows, missions, show_phases):
     return "\n".join(out)
 
 
-def campaign(game, battles):
+def campaign(game, battles, keep=None):
     with tempfile.TemporaryDirectory() as data:
         report = os.path.join(data, "report.jsonl")
         env = dict(os.environ, XDG_DATA_HOME=data)
-        subprocess.run([game, "--headless", "--offline", "--data-dir", os.path.join(data, "save"), "--bot", "strong",
-                        "--campaign", "--campaign-battles", str(battles), "--report", report],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=False)
+        try:
+            subprocess.run([game, "--headless", "--offline", "--data-dir", os.path.join(data, "save"), "--bot",
+                            "strong", "--campaign", "--campaign-battles", str(battles), "--report", report],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=False,
+                           timeout=CAMPAIGN_WALL_SECONDS)
+        except subprocess.TimeoutExpired:
+            pass  # a run that stopped making battles: its report so far, without a summary
+        if keep:
+            shutil.copyfile(report, keep)
         with open(report) as f:
-            return [json.loads(l) for l in f]
+            lines = [json.loads(l) for l in f]
+        if not lines or not lines[-1].get("summary"):
+            lines.append({"summary": True, "battles": len(lines), "three_star_missions": "?", "complete": False,
+                          "coins_earned": "?", "coins_spent": "?", "attempts_per_mission": 0, "longest_mission": "?",
+                          "longest_attempts": "?", "wall_seconds": f"stopped after {CAMPAIGN_WALL_SECONDS}"})
+        return lines
 
 
 def trajectory(lines):
@@ -152,13 +166,14 @@ def main():
     ap.add_argument("--no-campaign", dest="campaign", action="store_false")
     ap.add_argument("--battles", type=int, default=150)
     ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--report", help="keep the campaign's report (one JSON line a battle) in this file")
     ap.add_argument("--phases", action="store_true", help="the lives lost in each phase too")
     a = ap.parse_args()
     kinds = [k for k in a.sets.split(",") if k]
     missions = mission_range(a.missions)
     rows = {k: {} for k in kinds}
     with cf.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
-        camp = pool.submit(campaign, a.game, a.battles) if a.campaign else None
+        camp = pool.submit(campaign, a.game, a.battles, a.report) if a.campaign else None
         jobs = {pool.submit(play_mission, a.game, k, m): (k, m) for k in kinds for m in missions}
         for j in cf.as_completed(jobs):
             k, m = jobs[j]
