@@ -414,7 +414,9 @@ class Strong {
     }
     // Too few guns for the route the coming units take (flyers after a ground-only start): a gun
     // of the other kind makes room, the one whose site serves the new gun best.
-    const bool uncovered = !weak && short_(m, air);
+    // Checked before a swap within the route: a weak gun of the short route swapped for a better
+    // one still leaves that route short of guns.
+    const bool uncovered = short_(m, air) && count(m, !air) > 0;
     if (uncovered) weak = makeRoom(m, !air, gid, weakV);
     const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
     float padGain = 0;
