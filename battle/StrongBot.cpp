@@ -426,15 +426,17 @@ class Strong {
     const int padPrice = m.economy().padPrice();
     const float padRatio = padGain / static_cast<float>(padPrice + price);
     float swapRatio = 0;
+    bool doubles = false;  // worth the gap while it is rebuilt, even with units on the way
     if (weak) {
       const float gain = value(m, gid, weak->obj().position()) - weakV;
       const int cost = price - Economy::sellValue(*weak->gun.get());
       if (gain > weakV * 0.5f && cost > 0) swapRatio = gain / static_cast<float>(cost);
+      doubles = gain > weakV;
       if (uncovered) swapRatio = 1e30f;
     }
     if (padBuyable && padRatio >= swapRatio && m.economy().affords(padPrice + price))
       return hands_.press("pad", "chooseSpec", &kPad);
-    if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price && (!m.ongoing || uncovered))
+    if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price && (!m.ongoing || uncovered || doubles))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
   }
