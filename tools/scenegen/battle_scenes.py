@@ -73,7 +73,7 @@ KINDS = [
 # jeeps, drones, gunships) are light and slow enough for the guns the night starts on, and tanks
 # and heavy tanks slow enough that the shielded columns closing missions 19 to 22 can be held.
 NIGHT = {
-    "SCOUT": (0.4, 1, 10), "RAIDER": (0.8, 1, 12), "JEEP": (0.55, 2, 18), "TANK": (0.5, 4, 26),
+    "SCOUT": (0.35, 1, 10), "RAIDER": (0.8, 1, 12), "JEEP": (0.55, 2, 18), "TANK": (0.5, 4, 26),
     "HEAVY TANK": (0.3, 4, 36), "BEHEMOTH": (0.45, 300, 900), "DRONE": (0.75, 1, 18),
     "GUNSHIP": (0.6, 2, 24), "BOMBER": (0.9, 7, 36), "SKY FORTRESS": (0.45, 20, 110),
 }
