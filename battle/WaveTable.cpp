@@ -208,7 +208,7 @@ const std::vector<MissionRow>& rows() {
       // mission 22's rise a step heavier, so the act climbs to its finale instead of a wall, and
       // mission 24 ends on the BEHEMOTH with SKY FORTRESSES. At most three entries per phase, so
       // the next-phase text can always describe them.
-      {23, 2, {"E3(sh)x9/2",
+      {23, 2, {"E3(sh)x10/2",
                "FE3x12/2 [air]",
                "E4(sh)x10/2 + FE2x10/1 [air]",
                "FE4x9/3 [air]",
