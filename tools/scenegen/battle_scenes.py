@@ -71,7 +71,8 @@ KINDS = [
 # units really have, or the GP to answer a phase would never come in). A shielded unit pays no
 # more than a plain one, so the kinds that come shielded in the first phases (scouts, raiders,
 # jeeps, drones, gunships) are light and slow enough for the guns the night starts on, and tanks
-# and heavy tanks slow enough that the shielded columns closing missions 19 to 22 can be held.
+# and heavy tanks light and slow enough that the shielded columns closing missions 19 to 22 can be
+# held. Rewards fall less than health: most units of those kinds are met with a shield.
 NIGHT = {
     "SCOUT": (0.35, 1, 10), "RAIDER": (0.8, 1, 12), "JEEP": (0.55, 2, 18), "TANK": (0.5, 4, 26),
     "HEAVY TANK": (0.3, 4, 36), "BEHEMOTH": (0.45, 300, 900), "DRONE": (0.75, 1, 18),
