@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <vector>
 
 #include "BenchEngine.h"
 #include "app/GameRegistry.h"
@@ -113,49 +115,118 @@ void stringAlongTheRoute(dl::Engine& engine, MissionController& m) {
   }
 }
 
-// Thirty guns along the route firing at the demo's 430 units strung along the whole route, with
-// their bullets in flight. The benchmark fails when fewer than 25 guns fire while it is measured.
-void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
-  auto engine = boot();
-  Act::currentAct = 1;
-  GlobalData::mis = 0;  // the demo's one phase of 430 units, started at set-up
-  engine->loadSceneNow(SID::Act1);
-  engine->tick(1.0f / 60);
-  MissionController* m = MissionController::g;
-  m->q_sec = 1 << 20;
-  dl::Scene& scene = engine->scene();
+// Thirty guns of the three ground kinds along the route of the battle scene of act 1.
+std::vector<Gun*> placeThirtyGuns(dl::Engine& engine, MissionController& m) {
+  dl::Scene& scene = engine.scene();
   const char* kinds[] = {"gun_talos", "gun_bors", "gun_solo"};
   std::vector<Gun*> guns;
   for (int i = 0; i < 30; ++i) {
     const dl::GameObject* tmpl = scene.findTemplate(kinds[i % 3]);
     dl::GameObject& g = scene.instantiate(*tmpl);
     g.setActive(true);
-    const dl::Vec2 a = m->path[static_cast<size_t>(1 + i % 8)]->position(),
-                   b = m->path[static_cast<size_t>(2 + i % 8)]->position();
+    const dl::Vec2 a = m.path[static_cast<size_t>(1 + i % 8)]->position(),
+                   b = m.path[static_cast<size_t>(2 + i % 8)]->position();
     const int row = i / 8;
     g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
     g.get<Gun>()->unlim = true;
     guns.push_back(g.get<Gun>());
   }
+  return guns;
+}
+
+// The battle scene of act 1 running the demo's one phase of 430 units, started at set-up, every
+// queued unit due at once: one spawn a tick.
+MissionController& enterTheDemo(dl::Engine& engine) {
+  Act::currentAct = 1;
+  GlobalData::mis = 0;
+  engine.loadSceneNow(SID::Act1);
+  engine.tick(1.0f / 60);
+  MissionController& m = *MissionController::g;
+  m.q_sec = 1 << 20;
+  return m;
+}
+
+// From here on the demo's kills count and report as a mission's do, and the per-frame work of a
+// mission (the leak watch) runs; units that get through cost lives, more than the phase holds.
+void playAsAMission(MissionController& m) {
+  GlobalData::mis = 1;
+  m.life = 1 << 20;
+}
+
+int shotsOf(const std::vector<Gun*>& guns) {
+  int shots = 0;
+  for (const Gun* g : guns) shots += g->shotsFired();
+  return shots;
+}
+
+int bulletsIn(dl::Scene& scene) {
+  int bullets = 0;
+  for (auto* b : scene.behaviours(true)) bullets += b->kind() == "Bullet";
+  return bullets;
+}
+
+// Thirty guns along the route firing at the demo's 430 units strung along the whole route, with
+// their bullets in flight. The benchmark fails when fewer than 25 guns fire while it is measured.
+void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
+  auto engine = boot();
+  MissionController* m = &enterTheDemo(*engine);
+  const std::vector<Gun*> guns = placeThirtyGuns(*engine, *m);
   stringAlongTheRoute(*engine, *m);
   std::vector<int> shotsBefore;
   for (Gun* g : guns) shotsBefore.push_back(g->shotsFired());
   timedTicks(state, *engine);
-  int fired = 0, shots = 0;
-  for (size_t i = 0; i < guns.size(); ++i) {
-    fired += guns[i]->shotsFired() > shotsBefore[i];
-    shots += guns[i]->shotsFired() - shotsBefore[i];
-  }
-  int bullets = 0;
-  for (auto* b : scene.behaviours(true)) bullets += b->kind() == "Bullet";
+  int fired = 0;
+  for (size_t i = 0; i < guns.size(); ++i) fired += guns[i]->shotsFired() > shotsBefore[i];
+  const int shots = shotsOf(guns) - std::accumulate(shotsBefore.begin(), shotsBefore.end(), 0);
   state.counters["units"] = static_cast<double>(m->liveEnemies());
-  state.counters["bullets"] = bullets;
+  state.counters["bullets"] = bulletsIn(engine->scene());
   state.counters["guns_fired"] = fired;
   state.counters["shots_per_tick"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
   if (fired < 25) state.SkipWithError("fewer than 25 of the 30 guns fired");
 }
 BENCHMARK(ThirtyGunsAgainstTheDemo)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// The same field played as a mission with every gun out of reach: the 430 units walk and every
+// gun searches them, but nothing spawns, fires or dies while it is measured.
+void SteadyThirtyGuns(benchmark::State& state) {
+  auto engine = boot();
+  MissionController& m = enterTheDemo(*engine);
+  const std::vector<Gun*> guns = placeThirtyGuns(*engine, m);
+  stringAlongTheRoute(*engine, m);
+  playAsAMission(m);
+  for (Gun* g : guns) g->range = 0;
+  for (int i = 0; i < 3600 && bulletsIn(engine->scene()) > 0; ++i) engine->tick(1.0f / 60);
+  const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;
+  timedTicks(state, *engine);
+  state.counters["units"] = static_cast<double>(m.liveEnemies());
+  state.SetItemsProcessed(state.iterations());
+  GlobalData::mis = 0;
+  if (shotsOf(guns) != shots || m.dcount != gone || m.eid != spawned)
+    state.SkipWithError("a unit spawned, a gun fired or a unit died: the tick is not steady");
+}
+BENCHMARK(SteadyThirtyGuns)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// The demo's phase under the thirty guns, played as a mission: units spawn one a tick, guns fire,
+// bullets hit and units die while it is measured.
+void BusyThirtyGuns(benchmark::State& state) {
+  auto engine = boot();
+  MissionController& m = enterTheDemo(*engine);
+  playAsAMission(m);
+  const std::vector<Gun*> guns = placeThirtyGuns(*engine, m);
+  for (int i = 0; i < 120; ++i) engine->tick(1.0f / 60);
+  const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;
+  timedTicks(state, *engine);
+  const auto perTick = [&](int n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+  state.counters["shots_per_tick"] = perTick(shotsOf(guns) - shots);
+  state.counters["deaths_per_tick"] = perTick(m.dcount - gone);
+  state.counters["spawns_per_tick"] = perTick(m.eid - spawned);
+  state.SetItemsProcessed(state.iterations());
+  GlobalData::mis = 0;
+  if (shotsOf(guns) == shots || m.dcount == gone || m.eid == spawned || !m.ongoing)
+    state.SkipWithError("the measured ticks lack a spawn, a shot or a death, or the phase ended");
+}
+BENCHMARK(BusyThirtyGuns)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // A whole mission at speed 4 with auto play, from the first phase to the end; the game ticks it
 // covers (a tick at speed 4 is four of game time).
