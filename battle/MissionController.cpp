@@ -147,6 +147,7 @@ void MissionController::start() {
   current_.take(this);
   field_.take(this);
   cen.clear();
+  byProgress_.invalidate();
   hbar.clear();
   if (GlobalData::mis != 0 && act && mission) {
     if (GlobalData::act == 1) act->text = "KALAHARI DAY TIME";
@@ -354,26 +355,7 @@ void MissionController::incAmmountShow(int add) {
 }
 
 const std::vector<Enemy*>& MissionController::byProgress() {
-  // The last order still holds when no unit came or went and the keys are still in order; a
-  // linear check is far cheaper than the sort every gun would otherwise run.
-  const long now = dl::Engine::get().frameCount();
-  size_t live = 0;
-  for (auto& h : cen) live += h.get() != nullptr;
-  if (byProgressFrame_ == now && byProgress_.size() == live) {
-    bool ordered = true;
-    for (size_t i = 1; i < byProgress_.size() && ordered; ++i) {
-      const Enemy *a = byProgress_[i - 1], *b = byProgress_[i];
-      ordered = a->cpos > b->cpos || (a->cpos == b->cpos && a->eid > b->eid);
-    }
-    if (ordered) return byProgress_;
-  }
-  byProgressFrame_ = now;
-  byProgress_.clear();
-  for (auto& h : cen)
-    if (Enemy* e = h.get()) byProgress_.push_back(e);
-  std::stable_sort(byProgress_.begin(), byProgress_.end(), [](Enemy* a, Enemy* b) { return a->cpos < b->cpos; });
-  std::reverse(byProgress_.begin(), byProgress_.end());
-  return byProgress_;
+  return byProgress_.of(cen, dl::Engine::get().frameCount());
 }
 
 int MissionController::liveEnemies() const {

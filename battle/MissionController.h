@@ -8,6 +8,7 @@
 #include "battle/LeakReport.h"
 #include "battle/LeakWatch.h"
 #include "battle/MDetails.h"
+#include "battle/ProgressOrder.h"
 #include "platform/Behaviour.h"
 #include "platform/Current.h"
 #include "platform/GameObject.h"
@@ -188,7 +189,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   // Live units of the running phase.
   int liveEnemies() const;
   // The running phase's units furthest along first (later ones first among equals), as every
-  // gun searches them; sorted once a frame rather than once per gun.
+  // gun searches them; sorted once a frame and again only when a unit comes, goes or changes leg.
   const std::vector<Enemy*>& byProgress() override;
   bool leadIn() const { return leadIn_; }
   // Whether START would begin a phase now.
@@ -247,8 +248,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   int leakSerial_ = 0;
   bool leadIn_ = false;  // a phase was started and its spawn clock has not started yet
   bool bp_open = false;
-  std::vector<Enemy*> byProgress_;
-  long byProgressFrame_ = -1;
+  ProgressOrder byProgress_;
   int incc = 0;
   dl::Current<MissionController> current_{g};
   dl::Current<Battlefield> field_{Battlefield::current};

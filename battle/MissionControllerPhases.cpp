@@ -84,6 +84,7 @@ void MissionController::startMission() {
     dl::logDebug("level    " + std::to_string(level));
     q_sec = 0;
     cen.clear();
+    byProgress_.invalidate();
     hbar.clear();
     atp = 0;
     dcount = 0;
@@ -161,6 +162,7 @@ void MissionController::spawn(int kind, bool shielded) {
     bar = b.get<ProBar>();
   }
   cen.push_back(e);
+  byProgress_.invalidate();
   hbar.push_back(bar);
   ++eid;
 }

@@ -54,6 +54,9 @@ void Enemy::update() {
   die();
 }
 
+// The guns' search order loses this unit.
+void Enemy::onDestroy() { ProgressKey::unitGone(); }
+
 void Enemy::walk() {
   const float dt = dl::Engine::get().deltaTime();
   Battlefield* m = Battlefield::current;

@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "units/ProgressKey.h"
 
 namespace dl {
 class ParticleEffect;
@@ -26,7 +27,7 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   int eid = 0;
   dl::ParticleEffect* shield = nullptr;
   bool hitjell = false;
-  int cpos = 0;
+  ProgressKey cpos = 0;
   bool air = false;
   dl::Vec2 dn;
   dl::ParticleEffect* shot = nullptr;
@@ -35,6 +36,7 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   void describe(dl::Fields& f) override;
   void start() override;
   void update() override;
+  void onDestroy() override;
 
   int waypoint() const { return cpi; }
   bool hasRoute() const { return !cpoints.empty(); }
