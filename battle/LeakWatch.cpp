@@ -10,18 +10,29 @@
 
 namespace {
 
-std::vector<dl::Vec2> points(const std::vector<dl::GameObject*>& route) {
-  std::vector<dl::Vec2> out;
+// Into a list the caller keeps, so that a frame's watch reuses its buffers.
+void fillPoints(const std::vector<dl::GameObject*>& route, std::vector<dl::Vec2>& out) {
+  out.clear();
   for (const dl::GameObject* p : route)
     if (p) out.push_back(p->position());
+}
+
+std::vector<dl::Vec2> points(const std::vector<dl::GameObject*>& route) {
+  std::vector<dl::Vec2> out;
+  fillPoints(route, out);
   return out;
 }
 
 // The guns that can fire at units of that route.
-std::vector<LeakWatch::Reach> reaches(const MissionController& m, bool air) {
-  std::vector<LeakWatch::Reach> out;
+void fillReaches(const MissionController& m, bool air, std::vector<LeakWatch::Reach>& out) {
+  out.clear();
   for (const auto& [site, h] : m.at_guns)
     if (const Gun* g = h.get(); g && (air ? g->air : g->ground)) out.push_back({g->obj().position(), g->range});
+}
+
+std::vector<LeakWatch::Reach> reaches(const MissionController& m, bool air) {
+  std::vector<LeakWatch::Reach> out;
+  fillReaches(m, air, out);
   return out;
 }
 
@@ -53,16 +64,18 @@ void LeakWatch::begin() {
 }
 
 void LeakWatch::observe(MissionController& m) {
-  const std::vector<dl::Vec2> ground = points(m.path), air = points(m.air_path);
-  const std::vector<Reach> groundGuns = reaches(m, false), airGuns = reaches(m, true);
+  fillPoints(m.path, ground_);
+  fillPoints(m.air_path, air_);
+  fillReaches(m, false, groundGuns_);
+  fillReaches(m, true, airGuns_);
   for (auto& h : m.cen) {
     const Enemy* e = h.get();
     if (!e || e->health <= 0 || e->eid < 0) continue;
     (e->air ? airCame_ : groundCame_) = true;
     const size_t id = static_cast<size_t>(e->eid);
     if (id >= lastCovered_.size()) lastCovered_.resize(id + 1, -1);
-    if (!inReach(e->obj().position(), e->air ? airGuns : groundGuns)) continue;
-    lastCovered_[id] = along(e->air ? air : ground, e->waypoint(), e->obj().position());
+    if (!inReach(e->obj().position(), e->air ? airGuns_ : groundGuns_)) continue;
+    lastCovered_[id] = along(e->air ? air_ : ground_, e->waypoint(), e->obj().position());
   }
 }
 

@@ -44,6 +44,9 @@ class LeakWatch {
   };
 
   std::vector<float> lastCovered_;  // by unit id
+  // The routes' points and the guns' reaches of the frame observed last, kept for their buffers.
+  std::vector<dl::Vec2> ground_, air_;
+  std::vector<Reach> groundGuns_, airGuns_;
   std::vector<Leak> leaks_;
   bool groundCame_ = false, airCame_ = false;
 };

@@ -29,7 +29,9 @@ std::array<T, N> fixed(const nlohmann::json& o, const char* k) {
 
 const Catalogue& Catalogue::get() {
   static std::map<std::string, Catalogue> loaded;
-  const std::string dir = dl::Engine::alive() ? dl::Engine::get().config().assetsDir : DUSTLINE_ASSETS;
+  // Asked at every kill: a reference, not a copy of the folder's name.
+  static const std::string built = DUSTLINE_ASSETS;
+  const std::string& dir = dl::Engine::alive() ? dl::Engine::get().config().assetsDir : built;
   auto it = loaded.find(dir);
   if (it == loaded.end()) it = loaded.emplace(dir, load(dir + "/catalogue.json")).first;
   return it->second;
