@@ -6,7 +6,7 @@
 // sorted until a key changes or a unit comes or goes.
 class ProgressKey {
  public:
-  ProgressKey(int v = 0) : v_(v) {}  // implicit: the key reads and writes as an int
+  ProgressKey(int v = 0) : v_(v) {}           // implicit: the key reads and writes as an int
   ProgressKey(const ProgressKey&) = default;  // a copied template changes no live unit's key
   ProgressKey& operator=(const ProgressKey& o) { return *this = o.v_; }
   ProgressKey& operator=(int v) {
