@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/GPGSIds.h"
+#include "online/KillReports.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
@@ -117,6 +118,7 @@ void MissionController::describe(dl::Fields& f) {
 
 // Units and controls reach the battle through g; it must not outlive the scene that holds it.
 void MissionController::onDestroy() {
+  KillReports::flush();  // the last frame's kills leave with the battle
   current_.release();
   field_.release();
   Tile::current_choosed = nullptr;  // its site goes with this scene
@@ -155,6 +157,7 @@ void MissionController::start() {
     mission->text = "Mission #" + std::to_string(GlobalData::mis);
   }
   reportLeaderboardLoad();
+  startRoutine(reportKills());
   buildPhaseList();
   points.clear();
   if (GlobalData::mis == 0) {
@@ -224,6 +227,14 @@ void MissionController::setUpMission() {
     for (dl::AudioPlayer* p : GlobalData::effectPlayers())
       if (p) p->setVolume(0);
     if (items.size() > 12 && items[12]) items[12]->color = kDimmed;
+  }
+}
+
+// At the end of every frame, after every unit has moved: the frame's kills in one report a counter.
+dl::Routine MissionController::reportKills() {
+  for (;;) {
+    KillReports::flush();
+    co_await dl::frames(1);
   }
 }
 

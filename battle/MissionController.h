@@ -234,6 +234,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void showLoss(int n);
   void showNextMissionHint(int n);
   void reportLeaderboardLoad();
+  dl::Routine reportKills();
   dl::Routine showToastCOR(std::string text, int duration);
   dl::AudioPlayer* music() const;
   dl::Routine reload(dl::Image* picture, int seconds);

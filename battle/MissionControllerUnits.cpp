@@ -24,7 +24,7 @@ void MissionController::enemyKilled(int value) {
 
 void MissionController::enemyGone(const std::string& name) {
   ++dcount;
-  dl::logDebug(name + " =======  " + std::to_string(dcount) + " " + std::to_string(phase_e_count));
+  if (dl::logsDebug()) dl::logDebug(name + " =======  " + std::to_string(dcount) + " " + std::to_string(phase_e_count));
   if (dcount == phase_e_count) phaseDrained();
 }
 

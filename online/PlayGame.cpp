@@ -4,6 +4,7 @@
 #include "online/CloudSave.h"
 #include "online/CloudSaveAccount.h"
 #include "online/EmailKey.h"
+#include "online/KillReports.h"
 #include "online/LeaderboardScreen.h"
 #include "online/SignInDialog.h"
 #include "platform/AccountGate.h"
@@ -249,19 +250,24 @@ void PlayGame::continueToGame() {
   SLoader::Load(SID::Menu);
 }
 
+// Kills held for the frame go first, so every report reaches the service in the order it was
+// made. No report waits for its answer: none passes a completion.
 void PlayGame::incrementalAchivements(const std::string& id, int steps) {
+  KillReports::flush();
   // Sent signed in or not: the games service decides what an anonymous step means.
-  if (auto& games = services().games) games->incrementAchievement(id, steps, [](bool) {});
+  if (auto& games = services().games) games->incrementAchievement(id, steps, {});
 }
 
 void PlayGame::unlockAchivement(const std::string& id) {
+  KillReports::flush();
   if (!GlobalData::authentic()) return;
-  if (auto& games = services().games) games->unlockAchievement(id, [](bool) {});
+  if (auto& games = services().games) games->unlockAchievement(id, {});
 }
 
 void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
+  KillReports::flush();
   if (!GlobalData::authentic()) return;
-  if (auto& games = services().games) games->submitScore(lbid, score, [](bool) {});
+  if (auto& games = services().games) games->submitScore(lbid, score, {});
 }
 
 void PlayGame::ShowAchivementsUI() {

@@ -68,7 +68,7 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   void askToDeleteAccount();
   void deleteAccount();
 
-  // Reports to the games service; the completions do nothing.
+  // Reports to the games service, which answer nothing the game waits for.
   static void incrementalAchivements(const std::string& id, int steps);
   static void unlockAchivement(const std::string& id);
   static void AddScoreToLeadboard(const std::string& lbid, long long score);

@@ -15,6 +15,7 @@ namespace {
 struct LogState {
   std::mutex mu;  // sound and network workers may log too
   LogSink sink = nullptr;
+  bool sinkDebug = true;
   std::unique_ptr<LogFile> file;
   bool verbose = false;
 };
@@ -28,7 +29,7 @@ void emit(const std::string& line, bool warning) {
   LogState& s = state();
   std::lock_guard lock(s.mu);
   if (s.sink) {
-    s.sink(line);
+    if (warning || s.sinkDebug) s.sink(line);
     return;
   }
   if (s.file) s.file->write(line);
@@ -39,6 +40,12 @@ void emit(const std::string& line, bool warning) {
 
 void logLine(const std::string& line) { emit(line, true); }
 void logDebug(const std::string& line) { emit(line, false); }
+
+bool logsDebug() {
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  return s.sink ? s.sinkDebug : s.file || s.verbose;
+}
 
 bool openLogFile(const std::string& dir, std::string& error) {
   auto file = std::make_unique<LogFile>((std::filesystem::path(dir) / "dustline.log").string());
@@ -66,10 +73,11 @@ void setLogVerbose(bool verbose) {
   s.verbose = verbose;
 }
 
-void setLogSink(LogSink sink) {
+void setLogSink(LogSink sink, bool debug) {
   LogState& s = state();
   std::lock_guard lock(s.mu);
   s.sink = sink;
+  s.sinkDebug = debug;
 }
 
 }  // namespace dl

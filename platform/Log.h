@@ -10,6 +10,8 @@ namespace dl {
 void logLine(const std::string& line);
 // A debug line of the game's own: the log file only, unless verbose.
 void logDebug(const std::string& line);
+// Whether a debug line goes anywhere, so that one made often need not be built for nothing.
+bool logsDebug();
 
 // Opens `dustline.log` in DIR (kept under 1 MiB, one older file beside it). Returns false with
 // the reason when it cannot; the log then goes on without a file.
@@ -17,8 +19,9 @@ bool openLogFile(const std::string& dir, std::string& error);
 void closeLogFile();
 void setLogVerbose(bool verbose);
 
-// Tests silence the log or capture it; nullptr restores the file and standard error.
+// Tests silence the log or capture it; nullptr restores the file and standard error. A sink that
+// takes no debug lines (`debug` false) is handed warnings and errors only.
 using LogSink = void (*)(const std::string& line);
-void setLogSink(LogSink sink);
+void setLogSink(LogSink sink, bool debug = true);
 
 }  // namespace dl

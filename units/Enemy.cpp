@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "online/GPGSIds.h"
-#include "online/PlayGame.h"
+#include "online/KillReports.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -111,10 +110,7 @@ void Enemy::die() {
     ck = true;
     if (real && m) {
       m->enemyKilled(vlu);
-      for (const char* id :
-           {GPGSIds::achievement_500_confirmed, GPGSIds::achievement_2k_confirmed, GPGSIds::achievement_5k_confirmed,
-            GPGSIds::achievement_10k_confirmed, GPGSIds::achievement_10_confirmed, GPGSIds::achievement_2k_confirmed})
-        PlayGame::incrementalAchivements(id, 1);
+      KillReports::killed();
     }
     countDeath();
   }

@@ -5,6 +5,8 @@
 
 #include "BattleFixture.h"
 #include "FakeServices.h"
+#include "online/KillReports.h"
+#include "online/PlayGame.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Services.h"
 #include "shell/PlayerRecord.h"
@@ -121,6 +123,30 @@ TEST_F(AchievementReportsTest, AKillReportsSixStepsAndADemoKillNone) {
     ticks(2);
     EXPECT_EQ(games->reports, c.expected);
   }
+}
+
+TEST_F(AchievementReportsTest, TheKillsOfAFrameReportOnceACounterBeforeAnyLaterReport) {
+  MissionController& m = enter(1, 1);
+  m.startMission();
+  for (int i = 0; i < 3; ++i) m.spawn(0, false);
+  ticks(1);
+  games->reports.clear();
+  for (int i = 0; i < 3; ++i) m.cen[static_cast<size_t>(i)]->health = 0;
+  ticks(1);
+  const Reports threeKills = {"increment achievement_500_confirmed 3", "increment achievement_2k_confirmed 3",
+                              "increment achievement_5k_confirmed 3",  "increment achievement_10k_confirmed 3",
+                              "increment achievement_10_confirmed 3",  "increment achievement_2k_confirmed 3"};
+  EXPECT_EQ(games->reports, threeKills) << "told by the end of the frame they died in";
+
+  // A kill and a mission end in one frame: the kill's steps go first, as they did it.
+  games->reports.clear();
+  KillReports::killed();
+  PlayGame::unlockAchivement("achievement_celebration");
+  ASSERT_EQ(games->reports.size(), 7u);
+  EXPECT_EQ(games->reports.front(), "increment achievement_500_confirmed 1");
+  EXPECT_EQ(games->reports.back(), "unlock achievement_celebration");
+  ticks(1);
+  EXPECT_EQ(games->reports.size(), 7u) << "nothing is told twice";
 }
 
 }  // namespace

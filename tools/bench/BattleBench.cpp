@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "screens/Act.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 #include "units/Enemy.h"
@@ -213,6 +214,7 @@ void BusyThirtyGuns(benchmark::State& state) {
   auto engine = boot();
   MissionController& m = enterTheDemo(*engine);
   playAsAMission(m);
+  Catalogue::get();  // read as a mission's build panel starts, not at the first kill
   const std::vector<Gun*> guns = placeThirtyGuns(*engine, m);
   for (int i = 0; i < 120; ++i) engine->tick(1.0f / 60);
   const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;

@@ -7,7 +7,7 @@ std::unique_ptr<dl::Engine> bootBenchEngine() {
   static bool registered = false;
   if (!registered) {
     registerGame();
-    dl::setLogSink([](const std::string&) {});
+    dl::setLogSink([](const std::string&) {}, false);
     registered = true;
   }
   dl::EngineConfig cfg;

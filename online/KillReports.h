@@ -1,0 +1,15 @@
+#pragma once
+
+// The kill counters of the games service. Every kill of a mission advances six of them; the kills
+// of a frame are told in one report per counter, in the order a single kill tells them, and
+// before any other report of the game, so the service sees the same steps in the same order.
+class KillReports {
+ public:
+  static void killed() { ++pending_; }
+  // Sends the kills held since the last flush, if any.
+  static void flush();
+  static int pending() { return pending_; }
+
+ private:
+  static inline int pending_ = 0;
+};
