@@ -16,6 +16,19 @@ AudioPlayer::~AudioPlayer() {
   if (voice_ && Engine::alive()) Engine::get().audio().stop(voice_);
 }
 
+bool AudioPlayer::assign(const Component& src) {
+  const auto& o = static_cast<const AudioPlayer&>(src);
+  if (voice_ && Engine::alive()) Engine::get().audio().stop(voice_);
+  voice_ = 0;
+  playing_ = paused_ = waiting_ = false;
+  startedAt_ = pausedAt_ = 0;
+  clip = o.clip;
+  loop = o.loop;
+  playOnAwake = o.playOnAwake;
+  volume_ = o.volume_;
+  return true;
+}
+
 void AudioPlayer::load(const nlohmann::json& j) {
   clip = j.value("clip", clip);
   loop = j.value("loop", loop);

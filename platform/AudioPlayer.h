@@ -19,6 +19,8 @@ class AudioPlayer : public Component {
   ~AudioPlayer() override;
   std::string kind() const override { return kKind; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<AudioPlayer>(*this); }
+  // As if this one were gone and `src` cloned: its sound stops.
+  bool assign(const Component& src) override;
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;
 

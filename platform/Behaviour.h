@@ -53,6 +53,7 @@ class BehaviourOf : public Behaviour {
     auto c = std::make_unique<T>(static_cast<const T&>(*this));
     return c;
   }
+  bool assign(const Component& src) override { return assignAs<T>(*this, src); }
 };
 
 }  // namespace dl

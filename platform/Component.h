@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -13,10 +14,19 @@ class Behaviour;
 // is instantiated, so every concrete class can clone itself.
 class Component {
  public:
+  Component() = default;
+  Component(const Component&) = default;
+  // A component stays with its object whatever state it takes.
+  Component& operator=(const Component&) {
+    return *this;
+  }  // NOLINT(bugprone-unhandled-self-assignment): copies nothing
   virtual ~Component() = default;
   GameObject& obj() const { return *owner_; }
   virtual std::string kind() const = 0;
   virtual std::unique_ptr<Component> clone() const = 0;
+  // Takes the state of `src`, a component of the same class, as a clone of it would have it; false
+  // when this class cannot, and its objects are then never reused (ObjectPool).
+  virtual bool assign(const Component& /*src*/) { return false; }
   virtual void load(const nlohmann::json&) {}
   // What the automation interface reports about this component.
   virtual void report(nlohmann::json&) const {}
@@ -36,6 +46,18 @@ class ComponentOf : public Component {
  public:
   std::string kind() const override { return T::kKind; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+  bool assign(const Component& src) override { return assignAs<T>(*this, src); }
 };
+
+// A class that copies as it assigns can take another's state.
+template <class T>
+bool assignAs(Component& self, const Component& src) {
+  if constexpr (std::is_copy_assignable_v<T>) {
+    static_cast<T&>(self) = static_cast<const T&>(src);
+    return true;
+  } else {
+    return false;
+  }
+}
 
 }  // namespace dl

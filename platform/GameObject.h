@@ -100,6 +100,7 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class ObjectPool;
   void markDestroyed() { *cell_ = nullptr; }
   Vec2 zoomed(Vec2 p) const;
   Vec2 unzoomed(Vec2 p) const;
@@ -110,6 +111,7 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
   std::shared_ptr<GameObject*> cell_;
+  const GameObject* pooledFrom_ = nullptr;  // the template of a copy its scene may reuse
 };
 
 // A handle that also remembers one component of the object.

@@ -55,6 +55,14 @@ GameObject& Scene::create(const std::string& name, GameObject* parent) {
 GameObject& Scene::copyTree(const GameObject& src, GameObject* parent,
                             std::unordered_map<const GameObject*, GameObject*>& map) {
   GameObject& o = create(src.name, parent);
+  copyState(src, o);
+  for (auto& c : src.components()) o.addComponent(c->clone());
+  map[&src] = &o;
+  for (GameObject* ch : src.children()) copyTree(*ch, &o, map);
+  return o;
+}
+
+void Scene::copyState(const GameObject& src, GameObject& o) {
   o.ui = src.ui;
   o.localPos = src.localPos;
   o.localRot = src.localRot;
@@ -63,10 +71,6 @@ GameObject& Scene::copyTree(const GameObject& src, GameObject* parent,
   o.zoomPivot = src.zoomPivot;
   o.alpha = src.alpha;
   o.setActive(src.activeSelf());
-  for (auto& c : src.components()) o.addComponent(c->clone());
-  map[&src] = &o;
-  for (GameObject* ch : src.children()) copyTree(*ch, &o, map);
-  return o;
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
@@ -86,6 +90,13 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
       false);
   for (auto* b : made) b->awake();
   return root;
+}
+
+GameObject& Scene::instantiatePooled(const GameObject& tmpl) {
+  if (GameObject* o = pool_.revive(tmpl, *this)) return *o;
+  GameObject& o = instantiate(tmpl);
+  pool_.mark(o, tmpl);
+  return o;
 }
 
 void Scene::destroy(GameObject* o, float delay) {
@@ -126,7 +137,9 @@ void Scene::collect(double now) {
     eachFrom(
         *o, [](GameObject& g) { g.markDestroyed(); }, false);
   }
-  std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed(); });
+  for (auto& g : owned_)
+    if (g->destroyed()) pool_.retire(g);
+  std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return !g || g->destroyed(); });
 }
 
 void Scene::destroyAll() {
@@ -138,6 +151,7 @@ void Scene::destroyAll() {
   roots_.clear();
   owned_.clear();
   pending_.clear();
+  pool_.clear();
   templates_ = nullptr;
 }
 

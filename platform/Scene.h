@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/ObjectPool.h"
 
 namespace dl {
 
@@ -27,6 +28,10 @@ class Scene {
   GameObject& templates() { return *templates_; }
   // Deep copy of an object (a template or a live one) under `parent` (none: a root).
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // A root copy of a template that, once destroyed, may be made new again for the next copy of
+  // that template instead of freed (shots, hit effects); either way it is what a fresh copy is.
+  GameObject& instantiatePooled(const GameObject& tmpl);
+  const ObjectPool& pool() const { return pool_; }
   // Marks the object and its subtree for removal at the end of the frame (after `delay` seconds).
   void destroy(GameObject* o, float delay = 0);
   // Removes what is due; `now` is the engine clock.
@@ -58,6 +63,7 @@ class Scene {
   size_t objectCount() const { return owned_.size(); }
 
  private:
+  friend class ObjectPool;
   template <class F>
   static void visitFrom(GameObject& o, F& fn, bool activeOnly) {
     if (activeOnly && !o.activeSelf()) return;
@@ -65,6 +71,8 @@ class Scene {
     // Index loop: the callback may create children.
     for (size_t i = 0; i < o.children().size(); ++i) visitFrom(*o.children()[i], fn, activeOnly);
   }
+  // An object's own state, as a copy takes it: the transform, the UI flag, being active.
+  static void copyState(const GameObject& src, GameObject& o);
   GameObject& copyTree(const GameObject& src, GameObject* parent,
                        std::unordered_map<const GameObject*, GameObject*>& map);
   void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;
@@ -80,6 +88,7 @@ class Scene {
     double due;
   };
   std::vector<Pending> pending_;
+  ObjectPool pool_;
   double lastCollect_ = 0;
   unsigned long generation_ = 1;
   mutable unsigned long cameraGeneration_ = 0;

@@ -34,6 +34,7 @@ class SpriteRenderer : public Visual {
   bool pick = false;  // taps on it reach the object's behaviours, drawn or not
   std::string kind() const override { return kKind; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<SpriteRenderer>(*this); }
+  bool assign(const Component& src) override { return assignAs<SpriteRenderer>(*this, src); }
   void load(const nlohmann::json& j) override;
 };
 
@@ -46,6 +47,7 @@ class Image : public Visual {
   bool raycast = true;  // stops taps from reaching what lies beneath
   std::string kind() const override { return kKind; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
+  bool assign(const Component& src) override { return assignAs<Image>(*this, src); }
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;
 };

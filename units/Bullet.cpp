@@ -44,7 +44,7 @@ void Bullet::hit(Enemy& e) {
   if (e.shot) e.shot->play();
   e.health -= pow;
   if (jell && jeller) {
-    dl::GameObject& j = scene().instantiate(*jeller);
+    dl::GameObject& j = scene().instantiatePooled(*jeller);
     j.setActive(true);
     j.setPosition(e.obj().position());
     j.setRotation(0);

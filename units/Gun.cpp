@@ -168,7 +168,7 @@ void Gun::shoot(Enemy& w) {
   dl::Animator* anim = gun ? gun->get<dl::Animator>() : nullptr;
   if (anim) anim->setBool("shoot", true);
   if (!b) return;
-  dl::GameObject& copy = scene().instantiate(*b);
+  dl::GameObject& copy = scene().instantiatePooled(*b);
   copy.setActive(true);
   copy.setPosition(obj().position());
   copy.setRotation(0);
