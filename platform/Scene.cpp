@@ -105,7 +105,10 @@ void Scene::destroy(GameObject* o, float delay) {
 }
 
 void Scene::collect(double now) {
+  // The list of the last collect lends its buffer; a collect started while one runs gets its own.
   std::vector<GameObject*> due;
+  due.swap(dueBuffer_);
+  due.clear();
   std::erase_if(pending_, [&](const Pending& p) {
     GameObject* o = p.obj.get();
     if (!o) return true;
@@ -118,14 +121,19 @@ void Scene::collect(double now) {
     due.push_back(o);
     return true;
   });
-  if (due.empty()) return;
+  if (!due.empty()) takeDown(due);
+  dueBuffer_.swap(due);
+}
+
+void Scene::takeDown(const std::vector<GameObject*>& due) {
   touch();
   for (GameObject* o : due) {
     if (o->destroyed()) continue;
     eachFrom(
         *o,
         [](GameObject& g) {
-          for (auto* b : g.behaviours()) b->onDestroy();
+          for (auto& c : g.components())
+            if (Behaviour* b = c->asBehaviour()) b->onDestroy();
         },
         false);
     if (o->parent_) {

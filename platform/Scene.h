@@ -77,6 +77,8 @@ class Scene {
                        std::unordered_map<const GameObject*, GameObject*>& map);
   void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;
   void removeOwned(GameObject* o);
+  // Ends, unlinks and frees (or keeps for reuse) the objects that are due.
+  void takeDown(const std::vector<GameObject*>& due);
 
   int id_;
   std::string name_;
@@ -88,6 +90,7 @@ class Scene {
     double due;
   };
   std::vector<Pending> pending_;
+  std::vector<GameObject*> dueBuffer_;
   ObjectPool pool_;
   double lastCollect_ = 0;
   unsigned long generation_ = 1;

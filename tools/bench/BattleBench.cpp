@@ -189,7 +189,8 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
 BENCHMARK(ThirtyGunsAgainstTheDemo)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 // The same field played as a mission with every gun out of reach: the 430 units walk and every
-// gun searches them, but nothing spawns, fires or dies while it is measured.
+// gun searches them, but nothing spawns, fires or dies while it is measured. Such a tick needs no
+// heap: the benchmark fails when one allocates.
 void SteadyThirtyGuns(benchmark::State& state) {
   auto engine = boot();
   MissionController& m = enterTheDemo(*engine);
@@ -199,12 +200,13 @@ void SteadyThirtyGuns(benchmark::State& state) {
   for (Gun* g : guns) g->range = 0;
   for (int i = 0; i < 3600 && bulletsIn(engine->scene()) > 0; ++i) engine->tick(1.0f / 60);
   const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;
-  timedTicks(state, *engine);
+  const long allocs = timedTicks(state, *engine);
   state.counters["units"] = static_cast<double>(m.liveEnemies());
   state.SetItemsProcessed(state.iterations());
   GlobalData::mis = 0;
   if (shotsOf(guns) != shots || m.dcount != gone || m.eid != spawned)
     state.SkipWithError("a unit spawned, a gun fired or a unit died: the tick is not steady");
+  else if (allocs > 0) state.SkipWithError("a steady tick allocated on the heap");
 }
 BENCHMARK(SteadyThirtyGuns)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
