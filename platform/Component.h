@@ -16,10 +16,8 @@ class Component {
  public:
   Component() = default;
   Component(const Component&) = default;
-  // A component stays with its object whatever state it takes.
-  Component& operator=(const Component&) {
-    return *this;
-  }  // NOLINT(bugprone-unhandled-self-assignment): copies nothing
+  // A component stays with its object whatever state it takes: assigning copies nothing here.
+  Component& operator=(const Component&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~Component() = default;
   GameObject& obj() const { return *owner_; }
   virtual std::string kind() const = 0;

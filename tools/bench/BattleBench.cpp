@@ -174,6 +174,7 @@ void ThirtyGunsAgainstTheDemo(benchmark::State& state) {
   const std::vector<Gun*> guns = placeThirtyGuns(*engine, *m);
   stringAlongTheRoute(*engine, *m);
   std::vector<int> shotsBefore;
+  shotsBefore.reserve(guns.size());
   for (Gun* g : guns) shotsBefore.push_back(g->shotsFired());
   timedTicks(state, *engine);
   int fired = 0;
