@@ -34,6 +34,7 @@ class AudioPlayer : public Component {
   float volume() const { return volume_; }
   void setVolume(float v);
   void step(float dt) override;
+  bool steps() const override { return true; }
 
  private:
   int voice_ = 0;

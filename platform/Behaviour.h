@@ -49,6 +49,7 @@ template <class T>
 class BehaviourOf : public Behaviour {
  public:
   std::string kind() const override { return T::kKind; }
+  bool steps() const override { return kOverridesStep<T>; }
   std::unique_ptr<Component> clone() const override {
     auto c = std::make_unique<T>(static_cast<const T&>(*this));
     return c;

@@ -28,9 +28,12 @@ class Component {
   virtual void load(const nlohmann::json&) {}
   // What the automation interface reports about this component.
   virtual void report(nlohmann::json&) const {}
-  // The engine walks every component every frame; these spare it a type test per component.
+  // Asked once, as the component joins its object: the engine keeps lists of the behaviours and of
+  // the components that step, so a frame never tests every component.
   virtual Behaviour* asBehaviour() { return nullptr; }
   virtual void step(float /*dt*/) {}
+  // True for a class that overrides step (the class templates below tell by themselves).
+  virtual bool steps() const { return false; }
   // True (with the draw order) for what the renderer draws.
   virtual bool drawn(int& /*order*/) const { return false; }
 
@@ -39,10 +42,15 @@ class Component {
   GameObject* owner_ = nullptr;
 };
 
+// Whether T, or a class between it and Component, overrides step.
+template <class T>
+constexpr bool kOverridesStep = !std::is_same_v<decltype(&T::step), void (Component::*)(float)>;
+
 template <class T>
 class ComponentOf : public Component {
  public:
   std::string kind() const override { return T::kKind; }
+  bool steps() const override { return kOverridesStep<T>; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
   bool assign(const Component& src) override { return assignAs<T>(*this, src); }
 };

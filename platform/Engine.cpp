@@ -244,8 +244,9 @@ void Engine::runBehaviours() {
   std::vector<Behaviour*>& list = runningBehaviours_ ? nested : frameBehaviours_;
   const bool outer = !std::exchange(runningBehaviours_, true);
   list.clear();
-  persistent_->appendBehaviours(list, true);
-  scene_->appendBehaviours(list, true);
+  // A copy of the kept lists: what the frame's own steps change takes effect next frame.
+  for (Scene* s : {persistent_.get(), scene_.get()})
+    for (Component* c : s->lists().list(KeptLists::kBehaviours)) list.push_back(static_cast<Behaviour*>(c));
   for (Behaviour* b : list) {
     if (b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
     b->started_ = true;
@@ -353,13 +354,8 @@ void Engine::runInvokes() {
 }
 
 void Engine::stepComponents(float dt) {
-  auto step = [dt](GameObject& o) {
-    for (auto& c : o.components()) {
-      c->step(dt);
-    }
-  };
-  persistent_->visit(step, true);
-  scene_->visit(step, true);
+  persistent_->lists().stepAll(dt);
+  scene_->lists().stepAll(dt);
 }
 
 // ---- drawing order, coordinates and picking ----

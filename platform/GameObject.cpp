@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/KeptLists.h"
 #include "platform/Scene.h"
 
 namespace dl {
@@ -69,23 +70,34 @@ bool GameObject::activeInHierarchy() const {
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorld) {
-  if (parent == parent_ || parent == this) return;
+  // A parent inside its own subtree would make a loop that no walk leaves.
+  if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) return;
   if (scene_) scene_->touch();
   Vec2 world = position();
   float worldRot = rotation();
-  if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-  }
+  KeptLists::leaving(*this);
+  leaveRow();
   parent_ = parent;
   if (parent_) {
     parent_->children_.push_back(this);
     ui = parent_->ui;
+  } else if (scene_) {
+    scene_->roots_.push_back(this);
+    rooted_ = true;
   }
+  KeptLists::joined(*this);
   if (keepWorld) {
     setPosition(world);
     setRotation(worldRot);
   }
+}
+
+// Out of its parent's children, or of its scene's roots.
+void GameObject::leaveRow() {
+  if (!parent_ && !rooted_) return;
+  auto& row = parent_ ? parent_->children_ : scene_->roots_;
+  row.erase(std::remove(row.begin(), row.end(), this), row.end());
+  rooted_ = false;
 }
 
 GameObject* GameObject::child(const std::string& n) const {
@@ -115,14 +127,16 @@ bool GameObject::isDescendantOf(const GameObject* other) const {
 }
 
 void GameObject::setActive(bool on) {
-  if (on != active_ && scene_) scene_->touch();
-  active_ = on;
+  if (on == active_) return;
+  if (scene_) scene_->touch();
+  KeptLists::setActive(*this, on);
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   if (scene_) scene_->touch();
   c->owner_ = this;
   components_.push_back(std::move(c));
+  KeptLists::added(*this, *components_.back());
   return *components_.back();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +102,9 @@ class GameObject {
  private:
   friend class Scene;
   friend class ObjectPool;
+  friend class KeptLists;
   void markDestroyed() { *cell_ = nullptr; }
+  void leaveRow();
   Vec2 zoomed(Vec2 p) const;
   Vec2 unzoomed(Vec2 p) const;
 
@@ -110,6 +113,9 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  bool rooted_ = false;  // one of its scene's roots
+  // Behaviours and steppers of this subtree that a walk reaches while it is on (KeptLists).
+  uint32_t kept_[2] = {0, 0};
   std::shared_ptr<GameObject*> cell_;
   const GameObject* pooledFrom_ = nullptr;  // the template of a copy its scene may reuse
 };

@@ -41,6 +41,7 @@ class ParticleEffect : public Component {
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
   void tick(float dt);
   void step(float dt) override { tick(dt); }
+  bool steps() const override { return true; }
   // An idle effect draws nothing, so it stays out of the draw list and its sort.
   bool drawn(int& o) const override {
     o = order;

@@ -48,6 +48,7 @@ GameObject& Scene::create(const std::string& name, GameObject* parent) {
     parent->children_.push_back(o);
   } else {
     roots_.push_back(o);
+    o->rooted_ = true;
   }
   return *o;
 }
@@ -136,12 +137,8 @@ void Scene::takeDown(const std::vector<GameObject*>& due) {
             if (Behaviour* b = c->asBehaviour()) b->onDestroy();
         },
         false);
-    if (o->parent_) {
-      auto& sib = o->parent_->children_;
-      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-    } else {
-      roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-    }
+    KeptLists::leaving(*o);
+    o->leaveRow();
     eachFrom(
         *o, [](GameObject& g) { g.markDestroyed(); }, false);
   }
@@ -156,6 +153,7 @@ void Scene::destroyAll() {
     if (!o->destroyed())
       for (auto* b : o->behaviours()) b->onDestroy();
   for (auto& o : owned_) o->markDestroyed();
+  lists_.clear();
   roots_.clear();
   owned_.clear();
   pending_.clear();
@@ -167,19 +165,19 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> tree) {
   if (tree.empty()) return;
   touch();
   for (auto& o : tree) o->scene_ = this;
-  roots_.push_back(tree.front().get());
+  GameObject* root = tree.front().get();
+  roots_.push_back(root);
+  root->rooted_ = true;
   for (auto& o : tree) owned_.push_back(std::move(o));
+  KeptLists::joined(*root);
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject* root) {
   std::vector<std::unique_ptr<GameObject>> out;
   touch();
-  if (root->parent_) {
-    auto& sib = root->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
-    root->parent_ = nullptr;
-  }
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+  KeptLists::leaving(*root);
+  root->leaveRow();
+  root->parent_ = nullptr;
   std::vector<GameObject*> members;
   eachFrom(
       *root, [&](GameObject& g) { members.push_back(&g); }, false);

@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/ObjectPool.h"
+#include "platform/KeptLists.h"
 
 namespace dl {
 
@@ -60,10 +61,14 @@ class Scene {
   Camera* camera() const;
   // Objects came, went, moved, turned on or off, or gained a component.
   void touch() { ++generation_; }
+  // The behaviours and the stepping components of the active objects, in walk order, kept.
+  KeptLists& lists() { return lists_; }
   size_t objectCount() const { return owned_.size(); }
 
  private:
   friend class ObjectPool;
+  friend class GameObject;
+  friend class KeptLists;
   template <class F>
   static void visitFrom(GameObject& o, F& fn, bool activeOnly) {
     if (activeOnly && !o.activeSelf()) return;
@@ -96,6 +101,7 @@ class Scene {
   unsigned long generation_ = 1;
   mutable unsigned long cameraGeneration_ = 0;
   mutable Camera* camera_ = nullptr;
+  KeptLists lists_{*this};
 };
 
 }  // namespace dl
