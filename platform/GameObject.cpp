@@ -1,14 +1,42 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/KeptLists.h"
 #include "platform/Scene.h"
 
 namespace dl {
 
+namespace {
+// Stamps of transform changes, each newer than every one before.
+uint64_t g_changes = 0;
+
+// Bit for bit, so that a kept result is exactly what working it out again would give.
+bool same(Vec2 a, Vec2 b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+}  // namespace
+
 GameObject::GameObject(std::string n, Scene* scene)
-    : name(std::move(n)), scene_(scene), cell_(std::make_shared<GameObject*>(this)) {}
+    : name(std::move(n)), scene_(scene), changed_(++g_changes), cell_(std::make_shared<GameObject*>(this)) {
+  seen_ = {localPos, localScale, zoom, zoomPivot, localRot};
+}
+
+void GameObject::moved() { changed_ = ++g_changes; }
+
+uint64_t GameObject::chainChanged() const {
+  uint64_t newest = 0;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    Seen& s = o->seen_;
+    if (!same(s.pos, o->localPos) || !same(s.rot, o->localRot) || !same(s.scale, o->localScale) ||
+        !same(s.zoom, o->zoom) || !same(s.pivot, o->zoomPivot)) {
+      s = {o->localPos, o->localScale, o->zoom, o->zoomPivot, o->localRot};
+      o->changed_ = ++g_changes;
+    }
+    newest = std::max(newest, o->changed_);
+  }
+  return newest;
+}
 
 GameObject::~GameObject() { *cell_ = nullptr; }
 
@@ -31,9 +59,16 @@ Vec2 GameObject::unzoomed(Vec2 p) const {
           zoom.y != 0 ? zoomPivot.y + (p.y - zoomPivot.y) / zoom.y : zoomPivot.y};
 }
 
+// Route points and other still objects are asked for their place by every unit every frame.
 Vec2 GameObject::position() const {
   Vec2 p = zoomed(localPos);
-  return parent_ ? parent_->toWorld(p) : p;
+  if (!parent_) return p;
+  const uint64_t at = chainChanged();
+  if (at != placedAt_) {
+    placed_ = parent_->toWorld(p);
+    placedAt_ = at;
+  }
+  return placed_;
 }
 
 Vec2 GameObject::toLocal(Vec2 world) const {
@@ -78,6 +113,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   KeptLists::leaving(*this);
   leaveRow();
   parent_ = parent;
+  moved();
   if (parent_) {
     parent_->children_.push_back(this);
     ui = parent_->ui;

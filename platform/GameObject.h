@@ -105,6 +105,9 @@ class GameObject {
   friend class KeptLists;
   void markDestroyed() { *cell_ = nullptr; }
   void leaveRow();
+  // A new parent: what was worked out from the old chain no longer holds.
+  void moved();
+  uint64_t chainChanged() const;
   Vec2 zoomed(Vec2 p) const;
   Vec2 unzoomed(Vec2 p) const;
 
@@ -116,6 +119,16 @@ class GameObject {
   bool rooted_ = false;  // one of its scene's roots
   // Behaviours and steppers of this subtree that a walk reaches while it is on (KeptLists).
   uint32_t kept_[2] = {0, 0};
+  // The local transform as last seen and when it last changed, and the world position last worked
+  // out with the newest change along its chain then: a still chain gives it back at once.
+  struct Seen {
+    Vec2 pos, scale, zoom, pivot;
+    float rot = 0;
+  };
+  mutable Seen seen_;
+  mutable uint64_t changed_ = 0;
+  mutable Vec2 placed_;
+  mutable uint64_t placedAt_ = 0;
   std::shared_ptr<GameObject*> cell_;
   const GameObject* pooledFrom_ = nullptr;  // the template of a copy its scene may reuse
 };

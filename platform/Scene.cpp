@@ -178,6 +178,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject* root) {
   KeptLists::leaving(*root);
   root->leaveRow();
   root->parent_ = nullptr;
+  root->moved();
   std::vector<GameObject*> members;
   eachFrom(
       *root, [&](GameObject& g) { members.push_back(&g); }, false);
