@@ -10,7 +10,7 @@ namespace dl {
 
 // A copy belongs to no object until one takes it, so the base starts afresh.
 AudioPlayer::AudioPlayer(const AudioPlayer& o)  // NOLINT(bugprone-copy-constructor-init)
-    : Component(), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume_(o.volume_) {}
+    : Component(true), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume_(o.volume_) {}
 
 AudioPlayer::~AudioPlayer() {
   if (voice_ && Engine::alive()) Engine::get().audio().stop(voice_);
@@ -51,7 +51,7 @@ void AudioPlayer::play() {
   static const Pcm kUnheard;
   const bool known = e.sounds().has(clip);
   const Pcm* pcm = !known ? e.sounds().find(clip) : e.audio().audible() ? e.sounds().ready(clip) : &kUnheard;
-  if (!known) return;  // said once by the library
+  if (!known) return settle();  // said once by the library
   // A short effect the worker has not reached yet is made here, so it sounds with what it marks.
   if (!pcm && !e.sounds().isMusic(clip)) pcm = e.sounds().find(clip);
   if (pcm) {
@@ -63,15 +63,17 @@ void AudioPlayer::play() {
   playing_ = true;
   paused_ = false;
   startedAt_ = e.time();
+  settle();
 }
 
 void AudioPlayer::step(float) {
-  if (!waiting_ || paused_) return;
+  if (!waiting_ || paused_) return settle();
   Engine& e = Engine::get();
   const Pcm* pcm = e.sounds().ready(clip);
   if (!pcm) return;
   waiting_ = false;
   if (isPlaying()) voice_ = e.audio().play(*pcm, volume_, loop);
+  settle();
 }
 
 void AudioPlayer::stop() {
@@ -80,6 +82,7 @@ void AudioPlayer::stop() {
   waiting_ = false;
   playing_ = false;
   paused_ = false;
+  settle();
 }
 
 void AudioPlayer::pause() {
@@ -87,6 +90,7 @@ void AudioPlayer::pause() {
   paused_ = true;
   pausedAt_ = Engine::get().time();
   if (voice_) Engine::get().audio().pause(voice_);
+  settle();
 }
 
 void AudioPlayer::unpause() {
@@ -94,6 +98,7 @@ void AudioPlayer::unpause() {
   paused_ = false;
   startedAt_ += Engine::get().time() - pausedAt_;
   if (voice_) Engine::get().audio().resume(voice_);
+  settle();
 }
 
 bool AudioPlayer::isPlaying() const {

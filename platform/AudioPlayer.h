@@ -14,7 +14,7 @@ class AudioPlayer : public Component {
   bool loop = false;
   bool playOnAwake = false;
 
-  AudioPlayer() = default;
+  AudioPlayer() : Component(true) {}
   AudioPlayer(const AudioPlayer& o);
   ~AudioPlayer() override;
   std::string kind() const override { return kKind; }
@@ -37,6 +37,8 @@ class AudioPlayer : public Component {
   bool steps() const override { return true; }
 
  private:
+  // Rests unless it waits, unpaused, for its samples.
+  void settle() { setResting(!waiting_ || paused_); }
   int voice_ = 0;
   bool playing_ = false;
   bool paused_ = false;

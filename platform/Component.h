@@ -15,8 +15,10 @@ class Behaviour;
 class Component {
  public:
   Component() = default;
-  Component(const Component&) = default;
-  // A component stays with its object whatever state it takes: assigning copies nothing here.
+  // A copy belongs to no object until one takes it.
+  Component(const Component& o) : resting_(o.resting_) {}
+  // A component stays with its object whatever state it takes: assigning copies nothing here (a
+  // reused object's resting state is set again as it rejoins its scene).
   Component& operator=(const Component&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~Component() = default;
   GameObject& obj() const { return *owner_; }
@@ -36,10 +38,18 @@ class Component {
   virtual bool steps() const { return false; }
   // True (with the draw order) for what the renderer draws.
   virtual bool drawn(int& /*order*/) const { return false; }
+  // A component whose step would do nothing until something wakes it is not stepped meanwhile.
+  bool resting() const { return resting_; }
+
+ protected:
+  explicit Component(bool resting) : resting_(resting) {}
+  void setResting(bool rest);
 
  private:
   friend class GameObject;
+  friend class KeptLists;
   GameObject* owner_ = nullptr;
+  bool resting_ = false;
 };
 
 // Whether T, or a class between it and Component, overrides step.

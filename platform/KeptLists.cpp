@@ -9,12 +9,21 @@
 namespace dl {
 
 bool KeptLists::counts(Kind k, const Component& c) {
-  return k == kBehaviours ? const_cast<Component&>(c).asBehaviour() != nullptr : c.steps();
+  return k == kBehaviours ? const_cast<Component&>(c).asBehaviour() != nullptr : c.steps() && !c.resting_;
 }
 
 uint32_t KeptLists::own(const GameObject& o, Kind k) {
   uint32_t n = 0;
   for (auto& c : o.components_) n += counts(k, *c);
+  return n;
+}
+
+uint32_t KeptLists::ownBefore(const GameObject& o, const Component& c, Kind k) {
+  uint32_t n = 0;
+  for (auto& d : o.components_) {
+    if (d.get() == &c) break;
+    n += counts(k, *d);
+  }
   return n;
 }
 
@@ -141,6 +150,29 @@ void KeptLists::joined(GameObject& o) {
     gather(o, k, l->scratch_);
     l->insert(k, l->firstOf(o, k, l->scratch_.size()), l->scratch_);
   }
+}
+
+void KeptLists::setResting(Component& c, bool rest) {
+  if (c.resting_ == rest) return;
+  GameObject* o = c.owner_;
+  if (!o || !c.steps()) {
+    c.resting_ = rest;
+    return;
+  }
+  KeptLists* l = o->active_ ? holding(*o) : nullptr;
+  if (rest) {
+    if (l) l->erase(kSteppers, l->firstOf(*o, kSteppers, 0) + ownBefore(*o, c, kSteppers), 1);
+    c.resting_ = true;
+    --o->kept_[kSteppers];
+    if (o->active_) carry(o->parent_, kSteppers, -1);
+    return;
+  }
+  c.resting_ = false;
+  ++o->kept_[kSteppers];
+  if (o->active_) carry(o->parent_, kSteppers, 1);
+  if (!l) return;
+  l->scratch_.assign(1, &c);
+  l->insert(kSteppers, l->firstOf(*o, kSteppers, 1) + ownBefore(*o, c, kSteppers), l->scratch_);
 }
 
 void KeptLists::clear() {

@@ -28,6 +28,8 @@ class KeptLists {
   // `o` is about to leave its parent's children (or its scene's roots), or has just joined them.
   static void leaving(GameObject& o);
   static void joined(GameObject& o);
+  // A stepper stops or starts having something to do.
+  static void setResting(Component& c, bool rest);
   // Everything went at once.
   void clear();
 
@@ -43,6 +45,7 @@ class KeptLists {
  private:
   static bool counts(Kind k, const Component& c);
   static uint32_t own(const GameObject& o, Kind k);
+  static uint32_t ownBefore(const GameObject& o, const Component& c, Kind k);
   static uint32_t given(const GameObject& o, Kind k);
   static void carry(GameObject* from, Kind k, int64_t delta);
   static KeptLists* holding(const GameObject& o);

@@ -11,6 +11,7 @@ std::unique_ptr<Component> ParticleEffect::clone() const {
   auto c = std::make_unique<ParticleEffect>(*this);
   c->particles_.clear();
   c->emitting_ = false;
+  c->settle();
   return c;
 }
 
@@ -48,9 +49,13 @@ void ParticleEffect::play() {
   elapsed_ = 0;
   carry_ = 0;
   emit(burst);
+  settle();
 }
 
-void ParticleEffect::stop() { emitting_ = false; }
+void ParticleEffect::stop() {
+  emitting_ = false;
+  settle();
+}
 
 void ParticleEffect::emit(int n) {
   Random& r = Engine::get().random();
@@ -88,6 +93,7 @@ void ParticleEffect::tick(float dt) {
     p.rot += p.spin * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  settle();
 }
 
 }  // namespace dl

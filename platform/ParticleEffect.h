@@ -31,6 +31,7 @@ class ParticleEffect : public Component {
   Vec2 gravity;
   int order = 10;
 
+  ParticleEffect() : Component(true) {}
   std::string kind() const override { return kKind; }
   std::unique_ptr<Component> clone() const override;
   void load(const nlohmann::json& j) override;
@@ -51,6 +52,8 @@ class ParticleEffect : public Component {
 
  private:
   void emit(int n);
+  // Rests while it emits nothing and shows nothing.
+  void settle() { setResting(!emitting_ && particles_.empty()); }
   std::vector<Particle> particles_;
   bool emitting_ = false;
   float elapsed_ = 0, carry_ = 0;

@@ -34,13 +34,20 @@ TEST_F(GameObjectTest, AKeptWorldPositionFollowsEveryChangeAlongItsChain) {
   };
   const Case cases[] = {
       {"the point moved", 0, [](dl::GameObject& o) { o.localPos.x += 0.25f; }},
-      {"the point zoomed", 0, [](dl::GameObject& o) { o.zoom = {2, 1}; }},
+      {"the point zoomed", 0,
+       [](dl::GameObject& o) {
+         o.zoom = {2, 1};
+       }},
       {"the parent moved", 1, [](dl::GameObject& o) { o.localPos.y = 3; }},
       {"the parent turned", 1, [](dl::GameObject& o) { o.localRot += 1; }},
-      {"the parent's zoom pivot moved", 1, [](dl::GameObject& o) { o.zoomPivot = {-1, 0}; }},
+      {"the parent's zoom pivot moved", 1,
+       [](dl::GameObject& o) {
+         o.zoomPivot = {-1, 0};
+       }},
       {"the top stretched", 2, [](dl::GameObject& o) { o.localScale.x = 2; }},
       {"the top turned a hair", 2, [](dl::GameObject& o) { o.localRot = std::nextafter(o.localRot, 90.0f); }},
-      {"the top moved to a new parent", 2, [](dl::GameObject& o) { o.setParent(o.scene()->find("elsewhere", false), false); }},
+      {"the top moved to a new parent", 2,
+       [](dl::GameObject& o) { o.setParent(o.scene()->find("elsewhere", false), false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

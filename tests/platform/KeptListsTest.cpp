@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/Animator.h"
+#include "platform/ParticleEffect.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {
@@ -93,7 +94,12 @@ TEST_F(KeptListsTest, TheListsMatchAFreshWalkThroughChurn) {
         o->setParent(rng() % 4 ? elsewhere(*o, rng()) : near[rng() % near.size()]);
         break;
       }
-      case 6: o->add<Ticker>(); break;
+      case 6:
+        if (rng() % 2) o->add<Ticker>();
+        else if (rng() % 2) o->add<dl::ParticleEffect>().play();  // a burst that dies down
+        else
+          for (auto* fx : o->getAll<dl::ParticleEffect>()) fx->stop();
+        break;
       case 7: engine->dontDestroyOnLoad(o); break;
       case 8: o->add<Logger>().enabled = rng() % 2; break;
       case 9: engine->loadScene(static_cast<int>(rng() % 2)); [[fallthrough]];
@@ -119,6 +125,27 @@ TEST_F(KeptListsTest, OnlyComponentsThatStepAreListedAsSteppers) {
   EXPECT_EQ(steppers[0]->kind(), "Animator");
   EXPECT_EQ(steppers[1]->kind(), "TestTicker");
   EXPECT_EQ(scene().lists().list(dl::KeptLists::kBehaviours).size(), 2u);
+}
+
+// An effect is stepped while it has particles to move or emit, and left alone once it has none.
+TEST_F(KeptListsTest, AnIdleEffectIsNotSteppedUntilItPlays) {
+  dl::GameObject& before = scene().create("before");
+  before.add<Ticker>();
+  dl::GameObject& o = scene().create("smoke");
+  dl::ParticleEffect& fx = o.add<dl::ParticleEffect>();
+  fx.burst = 3;
+  fx.lifeMin = fx.lifeMax = 0.1f;
+  scene().create("after").add<Ticker>();
+  const auto& steppers = scene().lists().list(dl::KeptLists::kSteppers);
+  EXPECT_EQ(steppers.size(), 2u) << "idle";
+  fx.play();
+  ASSERT_EQ(steppers.size(), 3u);
+  EXPECT_EQ(steppers[1], &fx) << "in walk order";
+  ticks(60);
+  EXPECT_TRUE(fx.particles().empty());
+  EXPECT_EQ(steppers.size(), 2u) << "died down";
+  EXPECT_TRUE(listsMatch());
+  EXPECT_TRUE(scene().instantiate(o).get<dl::ParticleEffect>()->resting()) << "a copy starts idle";
 }
 
 // A step that turns an object on reaches it in the same pass when a walk would still get there
