@@ -247,13 +247,18 @@ void Engine::runBehaviours() {
   // A copy of the kept lists: what the frame's own steps change takes effect next frame.
   for (Scene* s : {persistent_.get(), scene_.get()})
     for (Component* c : s->lists().list(KeptLists::kBehaviours)) list.push_back(static_cast<Behaviour*>(c));
+  // Every listed object is on and alive until the tree changes: only then is each one asked.
+  const unsigned long listed = Scene::treeChanges();
+  auto gone = [listed](const Behaviour& b) {
+    return Scene::treeChanges() != listed && (b.obj().destroyed() || !b.obj().activeInHierarchy());
+  };
   for (Behaviour* b : list) {
-    if (b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
+    if (b->started_ || !b->enabled || gone(*b)) continue;
     b->started_ = true;
     b->start();
   }
   for (Behaviour* b : list) {
-    if (!b->started_ || !b->enabled || b->obj().destroyed() || !b->obj().activeInHierarchy()) continue;
+    if (!b->started_ || !b->enabled || gone(*b)) continue;
     b->update();
   }
   if (outer) runningBehaviours_ = false;

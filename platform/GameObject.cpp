@@ -50,22 +50,16 @@ Vec2 GameObject::toWorld(Vec2 local) const {
   return p;
 }
 
-Vec2 GameObject::zoomed(Vec2 p) const {
-  return {zoomPivot.x + (p.x - zoomPivot.x) * zoom.x, zoomPivot.y + (p.y - zoomPivot.y) * zoom.y};
-}
-
 Vec2 GameObject::unzoomed(Vec2 p) const {
   return {zoom.x != 0 ? zoomPivot.x + (p.x - zoomPivot.x) / zoom.x : zoomPivot.x,
           zoom.y != 0 ? zoomPivot.y + (p.y - zoomPivot.y) / zoom.y : zoomPivot.y};
 }
 
 // Route points and other still objects are asked for their place by every unit every frame.
-Vec2 GameObject::position() const {
-  Vec2 p = zoomed(localPos);
-  if (!parent_) return p;
+Vec2 GameObject::placed() const {
   const uint64_t at = chainChanged();
   if (at != placedAt_) {
-    placed_ = parent_->toWorld(p);
+    placed_ = parent_->toWorld(zoomed(localPos));
     placedAt_ = at;
   }
   return placed_;

@@ -47,7 +47,8 @@ class GameObject {
   Vec2 zoom{1, 1};
   Vec2 zoomPivot;
 
-  Vec2 position() const;
+  // A root's place is its own; below one, what its chain makes of it (kept while the chain is still).
+  Vec2 position() const { return parent_ ? placed() : zoomed(localPos); }
   void setPosition(Vec2 world);
   float rotation() const;
   void setRotation(float worldDegrees);
@@ -108,8 +109,11 @@ class GameObject {
   // A new parent: what was worked out from the old chain no longer holds.
   void moved();
   uint64_t chainChanged() const;
-  Vec2 zoomed(Vec2 p) const;
+  Vec2 zoomed(Vec2 p) const {
+    return {zoomPivot.x + (p.x - zoomPivot.x) * zoom.x, zoomPivot.y + (p.y - zoomPivot.y) * zoom.y};
+  }
   Vec2 unzoomed(Vec2 p) const;
+  Vec2 placed() const;
 
   Scene* scene_;
   GameObject* parent_ = nullptr;

@@ -60,7 +60,12 @@ class Scene {
   // at every corner of every quad.
   Camera* camera() const;
   // Objects came, went, moved, turned on or off, or gained a component.
-  void touch() { ++generation_; }
+  void touch() {
+    ++generation_;
+    ++changes_;
+  }
+  // Changes of that kind in any scene so far.
+  static unsigned long treeChanges() { return changes_; }
   // The behaviours and the stepping components of the active objects, in walk order, kept.
   KeptLists& lists() { return lists_; }
   size_t objectCount() const { return owned_.size(); }
@@ -99,6 +104,7 @@ class Scene {
   ObjectPool pool_;
   double lastCollect_ = 0;
   unsigned long generation_ = 1;
+  static inline unsigned long changes_ = 0;
   mutable unsigned long cameraGeneration_ = 0;
   mutable Camera* camera_ = nullptr;
   KeptLists lists_{*this};

@@ -20,6 +20,17 @@ class Logger : public dl::BehaviourOf<Logger> {
   void update() override { ran().push_back("u:" + obj().name); }
 };
 
+// Turns another object on or off as it runs.
+class Switcher : public dl::BehaviourOf<Switcher> {
+ public:
+  static constexpr const char* kKind = "TestSwitcher";
+  dl::GameObject* flips = nullptr;
+  void update() override {
+    ran().push_back("u:" + obj().name);
+    if (flips) flips->setActive(!flips->activeSelf());
+  }
+};
+
 // Steps, and may turn another object on as it does.
 class Ticker : public dl::ComponentOf<Ticker> {
  public:
@@ -146,6 +157,36 @@ TEST_F(KeptListsTest, AnIdleEffectIsNotSteppedUntilItPlays) {
   EXPECT_EQ(steppers.size(), 2u) << "died down";
   EXPECT_TRUE(listsMatch());
   EXPECT_TRUE(scene().instantiate(o).get<dl::ParticleEffect>()->resting()) << "a copy starts idle";
+}
+
+// The frame's behaviours are those on as it begins: one turned off on the way is skipped, one
+// turned on waits for the next frame.
+TEST_F(KeptListsTest, AnUpdateThatSwitchesAnotherObjectCountsFromTheNextOneOn) {
+  struct Case {
+    const char* what;
+    bool laterStartsOn;
+    std::vector<std::string> firstFrame, secondFrame;
+  };
+  const Case cases[] = {
+      {"turned off", true, {"u:switch"}, {"u:switch"}},
+      {"turned on", false, {"u:switch"}, {"u:switch", "u:later"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene().destroyAll();
+    Switcher& sw = scene().create("switch").add<Switcher>();
+    dl::GameObject& later = scene().create("later");
+    later.add<Logger>();
+    later.setActive(c.laterStartsOn);
+    sw.flips = &later;
+    ran().clear();
+    ticks(1);
+    EXPECT_EQ(ran(), c.firstFrame);
+    sw.flips = nullptr;
+    ran().clear();
+    ticks(1);
+    EXPECT_EQ(ran(), c.secondFrame);
+  }
 }
 
 // A step that turns an object on reaches it in the same pass when a walk would still get there
