@@ -7,7 +7,6 @@
 
 #include "platform/Animator.h"
 #include "platform/AudioOut.h"
-#include "platform/AudioPlayer.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -19,18 +18,18 @@
 #include "platform/NullAudioOut.h"
 #include "platform/Ops.h"
 #include "platform/ParticleEffect.h"
+#include "platform/Picking.h"
+#include "platform/PointerInput.h"
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScrollDrag.h"
-#include "platform/ScrollView.h"
 #include "platform/Settings.h"
 #include "platform/Slider.h"
 #include "platform/SoundLibrary.h"
 #include "platform/SpriteLibrary.h"
-#include "platform/Text.h"
+#include "platform/Timers.h"
 #include "platform/VideoPlayer.h"
-#include "platform/Visual.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +40,6 @@ Engine* g_engine = nullptr;
 // A background load spreads its work over at least this many frames, so the loading screen shows
 // a bar that fills instead of a flash, and no frame stalls on a large scene.
 constexpr size_t kMinLoadFrames = 30;
-constexpr double kEps = 1e-6;
 
 std::vector<std::function<void(Scene&)>>& sceneReadyHooks() {
   static std::vector<std::function<void(Scene&)>> hooks;
@@ -51,25 +49,10 @@ std::vector<std::function<void(Scene&)>>& sceneReadyHooks() {
 
 void Engine::addSceneReadyHook(std::function<void(Scene&)> hook) { sceneReadyHooks().push_back(std::move(hook)); }
 
-struct Engine::Invoke {
-  ObjHandle obj;
-  Behaviour* b;
-  std::string op;
-  double due;
-};
-
-struct Engine::RoutineSlot {
-  ObjHandle obj;
-  Behaviour* b;
-  Routine r;
-  int frames = 0;
-  double due = 0;
-  long born = 0;
-};
-
 Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
   g_engine = this;
-  scroll_ = std::make_unique<ScrollDrag>();
+  pointer_ = std::make_unique<PointerInput>(*this);
+  timers_ = std::make_unique<Timers>();
   scene_ = std::make_unique<Scene>(-1, "empty");
   persistent_ = std::make_unique<Scene>(-2, "persistent");
   sprites_ = std::make_unique<SpriteLibrary>((fs::path(cfg.assetsDir) / "sprites").string());
@@ -90,8 +73,7 @@ Engine::~Engine() {
   // Behaviours see a live engine while their scenes go.
   scene_->destroyAll();
   persistent_->destroyAll();
-  invokes_.clear();
-  routines_.clear();
+  timers_->clear();
   scene_.reset();
   persistent_.reset();
   grab_.reset();
@@ -158,13 +140,11 @@ void Engine::swapTo(std::unique_ptr<SceneBuilder> builder) {
     return;
   }
   std::unique_ptr<Scene> next = builder->finish();
-  dragging_ = {};
-  held_ = worldHeld_ = {};
+  pointer_->reset();
   scene_->destroyAll();
   scene_ = std::move(next);
   sceneFrames_ = 0;
-  std::erase_if(routines_, [](auto& s) { return !s->obj; });
-  std::erase_if(invokes_, [](auto& i) { return !i->obj; });
+  timers_->dropOrphans();
   SceneBuilder::awakeAll(*scene_);
   for (auto& hook : sceneHooks()) hook(*scene_);
   std::vector<BrokenLink> links = builder->brokenLinks();
@@ -218,8 +198,8 @@ void Engine::tick(float dt) {
   ++frame_;
   mainQueue().drain();
   runBehaviours();
-  stepRoutines();
-  runInvokes();
+  timers_->stepRoutines(frame_, time_);
+  timers_->runInvokes(*this, time_);
   stepComponents(dt);
   for (auto& hook : hooks_) hook();
   if (sceneFrames_ == 0)
@@ -264,99 +244,15 @@ void Engine::runBehaviours() {
   if (outer) runningBehaviours_ = false;
 }
 
-void Engine::startRoutine(Behaviour* b, Routine r) {
-  if (!r.valid()) return;
-  auto slot = std::make_unique<RoutineSlot>();
-  slot->obj = b->obj().handle();
-  slot->b = b;
-  slot->born = frame_;
-  slot->r = std::move(r);
-  // Runs at once up to its first wait, as a call would.
-  slot->r.resume();
-  if (slot->r.error()) {
-    try {
-      std::rethrow_exception(slot->r.error());
-    } catch (const std::exception& e) {
-      logLine(std::string("routine failed: ") + e.what());
-    } catch (...) {
-    }
-    return;
-  }
-  if (slot->r.done()) return;
-  RoutineWait& w = slot->r.wait();
-  slot->frames = w.frames;
-  slot->due = time_ + w.seconds;
-  routines_.push_back(std::move(slot));
-}
+void Engine::startRoutine(Behaviour* b, Routine r) { timers_->startRoutine(b, std::move(r), frame_, time_); }
 
-void Engine::stopRoutines(Behaviour* b) {
-  for (auto& s : routines_)
-    if (s->b == b) s->obj = ObjHandle();
-}
+void Engine::stopRoutines(Behaviour* b) { timers_->stopRoutines(b); }
 
-void Engine::stepRoutines() {
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    RoutineSlot& s = *routines_[i];
-    GameObject* o = s.obj.get();
-    if (!o || !o->activeInHierarchy() || s.born == frame_) {
-      if (!o || !o->activeInHierarchy()) s.obj = ObjHandle();
-      continue;
-    }
-    RoutineWait& w = s.r.wait();
-    bool ready = false;
-    switch (w.kind) {
-      case RoutineWait::Kind::Frames: ready = --s.frames <= 0; break;
-      case RoutineWait::Kind::Seconds: ready = time_ + kEps >= s.due; break;
-      case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
-    }
-    if (!ready) continue;
-    s.r.resume();
-    if (s.r.error()) {
-      try {
-        std::rethrow_exception(s.r.error());
-      } catch (const std::exception& e) {
-        logLine(std::string("routine failed: ") + e.what());
-      } catch (...) {
-      }
-      s.obj = ObjHandle();
-      continue;
-    }
-    if (s.r.done()) {
-      s.obj = ObjHandle();
-      continue;
-    }
-    RoutineWait& nw = s.r.wait();
-    s.frames = nw.frames;
-    s.due = time_ + nw.seconds;
-  }
-  std::erase_if(routines_, [](auto& s) { return !s->obj; });
-}
+void Engine::invoke(Behaviour* b, const std::string& op, float delay) { timers_->invoke(b, op, time_ + delay); }
 
-void Engine::invoke(Behaviour* b, const std::string& op, float delay) {
-  invokes_.push_back(std::make_unique<Invoke>(Invoke{b->obj().handle(), b, op, time_ + delay}));
-}
+void Engine::cancelInvoke(Behaviour* b, const std::string& op) { timers_->cancelInvoke(b, op); }
 
-void Engine::cancelInvoke(Behaviour* b, const std::string& op) {
-  for (auto& i : invokes_)
-    if (i->b == b && (op.empty() || i->op == op)) i->obj = ObjHandle();
-}
-
-bool Engine::isInvoking(const Behaviour* b, const std::string& op) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](auto& i) { return i->obj && i->b == b && i->op == op; });
-}
-
-void Engine::runInvokes() {
-  for (size_t k = 0; k < invokes_.size(); ++k) {
-    Invoke& i = *invokes_[k];
-    GameObject* o = i.obj.get();
-    if (!o || i.due > time_ + kEps) continue;
-    i.obj = ObjHandle();
-    if (!o->activeInHierarchy()) continue;
-    if (!Ops::get().call(*i.b, i.op, Arg::none()))
-      brokenLink("delayed call of unknown operation " + i.b->kind() + "." + i.op);
-  }
-  std::erase_if(invokes_, [](auto& i) { return !i->obj; });
-}
+bool Engine::isInvoking(const Behaviour* b, const std::string& op) const { return timers_->isInvoking(b, op); }
 
 void Engine::stepComponents(float dt) {
   persistent_->lists().stepAll(dt);
@@ -390,13 +286,7 @@ Vec2 Engine::screenToWorld(Vec2 screen) const {
 
 Vec2 Engine::screenCentre(const GameObject& o) const { return toScreen(o, o.position()); }
 
-Vec2 Engine::areaOf(const GameObject& o) const {
-  if (auto* b = o.get<Button>(); b && (b->size.x > 0 || b->size.y > 0)) return b->size;
-  if (auto* s = o.get<Slider>()) return s->size;
-  if (auto* v = o.get<Visual>()) return v->drawSize();
-  if (auto* t = o.get<Text>()) return t->box;
-  return {};
-}
+Vec2 Engine::areaOf(const GameObject& o) const { return Picking::areaOf(o); }
 
 std::vector<DrawItem> Engine::drawList(bool ui) {
   std::vector<DrawItem> out;
@@ -414,70 +304,18 @@ std::vector<DrawItem> Engine::drawList(bool ui) {
   return out;
 }
 
-namespace {
-// The object's tap area in its own space: the control's size or the visual's, around its pivot.
-bool localArea(const Engine& e, const GameObject& o, Vec2& lo, Vec2& hi) {
-  Vec2 area = e.areaOf(o);
-  if (area.x <= 0 || area.y <= 0) return false;
-  Vec2 pivot{0.5f, 0.5f};
-  if (auto* v = o.get<Visual>(); v && !o.get<Button>()) pivot = v->pivot;
-  lo = {-area.x * pivot.x, -area.y * pivot.y};
-  hi = lo + area;
-  return true;
-}
-
-bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
-  Vec2 lo, hi;
-  if (!localArea(e, o, lo, hi)) return false;
-  if (o.ui && !ScrollView::shownAt(e, o, screen)) return false;
-  Vec2 p = o.ui ? Vec2(screen.x - Engine::kWidth / 2.0f, Engine::kHeight / 2.0f - screen.y) : e.screenToWorld(screen);
-  Vec2 local = o.toLocal(p);
-  return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
-}
-}  // namespace
-
-bool Engine::catchesTaps(const GameObject& o) {
-  if (o.groupAlpha() <= 0.001f) return false;
-  if (o.ui) {
-    if (o.get<Button>() || o.get<Slider>()) return true;
-    auto* img = o.get<Image>();
-    return img && img->enabled && img->raycast;
-  }
-  // A pickable sprite is a collider: it still catches taps while it is not drawn.
-  auto* s = o.get<SpriteRenderer>();
-  return s && s->pick;
-}
+bool Engine::catchesTaps(const GameObject& o) { return Picking::catchesTaps(o); }
 
 bool Engine::tapBox(const GameObject& o, Vec2& topLeft, Vec2& bottomRight) const {
-  Vec2 lo, hi;
-  if (!localArea(*this, o, lo, hi)) return false;
-  topLeft = {1e9f, 1e9f};
-  bottomRight = {-1e9f, -1e9f};
-  for (Vec2 corner : {lo, hi, Vec2(lo.x, hi.y), Vec2(hi.x, lo.y)}) {
-    Vec2 s = toScreen(o, o.toWorld(corner));
-    topLeft = {std::min(topLeft.x, s.x), std::min(topLeft.y, s.y)};
-    bottomRight = {std::max(bottomRight.x, s.x), std::max(bottomRight.y, s.y)};
-  }
-  return true;
+  return Picking::tapBox(*this, o, topLeft, bottomRight);
 }
 
-GameObject* Engine::pickAt(Vec2 screen) {
-  for (bool ui : {true, false}) {
-    std::vector<std::pair<int, GameObject*>> cands;
-    int seq = 0;
-    auto collect = [&](GameObject& o) {
-      ++seq;
-      if (o.ui != ui || !catchesTaps(o)) return;
-      auto* v = o.get<Visual>();
-      cands.push_back({v ? v->order : 0, &o});
-    };
-    scene_->each(collect, true);
-    persistent_->each(collect, true);
-    std::stable_sort(cands.begin(), cands.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto it = cands.rbegin(); it != cands.rend(); ++it)
-      if (contains(*this, *it->second, screen)) return it->second;
-  }
-  return nullptr;
+GameObject* Engine::pickAt(Vec2 screen) { return Picking::pickAt(*this, screen); }
+
+GameObject* Engine::tapTarget(Vec2 screen) { return Picking::tapTarget(*this, screen); }
+
+GameObject* Engine::boundControl(const std::string& op, const std::string* arg, bool* anyBound) {
+  return Picking::boundControl(*this, op, arg, anyBound);
 }
 
 bool Engine::dispatch(const Binding& bd) {
@@ -508,44 +346,6 @@ void Engine::setSliderValue(Slider& s, float value) {
   for (auto& b : s.onChange) dispatch(b);
 }
 
-GameObject* Engine::boundControl(const std::string& op, const std::string* arg, bool* anyBound) {
-  GameObject* target = nullptr;
-  bool bound = false;
-  for (Scene* s : {scene_.get(), persistent_.get()})
-    s->each(
-        [&](GameObject& o) {
-          auto* b = o.get<Button>();
-          if (target || !b || !b->bound(op, arg)) return;
-          bound = true;
-          if (b->interactable && o.activeInHierarchy() && o.groupAlpha() > 0.001f) target = &o;
-        },
-        false);
-  if (anyBound) *anyBound = bound;
-  return target;
-}
-
-GameObject* Engine::tapTarget(Vec2 screen) {
-  GameObject* hit = pickAt(screen);
-  if (!hit || !hit->ui) return hit;
-  for (GameObject* o = hit; o; o = o->parent())
-    if (o->get<Button>() || o->get<Slider>()) return o;
-  return hit;
-}
-
-namespace {
-// A world tap goes to the behaviours of the picked sprite's object, or of the nearest object above
-// it that has any (a pad's sprite is a child of its site).
-GameObject* tapOwner(GameObject* hit) {
-  while (hit && hit->behaviours().empty()) hit = hit->parent();
-  return hit;
-}
-
-void setHeld(GameObject* o, bool on) {
-  if (auto* b = o ? o->get<Button>() : nullptr) b->held = on;
-}
-}  // namespace
-
-// A control acts when the press is let go over it, so a player can slide off to change their mind.
 Engine::InputEntry::InputEntry(Engine& e, InputEvent::Kind kind, Vec2 at, const std::string& key) : e_(e) {
   if (e.inputDepth_++ > 0 || !e.observer_) return;
   InputEvent in;
@@ -582,87 +382,13 @@ void Engine::replay(const InputEvent& in) {
   }
 }
 
-void Engine::pointerDown(Vec2 screen) {
-  InputEntry entry(*this, InputEvent::Kind::Down, screen);
-  setHeld(held_.get(), false);
-  held_ = worldHeld_ = {};
-  scroll_->press(*this, screen);
-  GameObject* hit = tapTarget(screen);
-  if (!hit) return;
-  if (!hit->ui) {
-    if (GameObject* owner = tapOwner(hit)) worldHeld_ = owner->handle();
-    return;
-  }
-  if (auto* btn = hit->get<Button>()) {
-    if (!btn->interactable) return;
-    held_ = hit->handle();
-    btn->held = true;
-    return;
-  }
-  if (auto* s = hit->get<Slider>(); s && s->interactable) {
-    dragging_ = s;
-    pointerMove(screen);
-  }
-}
+void Engine::pointerDown(Vec2 screen) { pointer_->down(screen); }
 
-GameObject* Engine::heldControl() const {
-  GameObject* o = held_.get();
-  auto* b = o ? o->get<Button>() : nullptr;
-  return b && b->held ? o : nullptr;
-}
+void Engine::pointerMove(Vec2 screen) { pointer_->move(screen); }
 
-void Engine::release(GameObject& control) {
-  auto* btn = control.get<Button>();
-  if (!btn->sound.empty())
-    if (auto* a = control.get<AudioPlayer>()) a->play();
-  auto bindings = btn->bindings;  // an operation may switch or rebuild the scene's controls
-  for (auto& b : bindings) dispatch(b);
-}
+void Engine::pointerUp(Vec2 screen) { pointer_->up(screen); }
 
-void Engine::pointerUp(Vec2 screen) {
-  InputEntry entry(*this, InputEvent::Kind::Up, screen);
-  if (!dragging_.get() && scroll_->release(*this, screen)) {
-    setHeld(held_.get(), false);
-    held_ = worldHeld_ = {};
-    return;
-  }
-  dragging_ = {};
-  GameObject* held = std::exchange(held_, {}).get();
-  GameObject* world = std::exchange(worldHeld_, {}).get();
-  if (held) {
-    setHeld(held, false);
-    auto* btn = held->get<Button>();
-    if (btn && btn->interactable && held->activeInHierarchy() && tapTarget(screen) == held) release(*held);
-    return;
-  }
-  GameObject* hit = world ? tapTarget(screen) : nullptr;
-  if (!hit || hit->ui || tapOwner(hit) != world) return;
-  for (auto* b : world->behaviours())
-    if (b->enabled) b->onTap();
-}
-
-// A press that turns into a scroll is no longer a tap of what it began on.
-void Engine::pointerMove(Vec2 screen) {
-  // A move matters only to a held control, a slider or a press a scroll view may take, so only
-  // then is it recorded.
-  if (!held_.get() && !dragging_.get() && !scroll_->pressed()) return;
-  InputEntry entry(*this, InputEvent::Kind::Move, screen);
-  if (!dragging_.get() && scroll_->move(*this, screen)) {
-    setHeld(held_.get(), false);
-    held_ = worldHeld_ = {};
-    return;
-  }
-  if (GameObject* held = held_.get()) setHeld(held, tapTarget(screen) == held);
-  Slider* s = dragging_.get();
-  if (!s) return;
-  GameObject& o = s->obj();
-  if (!o.activeInHierarchy()) {
-    dragging_ = {};
-    return;
-  }
-  Vec2 p = {screen.x - kWidth / 2.0f, kHeight / 2.0f - screen.y};
-  setSliderValue(*s, s->valueAt(o.toLocal(p).x));
-}
+GameObject* Engine::heldControl() const { return pointer_->heldControl(); }
 
 void Engine::wheel(Vec2 screen, float steps) { ScrollDrag::wheel(*this, screen, steps); }
 

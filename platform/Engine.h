@@ -18,7 +18,7 @@ namespace dl {
 class AudioOut;
 class Behaviour;
 class FrameGrab;
-class ScrollDrag;
+class PointerInput;
 struct RgbaImage;
 class Button;
 class Component;
@@ -31,6 +31,7 @@ class Settings;
 class Slider;
 class SoundLibrary;
 class SpriteLibrary;
+class Timers;
 struct Binding;
 
 // The handle of a background scene load: its progress runs from 0 to 1.
@@ -202,11 +203,7 @@ class Engine {
   bool headless() const { return cfg_.headless; }
 
  private:
-  struct Invoke;
-  struct RoutineSlot;
   void runBehaviours();
-  void stepRoutines();
-  void runInvokes();
   void stepComponents(float dt);
   void stepAsyncLoad();
   void swapTo(std::unique_ptr<SceneBuilder> builder);
@@ -214,7 +211,6 @@ class Engine {
   bool reachable(GameObject& control);
   static std::vector<std::string>& backOps();
   static std::vector<std::function<void(Scene&)>>& sceneHooks();
-  void release(GameObject& control);
 
   EngineConfig cfg_;
   std::unique_ptr<Scene> scene_, persistent_;
@@ -234,14 +230,11 @@ class Engine {
   int directLoad_ = -1;
   std::shared_ptr<AsyncLoad> async_;
   std::unique_ptr<SceneBuilder> asyncBuilder_;
-  std::vector<std::unique_ptr<Invoke>> invokes_;
-  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::unique_ptr<Timers> timers_;
   std::vector<Behaviour*> frameBehaviours_;
   bool runningBehaviours_ = false;
-  Handle<Slider> dragging_;
-  std::unique_ptr<ScrollDrag> scroll_;
+  std::unique_ptr<PointerInput> pointer_;
   std::unique_ptr<FrameGrab> grab_;
-  ObjHandle held_, worldHeld_;
   std::vector<std::function<void()>> hooks_;
   InputObserver* observer_ = nullptr;
   bool inTick_ = false;
