@@ -73,8 +73,6 @@ Vec2 GameObject::toLocal(Vec2 world) const {
 
 void GameObject::setPosition(Vec2 world) { localPos = unzoomed(parent_ ? parent_->toLocal(world) : world); }
 
-float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRot : localRot; }
-
 void GameObject::setRotation(float worldDegrees) {
   localRot = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
 }

@@ -50,7 +50,7 @@ class GameObject {
   // A root's place is its own; below one, what its chain makes of it (kept while the chain is still).
   Vec2 position() const { return parent_ ? placed() : zoomed(localPos); }
   void setPosition(Vec2 world);
-  float rotation() const;
+  float rotation() const { return parent_ ? parent_->rotation() + localRot : localRot; }
   void setRotation(float worldDegrees);
   Vec2 lossyScale() const;
   float groupAlpha() const;
