@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "platform/Behaviour.h"
+#include "platform/KeptLists.h"
 #include "platform/Scene.h"
 
 namespace dl {
@@ -90,9 +91,14 @@ GameObject* ObjectPool::revive(const GameObject& tmpl, Scene& scene) {
   o->scene_ = &scene;
   o->name = tmpl.name;
   scene.touch();
+  // Settled while it belongs to no row, so the scene's kept lists take it whole as it joins.
+  Scene::copyState(tmpl, *o);
+  const auto& mine = o->components();
+  for (size_t i = 0; i < mine.size(); ++i) KeptLists::setResting(*mine[i], tmpl.components()[i]->resting());
   scene.owned_.push_back(std::move(kept));
   scene.roots_.push_back(o);
-  Scene::copyState(tmpl, *o);
+  o->rooted_ = true;
+  KeptLists::joined(*o);
   for (auto& c : o->components())
     if (Behaviour* b = c->asBehaviour()) b->awake();
   return o;

@@ -59,6 +59,7 @@ TEST_F(ObjectPoolTest, AReusedCopyIsWhatANewCopyIs) {
     EXPECT_EQ(q.destroys, 0);
     EXPECT_FALSE(q.started());
   }
+  EXPECT_TRUE(scene().lists().matchesWalk()) << "the scene's kept lists hold it as they hold a new copy";
   ticks(1);
   EXPECT_TRUE(again.get<Probe>()->started()) << "it starts again";
 }
