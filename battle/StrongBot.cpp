@@ -436,7 +436,8 @@ class Strong {
     }
     if (padBuyable && padRatio >= swapRatio && m.economy().affords(padPrice + price))
       return hands_.press("pad", "chooseSpec", &kPad);
-    if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price && (!m.ongoing || uncovered || doubles))
+    if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price &&
+        (!m.ongoing || uncovered || doubles))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
   }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/GameObject.h"
-#include "platform/ObjectPool.h"
 #include "platform/KeptLists.h"
+#include "platform/ObjectPool.h"
 
 namespace dl {
 
