@@ -70,15 +70,19 @@ class Strong {
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
     MissionController* m = MissionController::g;
     if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
-    if (m != seen_) reset(m);
+    // A new battle may get its controller at the address the last one had, so the scene's first
+    // frame tells battles apart; otherwise one battle's refusals and refills would steer the next.
+    const long begun = e_.frameCount() - e_.sceneFrames();
+    if (m != seen_ || begun != begun_) reset(m, begun);
     hands_.observe(fingerprint(*m), e_.sceneFrames());
     read(*m);
     act(*m);
   }
 
  private:
-  void reset(MissionController* m) {
+  void reset(MissionController* m, long begun) {
     seen_ = m;
+    begun_ = begun;
     hands_ = BotHands(e_);
     refills_.clear();
     running_ = {};
@@ -536,6 +540,7 @@ class Strong {
   dl::Engine& e_;
   BotHands hands_;
   MissionController* seen_ = nullptr;
+  long begun_ = -1;
   PhaseReading running_, upcoming_;
   bool night_ = false;
   int started_ = -1;

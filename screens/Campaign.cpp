@@ -96,9 +96,10 @@ class Campaign {
   }
 
   // An advertisement over the screen is closed as soon as it lets itself be; till then, nothing.
+  // An interstitial hides its close control for its first seconds: waiting is not a failed tap.
   bool advert() {
     if (!e_.persistent().find("ad_full", true)) return false;
-    hands_.press("close ad", "closeAd");
+    if (e_.boundControl("closeAd", nullptr)) hands_.press("close ad", "closeAd");
     return true;
   }
 

@@ -9,6 +9,9 @@ timeout 240 "$DUSTLINE" --headless --offline --data-dir "$data" --bot strong --c
 [ "$status" -eq 0 ] || fail "campaign exited with $status"
 [ "$(grep -c '^battle ' "$tmp/out")" -eq 3 ] || fail "a progress line per battle"
 expect_out "campaign: 3 battles"
+# The interstitials between battles hide their close control at first: the player waits for it
+# without a line a tap on standard error.
+! grep -q "no control for closeAd" "$tmp/err" || fail "the wait for an ad's close control was logged"
 python3 - "$tmp/report" <<'PY' || fail "report"
 import json, sys
 lines = [json.loads(l) for l in open(sys.argv[1])]
