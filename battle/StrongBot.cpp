@@ -23,21 +23,24 @@
 
 namespace {
 
-constexpr int kActEvery = 6;           // frames between two taps, as a quick player would manage
-constexpr int kGuns[] = {0, 1, 2, 3};  // the jelly gun does no damage; this player leaves it out
+constexpr int kActEvery = 6;                     // frames between two taps, as a quick player would manage
+constexpr int kGuns[] = {0, 1, 2, 3, 4};         // the jelly gun is valued by the fire it buys the others
+constexpr float kJellySeconds = 200.0f / 60.0f;  // a jelly holds 200 frames: seconds at x1, as this player plays
+constexpr float kUnitGapSeconds = 2.0f;          // the usual gap between two units of a column
 
 // A gun's firepower as the stat screens show it, with the player's upgrade levels.
 struct Stats {
   float pow = 0, range = 0;
   int rate = 0, vlu = 0;
-  bool air = false;
+  bool air = false, jelly = false;
 };
 
-float dps(float pow, int rate) {
-  int period = 130 - rate;
-  if (period < 30) period = 130 - GunUpdateDetails::m_rate;
-  return pow * 60.0f / static_cast<float>(period);
+int firingPeriod(int rate) {
+  const int period = 130 - rate;
+  return period < 30 ? 130 - GunUpdateDetails::m_rate : period;
 }
+
+float dps(float pow, int rate) { return pow * 60.0f / static_cast<float>(firingPeriod(rate)); }
 
 // Length of the route (world units) within `reach` of `at`. With `others` (guns of the same
 // route already built), stretches they cover count for less: guns that share one enemy waste
@@ -60,6 +63,33 @@ float coverage(const std::vector<dl::GameObject*>& route, dl::Vec2 at, float rea
     }
   }
   return n;
+}
+
+// Where a jelly gun at `at` with reach `reach` keeps units slowed: every point of the route in its
+// reach (it slows a unit there again as its jelly runs out), and the stretch a unit slowed as it
+// leaves walks on at half speed (`after` world units). The points come with the route length
+// each stands for; `inReach` is the length within reach.
+std::vector<std::pair<dl::Vec2, float>> slowedStretch(const std::vector<dl::GameObject*>& route, dl::Vec2 at,
+                                                      float reach, float after, float& inReach) {
+  std::vector<std::pair<dl::Vec2, float>> pts;
+  for (size_t i = 1; i < route.size(); ++i) {
+    const dl::Vec2 a = route[i - 1]->position(), b = route[i]->position();
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    constexpr int kSteps = 20;
+    for (int k = 0; k < kSteps; ++k)
+      pts.push_back({a + (b - a) * ((static_cast<float>(k) + 0.5f) / kSteps), len / kSteps});
+  }
+  std::vector<std::pair<dl::Vec2, float>> out;
+  inReach = 0;
+  float walked = after;  // past the reach: how far the last jelly still holds
+  for (const auto& pt : pts) {
+    if (std::hypot(pt.first.x - at.x, pt.first.y - at.y) < reach) {
+      out.push_back(pt), inReach += pt.second, walked = 0;
+    } else if (walked < after) {
+      out.push_back(pt), walked += pt.second;
+    }
+  }
+  return out;
 }
 
 class Strong {
@@ -188,6 +218,7 @@ class Strong {
     s.rate = f < 0 ? p->f_rate : t.rates[static_cast<size_t>(f)];
     s.vlu = p->buildPrice;
     s.air = p->air && !p->ground;
+    s.jelly = p->jellgun;
     return s;
   }
 
@@ -197,7 +228,46 @@ class Strong {
 
   float value(const MissionController& m, int gid, dl::Vec2 at) const {
     const Stats s = stats(m, gid);
+    if (s.jelly) return jellyValue(m, s, at);
     return dps(s.pow, s.rate) * coverage(route(m, s.air), at, s.range);
+  }
+
+  // Ground units' speed in the running and the coming phase, weighed by their health.
+  float groundSpeed(const MissionController& m) const {
+    float w = 0, v = 0;
+    for (const PhaseReading* r : {&running_, &upcoming_})
+      for (const auto& grp : r->groups)
+        for (dl::GameObject* t : m.elist) {
+          const Enemy* en = t ? t->get<Enemy>() : nullptr;
+          if (!en || en->air || t->name != grp.kind) continue;
+          const float h = static_cast<float>(grp.count * en->fhealth) * (grp.shielded ? 10.0f : 1.0f);
+          w += h, v += h * en->movespeed;
+        }
+    return w > 0 ? v / w : 0.6f;
+  }
+
+  // A jelly gun kills nothing itself: a unit it slows walks at half speed, so it stays twice as long
+  // in reach of the guns there. Its worth is the fire gained on each unit, on the scale of a damage
+  // gun's (fire on a unit walking past at speed 1), for the share of the units it can keep slowed:
+  // each shot holds one unit for 200 frames, the units come about two seconds apart. A second
+  // jelly gun finds the units slowed already and adds nothing.
+  float jellyValue(const MissionController& m, const Stats& s, dl::Vec2 at) const {
+    for (auto& [site, h] : m.at_guns)
+      if (const Gun* g = h.get(); g && g->jellgun && (g->obj().position().x != at.x || g->obj().position().y != at.y))
+        return 0;
+    const float v = std::max(groundSpeed(m), 0.05f);
+    float inReach = 0, gained = 0;
+    for (const auto& [p, len] : slowedStretch(m.path, at, s.range, v * 0.5f * kJellySeconds, inReach))
+      for (auto& [site, h] : m.at_guns) {
+        const Gun* g = h.get();
+        if (!g || g->jellgun || !g->ground) continue;
+        const dl::Vec2 q = g->obj().position();
+        if (q.x == at.x && q.y == at.y) continue;  // the gun the jelly gun would replace
+        if (std::hypot(p.x - q.x, p.y - q.y) < g->range) gained += dps(g->pow, g->rate) * len;
+      }
+    const float held = kJellySeconds * 60.0f / static_cast<float>(firingPeriod(s.rate));  // units slowed at once
+    const float passing = std::max(1.0f, inReach / v / kUnitGapSeconds);                  // units in reach at once
+    return gained * std::min(1.0f, held / passing);
   }
 
   // Firepower on the field against one kind of route.
@@ -347,7 +417,9 @@ class Strong {
         others.push_back({g->obj().position(), g->range});
     for (Tile* t : m.tiles) {
       if (!t || !ok(*t)) continue;
-      const float v = dps(st.pow, st.rate) * coverage(route(m, st.air), t->obj().position(), st.range, &others);
+      const float v = st.jelly
+                          ? jellyValue(m, st, t->obj().position())
+                          : dps(st.pow, st.rate) * coverage(route(m, st.air), t->obj().position(), st.range, &others);
       if (v > top) best = t, top = v;
     }
     if (score) *score = top;
@@ -366,12 +438,13 @@ class Strong {
 
   // The gun of the route's kind with most firepower (per GP) at its best free site; with
   // `affordable`, among those the GP pays for now.
+  // A jelly gun is left out during a phase: a pad freed then was freed for a damage gun.
   int bestGun(const MissionController& m, bool air, bool byPrice, bool affordable = false) const {
     int best = -1;
     float top = 0;
     for (int gid : kGuns) {
       const Stats s = stats(m, gid);
-      if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0) continue;
+      if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0 || (s.jelly && m.ongoing)) continue;
       if (affordable && m.gp < s.vlu) continue;
       float v = 0;
       bestSite(
@@ -471,7 +544,7 @@ class Strong {
     float top = -1e30f;
     for (Tile* t : m.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (!g || g->updating || g->jellgun || (g->air && !g->ground) != air) continue;
+      if (!g || g->updating || (g->air && !g->ground) != air) continue;
       const float gv = value(m, g->gid, t->obj().position());
       const float net = value(m, gid, t->obj().position()) - gv;
       if (net > top) best = t, top = net, v = gv;
@@ -482,7 +555,7 @@ class Strong {
   int strongest(const MissionController& m, bool air) const {
     int best = -1;
     for (int gid : kGuns)
-      if (unlocked(m, static_cast<size_t>(gid)) && stats(m, gid).air == air &&
+      if (unlocked(m, static_cast<size_t>(gid)) && stats(m, gid).air == air && !stats(m, gid).jelly &&
           (best < 0 || stats(m, gid).vlu > stats(m, best).vlu))
         best = gid;
     return best;
