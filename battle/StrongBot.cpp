@@ -493,7 +493,9 @@ class Strong {
     // of the other kind makes room, the one whose site serves the new gun best.
     // Checked before a swap within the route: a weak gun of the short route swapped for a better
     // one still leaves that route short of guns.
-    const bool uncovered = short_(m, air) && count(m, !air) > 0;
+    // During a phase only for units already on their way: a gun sold for the next phase leaves a
+    // gap in front of the running one.
+    const bool uncovered = short_(m, air) && count(m, !air) > 0 && (!m.ongoing || brings(m, running_, air));
     if (uncovered) weak = makeRoom(m, !air, gid, weakV);
     const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
     float padGain = 0;
@@ -517,6 +519,15 @@ class Strong {
         (!m.ongoing || uncovered || doubles))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
+  }
+
+  // Whether phase `r` sends units on the air (or the ground) route.
+  bool brings(const MissionController& m, const PhaseReading& r, bool air) const {
+    for (const auto& grp : r.groups) {
+      bool isAir = false;
+      if (health(m, grp, isAir) > 0 && isAir == air) return true;
+    }
+    return r.groups.empty() || r.more;
   }
 
   int count(const MissionController& m, bool air) const {

@@ -21,6 +21,37 @@ list Gun
 sed -n 1p "$tmp/out" | grep -q '"level":[5-9],.*"life":10,' || fail "the first flyers (phase 4) should all be shot down: $(sed -n 1p "$tmp/out")"
 grep -qx gun_zat "$tmp/out" || fail "no air gun built"
 
+# Mission 14 with every gun owned at level 0: phase 2 sends only ground units and phase 3 the
+# first drones. The air guns go on free pads while phase 2 runs; a ground gun sold for one then
+# would open a gap in front of the raiders and jeeps still coming.
+rm -rf "$data"
+save=''
+for item in BORS SOLO ZAT BLOB '"GUN PAD"' BOOSTER '"OIL COMPONENT"'; do save+="set-pref $item int 1"$'\n'; done
+for gid in 0 1 2 3 4; do
+  for stat in damage speed range rate; do save+="set-pref g$gid$stat int 0"$'\n'; done
+done
+look=''
+for i in $(seq 1 60); do look+=$'seconds 2\nbattle\nlist Gun\n'; done
+play "
+set-pref tc string set
+$save$tuts
+enter-mission 2 2
+wait-scene 7 900
+$look" --bot strong || fail "mission 14"
+python3 - "$tmp/out" <<'PY' || fail "ground guns of mission 14"
+import json, sys
+polls = []  # (battle state, ground guns built) at each look
+for line in open(sys.argv[1]):
+    line = line.strip()
+    if line.startswith("{"):
+        polls.append([json.loads(line), 0])
+    elif line in ("gun_talos", "gun_bors", "gun_solo") and polls:
+        polls[-1][1] += 1
+in2 = [ground for state, ground in polls if state["level"] == 2 and state["ongoing"]]
+assert in2 and all(a <= b for a, b in zip(in2, in2[1:])), ("ground guns through phase 2", in2)
+assert any(state["level"] >= 4 and state["life"] == 10 for state, _ in polls), ("phase 3's drones", polls[-1][0])
+PY
+
 # Mission 17 as a campaign meets it (a few BORS and ZAT levels, 800 starting GP, builder John):
 # phase 5 sends ten gunships in a burst beside heavy tanks. By health alone the heavy tanks would
 # keep every gun but one; the quick flyers on the short air route must get more than one ZAT.
