@@ -27,6 +27,7 @@ constexpr int kActEvery = 6;                     // frames between two taps, as 
 constexpr int kGuns[] = {0, 1, 2, 3, 4};         // the jelly gun is valued by the fire it buys the others
 constexpr float kJellySeconds = 200.0f / 60.0f;  // a jelly holds 200 frames: seconds at x1, as this player plays
 constexpr float kUnitGapSeconds = 2.0f;          // the usual gap between two units of a column
+constexpr float kComingWhileRunning = 0.25f;     // the weight of the next phase's units during a phase
 
 // A gun's firepower as the stat screens show it, with the player's upgrade levels.
 struct Stats {
@@ -196,6 +197,8 @@ class Strong {
         (air ? ai : gr) += h;
       }
       if (r->more) gr *= 1.5f, ai *= 1.5f;
+      // While a phase runs its own units come first: those of the next one are still far off.
+      if (r == &upcoming_ && m.ongoing) gr *= kComingWhileRunning, ai *= kComingWhileRunning;
       if (r->groups.empty() && r == &upcoming_ && m.level < static_cast<int>(m.ml.size()) && night_) ai += 1, gr += 1;
       ground += gr, airH += ai;
     }
@@ -436,16 +439,27 @@ class Strong {
     return pa / air < pg / std::max(ground, 1.0f);
   }
 
-  // The gun of the route's kind with most firepower (per GP) at its best free site; with
-  // `affordable`, among those the GP pays for now.
-  // A jelly gun is left out during a phase: a pad freed then was freed for a damage gun.
-  int bestGun(const MissionController& m, bool air, bool byPrice, bool affordable = false) const {
+  // What the sale of the cheapest gun on the field that no job holds brings, 0 with none.
+  static int leastSale(const MissionController& m) {
+    int least = -1;
+    for (Tile* t : m.tiles)
+      if (const Gun* g = t ? t->gun.get() : nullptr; g && !g->updating) {
+        const int v = Economy::sellValue(*g);
+        least = least < 0 ? v : std::min(least, v);
+      }
+    return std::max(least, 0);
+  }
+
+  // The gun of the route's kind with most firepower (per GP) at its best free site; with a
+  // `budget`, among those it pays for. A jelly gun is left out during a phase: a pad freed then
+  // was freed for a damage gun.
+  int bestGun(const MissionController& m, bool air, bool byPrice, int budget = -1) const {
     int best = -1;
     float top = 0;
     for (int gid : kGuns) {
       const Stats s = stats(m, gid);
       if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0 || (s.jelly && m.ongoing)) continue;
-      if (affordable && m.gp < s.vlu) continue;
+      if (budget >= 0 && budget < s.vlu) continue;
       float v = 0;
       bestSite(
           m, gid, [](const Tile& t) { return !t.gun && t.hasPad(); }, &v);
@@ -459,7 +473,7 @@ class Strong {
     if (!freePad(m)) return false;
     const bool air = wantAir(m);
     // A gun now beats a better one later: weak guns are replaced once the GP is there.
-    const int gid = bestGun(m, air, true, true);
+    const int gid = bestGun(m, air, true, m.gp);
     if (gid < 0) return false;
     Tile* site = bestSite(m, gid, [this](const Tile& t) {
       return !t.gun && t.hasPad() && !hands_.givenUp("build " + t.obj().name);
@@ -476,7 +490,13 @@ class Strong {
   // whichever adds most firepower per GP.
   bool improve(MissionController& m) {
     const bool air = wantAir(m);
-    const int gid = bestGun(m, air, false) >= 0 ? bestGun(m, air, false) : strongest(m, air);
+    // During a phase a gun now beats a better one later, as in build(): the GP with a weak gun's
+    // sale must pay for it.
+    int gid = bestGun(m, air, false) >= 0 ? bestGun(m, air, false) : strongest(m, air);
+    if (m.ongoing) {
+      const int now = bestGun(m, air, true, m.gp + leastSale(m));
+      if (now >= 0) gid = now;
+    }
     if (gid < 0) return false;
     const int price = stats(m, gid).vlu;
     if (m.spots_on) return placePad(m, gid);

@@ -92,3 +92,18 @@ after = [state["life"] for state, _ in polls if state["level"] == 5]
 assert in5 and max(in5) >= 2, ("air guns in phase 5", in5)
 assert after and after[-1] == 10, ("lives through phase 5", after)
 PY
+
+# Mission 20 with every gun owned at level 0: two phases of flyers fill the pads with air guns,
+# then phase 4 sends heavy tanks and shielded jeeps against three light guns. The GP coming in must
+# go on a ground gun it pays for at once, not wait for the dearest while the column walks through.
+rm -rf "$data"
+look=''
+for i in $(seq 1 80); do look+=$'seconds 10\nbattle\n'; done
+play "
+set-pref tc string set
+$save$tuts
+enter-mission 2 8
+wait-scene 7 900
+$look" --bot strong || fail "mission 20"
+grep '^{' "$tmp/out" | grep -q '"level":[5-9],.*"life":[1-9]' ||
+  fail "phase 4 of mission 20 should be held: $(grep '^{' "$tmp/out" | grep -m1 '"finish":true')"
