@@ -1,5 +1,7 @@
 #include "platform/Blur.h"
 
+#include <utility>
+
 #include "platform/BoxBlur.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
@@ -19,6 +21,11 @@ void Blur::describe(Fields& f) {
   f.val("frame", frame);
 }
 
+void Blur::start() {
+  if (frame && !counted_) ++backdrops_;
+  counted_ = counted_ || frame;
+}
+
 void Blur::update() {
   if (key.empty() || !KeyInput::wentDown(key)) return;
   if (blurred_) unblur();
@@ -26,6 +33,7 @@ void Blur::update() {
 }
 
 void Blur::onDestroy() {
+  if (std::exchange(counted_, false)) --backdrops_;
   if (!frameName_.empty() && Engine::alive()) Engine::get().sprites().drop(frameName_);
 }
 

@@ -22,6 +22,7 @@ class Blur : public BehaviourOf<Blur> {
   bool frame = false;
 
   void describe(Fields& f) override;
+  void start() override;
   void update() override;
   void onDestroy() override;
 
@@ -30,6 +31,8 @@ class Blur : public BehaviourOf<Blur> {
   bool blurred() const { return blurred_; }
 
   static void registerOps();
+  // How many backdrops (blurs of the frame) have started and are not yet destroyed.
+  static int backdrops() { return backdrops_; }
 
  private:
   bool makeFrame(Visual& v, std::string& name);
@@ -39,6 +42,8 @@ class Blur : public BehaviourOf<Blur> {
   std::string original_;
   bool originalShown_ = true;
   std::string frameName_;
+  bool counted_ = false;
+  static inline int backdrops_ = 0;
 };
 
 }  // namespace dl

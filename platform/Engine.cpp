@@ -397,6 +397,11 @@ bool Engine::grabFrame(const Component* stopAt, RgbaImage& out, std::string& err
   return grab_->grab(*this, stopAt, out, error);
 }
 
+bool Engine::prepareGrab(std::chrono::steady_clock::time_point until) {
+  if (!grab_) grab_ = std::make_unique<FrameGrab>();
+  return grab_->prepare(*this, until);
+}
+
 bool Engine::back() {
   InputEntry entry(*this, InputEvent::Kind::Back);
   // What lies over every scene (an advertisement) answers first.

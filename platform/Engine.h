@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -180,6 +181,11 @@ class Engine {
   // The frame as it would be drawn now, everything before `stopAt` in draw order (all of it when
   // null), in logical pixels: the picture a backdrop blurs.
   bool grabFrame(const Component* stopAt, RgbaImage& out, std::string& error);
+  // Makes ahead, until `until`, what the first grab of the current scene would make itself;
+  // true once that is done.
+  bool prepareGrab(std::chrono::steady_clock::time_point until);
+  // The scene being loaded in the background, -1 when none is.
+  int loadingScene() const { return async_ && !async_->done ? async_->scene : -1; }
   Vec2 cameraPos() const;
   float cameraSize() const;
 

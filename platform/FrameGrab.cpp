@@ -23,6 +23,10 @@ FrameGrab::~FrameGrab() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+bool FrameGrab::prepare(Engine& e, std::chrono::steady_clock::time_point until) {
+  return !draw_ || draw_->prepare(e, until);
+}
+
 bool FrameGrab::grab(Engine& e, const Component* stopAt, RgbaImage& out, std::string& error) {
   if (!Fonts::available(error)) return false;
   if (!draw_) {

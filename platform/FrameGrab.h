@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class FrameGrab {
   FrameGrab();
   ~FrameGrab();
   bool grab(Engine& e, const Component* stopAt, RgbaImage& out, std::string& error);
+  // Makes the textures a grab of the current scene would make first, until `until`.
+  bool prepare(Engine& e, std::chrono::steady_clock::time_point until);
 
  private:
   SDL_Surface* surface_ = nullptr;

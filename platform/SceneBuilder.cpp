@@ -268,6 +268,32 @@ std::vector<std::string> SceneBuilder::spriteNames() const {
   return out;
 }
 
+namespace {
+void nameLabels(const json& j, std::vector<Text>& out) {
+  if (!j.is_structured()) return;
+  if (j.is_object()) {
+    auto t = j.find("text");
+    if (t != j.end() && t->is_object() && t->contains("text") && (*t)["text"].is_string() &&
+        !(*t)["text"].get_ref<const std::string&>().empty()) {
+      try {
+        Text label;
+        label.load(*t);
+        out.push_back(std::move(label));
+      } catch (const std::exception&) {
+        // Data the build step reports as broken; nothing to set ahead.
+      }
+    }
+  }
+  for (const json& x : j) nameLabels(x, out);
+}
+}  // namespace
+
+std::vector<Text> SceneBuilder::labels() const {
+  std::vector<Text> out;
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) nameLabels(it->def, out);
+  return out;
+}
+
 const std::vector<int>& SceneBuilder::aheadOf(int id) { return aheadTable()[id]; }
 
 void SceneBuilder::drawSpritesAhead() {

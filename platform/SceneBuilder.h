@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/LinkCheck.h"
+#include "platform/Text.h"
 
 namespace dl {
 
@@ -40,6 +41,8 @@ class SceneBuilder {
   std::unique_ptr<Scene> finish();
   // Every sprite the data names (also as a clip's frames), in the order the objects are built.
   std::vector<std::string> spriteNames() const;
+  // Every label the data sets, as authored, so its text can be set ahead of the first frame.
+  std::vector<Text> labels() const;
   // The scenes each scene's data says follow it without a loading screen, as last read.
   static const std::vector<int>& aheadOf(int id);
   // Names in the data that lead nowhere: a class, a template, an object, a field.

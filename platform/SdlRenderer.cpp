@@ -236,12 +236,42 @@ void SdlRenderer::drawVisual(Engine& e, const GameObject& o, const Visual& v) {
   quad(tex, pts, u0, u1, v0, v1, c);
 }
 
+// A label drawn larger than authored (the UI scale) is set in a larger font, not stretched;
+// quarter steps keep the number of cached textures small.
+float SdlRenderer::labelScale(const GameObject& o) {
+  return o.ui ? std::clamp(std::round(o.lossyScale().y * 4) / 4, 1.0f, 4.0f) : 1.0f;
+}
+
+bool SdlRenderer::prepare(Engine& e, std::chrono::steady_clock::time_point until) {
+  SpriteLibrary& lib = e.sprites();
+  for (bool ui : {false, true}) {
+    for (const DrawItem& d : e.drawList(ui)) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      if (auto* v = dynamic_cast<Visual*>(d.comp)) {
+        // A sprite not yet drawn from its vector data is left to the frame that shows it.
+        if (!v->sprite.empty() && lib.made(v->sprite)) atlas_.find(v->sprite);
+      } else if (auto* t = dynamic_cast<Text*>(d.comp); t && !t->text.empty()) {
+        int w = 0, h = 0;
+        label(*t, labelScale(*d.obj), w, h);
+      }
+    }
+  }
+  return true;
+}
+
+size_t SdlRenderer::prepareLabels(const std::vector<Text>& labels, size_t next,
+                                  std::chrono::steady_clock::time_point until) {
+  for (; next < labels.size() && std::chrono::steady_clock::now() < until; ++next) {
+    int w = 0, h = 0;
+    label(labels[next], 1.0f, w, h);
+  }
+  return next;
+}
+
 void SdlRenderer::drawText(Engine& e, const GameObject& o, const Text& t) {
   if (t.text.empty()) return;
   int w = 0, h = 0;
-  // A label drawn larger than authored (the UI scale) is set in a larger font, not stretched;
-  // quarter steps keep the number of cached textures small.
-  const float k = o.ui ? std::clamp(std::round(o.lossyScale().y * 4) / 4, 1.0f, 4.0f) : 1.0f;
+  const float k = labelScale(o);
   SDL_Texture* lt = label(t, k, w, h);
   if (!lt) return;
   const TexRegion own{lt, 0, 0, w, h, w, h, false};
@@ -308,6 +338,37 @@ void SdlRenderer::clipFor(const Engine& e, const GameObject& o) {
   clip_ = want;
 }
 
+// An opaque sprite laid upright over the whole picture, as a menu's blurred backdrop is: nothing
+// drawn before it can show, so it is where drawing may begin.
+bool SdlRenderer::hidesBelow(Engine& e, const GameObject& o, const Visual& v) {
+  if (!pages_ || v.sprite.empty() || v.color.a * o.groupAlpha() < 1.0f) return false;
+  if (auto* img = dynamic_cast<const Image*>(&v); img && img->fillAmount < 1.0f) return false;
+  const Vec2 size = v.drawSize();
+  const float x0 = -size.x * v.pivot.x, y0 = -size.y * v.pivot.y;
+  const Vec2 a = e.toScreen(o, o.toWorld({x0, y0 + size.y})), b = e.toScreen(o, o.toWorld({x0 + size.x, y0}));
+  const Vec2 c = e.toScreen(o, o.toWorld({x0 + size.x, y0 + size.y}));
+  const bool upright = a.y == c.y && c.x == b.x;
+  if (!upright || std::min(a.x, b.x) > 0 || std::min(a.y, b.y) > 0 ||
+      std::max(a.x, b.x) < static_cast<float>(Engine::kWidth) ||
+      std::max(a.y, b.y) < static_cast<float>(Engine::kHeight))
+    return false;
+  Vec2 tl, br;
+  if (o.ui && ScrollView::clipOf(e, o, tl, br)) return false;
+  return opaque(e, v.sprite);
+}
+
+bool SdlRenderer::opaque(Engine& e, const std::string& sprite) {
+  SpriteLibrary& lib = e.sprites();
+  const unsigned rev = lib.revision(sprite);
+  auto it = opaque_.find(sprite);
+  if (it != opaque_.end() && it->second.first == rev) return it->second.second;
+  const RgbaImage* img = lib.find(sprite);
+  bool all = img && !img->px.empty();
+  for (size_t i = 3; all && img && i < img->px.size(); i += 4) all = img->px[i] == 255;
+  opaque_[sprite] = {rev, all};
+  return all;
+}
+
 void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   ++frame_;
   calls_ = 0;
@@ -321,16 +382,32 @@ void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   SDL_Color bg = toSdl(cam ? cam->background : Color{0.08f, 0.06f, 0.05f, 1});
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(r_);
+  const std::array<std::vector<DrawItem>, 2> lists{e.drawList(false), e.drawList(true)};
+  // Where drawing begins: everything before the last picture that hides it is left out. Every
+  // layer's pixels are filled, each one costing a frame's worth on a software rasteriser.
+  size_t fromList = 0, from = 0;
+  [&] {
+    for (size_t l = 0; l < lists.size(); ++l) {
+      for (size_t i = 0; i < lists[l].size(); ++i) {
+        const DrawItem& d = lists[l][i];
+        if (stopAt && d.comp == stopAt) return;
+        if (auto* v = dynamic_cast<Visual*>(d.comp); v && hidesBelow(e, *d.obj, *v)) {
+          fromList = l;
+          from = i;
+        }
+      }
+    }
+  }();
   bool stopped = false;
-  for (bool ui : {false, true}) {
-    for (const DrawItem& d : e.drawList(ui)) {
+  for (size_t l = fromList; l < lists.size() && !stopped; ++l) {
+    for (size_t i = l == fromList ? from : 0; i < lists[l].size(); ++i) {
+      const DrawItem& d = lists[l][i];
       if ((stopped = stopAt && d.comp == stopAt)) break;
       clipFor(e, *d.obj);
       if (auto* v = dynamic_cast<Visual*>(d.comp)) drawVisual(e, *d.obj, *v);
       else if (auto* t = dynamic_cast<Text*>(d.comp)) drawText(e, *d.obj, *t);
       else if (auto* p = dynamic_cast<ParticleEffect*>(d.comp)) drawParticles(e, *d.obj, *p);
     }
-    if (stopped) break;
   }
   flush();
   stretch_.endFrame();

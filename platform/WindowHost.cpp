@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/Blur.h"
 #include "platform/Engine.h"
 #include "platform/Fonts.h"
 #include "platform/FrameTimes.h"
@@ -16,6 +17,7 @@
 #include "platform/SdlRenderer.h"
 #include "platform/SpritesAhead.h"
 #include "platform/TextEntry.h"
+#include "platform/TexturesAhead.h"
 
 namespace dl {
 
@@ -28,6 +30,10 @@ constexpr const char* kFull = "win_full";
 constexpr int kMinSide = 320, kMaxSide = 16384;
 // Spare time a frame gives to drawing the next scenes' sprites ahead.
 constexpr std::chrono::microseconds kAheadPerFrame{3000};
+// And to the labels and page uploads of the scenes that come next.
+constexpr std::chrono::microseconds kTexturesPerFrame{1500};
+// And to making the textures a backdrop's first grab would otherwise make in the frame it opens.
+constexpr std::chrono::microseconds kGrabPerFrame{2000};
 
 // Whether a window at this place would show on one of the displays there are now.
 bool onSomeDisplay(int x, int y, int w, int h) {
@@ -53,6 +59,7 @@ WindowHost::WindowHost(Engine& e) : e_(e) {}
 
 WindowHost::~WindowHost() {
   if (window_) saveState();
+  textures_.reset();
   draw_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -130,6 +137,7 @@ bool WindowHost::open(std::optional<bool> fullscreen, std::string& error) {
   trackWindowed();
   draw_ = std::make_unique<SdlRenderer>(renderer_);
   ahead_ = std::make_unique<SpritesAhead>(e_);
+  textures_ = std::make_unique<TexturesAhead>(e_, *draw_);
   auto mixer = std::make_unique<MixerAudioOut>();
   if (mixer->open()) e_.setAudio(std::move(mixer));
   else logLine("no sound device; playing silently");
@@ -233,6 +241,12 @@ void WindowHost::pace() {
   if (nextFrame_ > now) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000 / freq));
 }
 
+void WindowHost::prepareGrab() {
+  const void* scene = &e_.scene();
+  if (grabReady_ == scene || !Blur::backdrops()) return;
+  if (e_.prepareGrab(std::chrono::steady_clock::now() + kGrabPerFrame)) grabReady_ = scene;
+}
+
 void WindowHost::frame() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(ev);
@@ -244,6 +258,8 @@ void WindowHost::frame() {
   SDL_RenderPresent(renderer_);
   // After the frame is shown, so the first frame of all comes no later.
   ahead_->step(kAheadPerFrame);
+  textures_->step(kTexturesPerFrame);
+  prepareGrab();
   if (times_) times_->end(e_.frameCount(), e_.sceneId());
   pace();
 }

@@ -15,6 +15,7 @@ namespace dl {
 class Engine;
 class SdlRenderer;
 class SpritesAhead;
+class TexturesAhead;
 
 // The real window: 1280x720 logical, letterboxed into whatever size the window has. It opens
 // where, as large and as full as it was left (kept in the save) unless told otherwise.
@@ -39,6 +40,7 @@ class WindowHost : public ScriptHost {
   void handle(const SDL_Event& ev);
   void toggleFullscreen();
   void pace();
+  void prepareGrab();
   bool fullscreen() const;
   // The windowed place and size, followed while not fullscreen; written to the save on close.
   void trackWindowed();
@@ -53,6 +55,8 @@ class WindowHost : public ScriptHost {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> draw_;
   std::unique_ptr<SpritesAhead> ahead_;
+  std::unique_ptr<TexturesAhead> textures_;
+  const void* grabReady_ = nullptr;  // the scene whose backdrop grab has its textures made
   bool closed_ = false;
   bool mouseHeld_ = false;
   bool locked_ = false;

@@ -7,6 +7,7 @@
 
 #include "GameFixture.h"
 #include "battle/MissionController.h"
+#include "platform/Animator.h"
 #include "platform/SdlRenderer.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
@@ -38,7 +39,7 @@ class SpritePagesTest : public GameFixture {
   };
 
   // Draws `frames` frames one tick apart with both and names the first that differs.
-  void expectSame(const std::string& what, int frames) {
+  void expectSame(const std::string& what, int frames, bool hidden = false) {
     Target own(false), paged(true);
     const size_t bytes = static_cast<size_t>(own.surface->pitch) * static_cast<size_t>(own.surface->h);
     for (int f = 0; f < frames; ++f) {
@@ -48,6 +49,10 @@ class SpritePagesTest : public GameFixture {
       ticks(1);
     }
     EXPECT_LE(paged.draw->drawCalls(), own.draw->drawCalls()) << what;
+    // Under a backdrop the battle is left out; a few calls would be left without it.
+    if (hidden) {
+      EXPECT_LT(paged.draw->drawCalls() * 3, own.draw->drawCalls()) << what;
+    }
   }
 };
 
@@ -82,4 +87,29 @@ TEST_F(SpritePagesTest, BattlesLookTheSame) {
     ticks(25 * 60);
     expectSame(act == 1 ? "day battle" : "night battle", 4);
   }
+}
+
+// Behind the pause menu and the result box the battle stands blurred on a picture of its own that
+// hides it: what lies beneath is left out, and every pixel stays the same.
+TEST_F(SpritePagesTest, BackdropsLookTheSame) {
+  GlobalData::act = 1;
+  GlobalData::mis = 1;
+  engine->loadSceneNow(SID::Act1);
+  ticks(30);
+  MissionController& m = *MissionController::g;
+  m.autoPlay = true;
+  m.startMission();
+  ticks(20 * 60);
+  m.pause = true;
+  m.menu->setBool("open", true);
+  ticks(30);
+  expectSame("pause menu", 4, true);
+  m.pause = false;
+  m.menu->setBool("open", false);
+  ticks(30);
+  expectSame("battle again", 2);
+  m.life = 0;
+  m.finMission();
+  ticks(2 * 60);
+  expectSame("result box", 4, true);
 }

@@ -1,0 +1,38 @@
+#pragma once
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Text.h"
+
+namespace dl {
+
+class Engine;
+class SdlRenderer;
+
+// Makes ahead, a little each frame of a window, the textures of the scene loading behind the
+// loading screen and of the scenes the current one leads to: their labels set in their fonts and
+// their drawn sprites put on the pages, so that their first frame finds them made.
+class TexturesAhead {
+ public:
+  TexturesAhead(Engine& e, SdlRenderer& draw) : e_(e), draw_(draw) {}
+  // Once a frame, after the sprites are drawn ahead: works for up to `budget`.
+  void step(std::chrono::microseconds budget);
+
+ private:
+  std::vector<int> wanted() const;
+  void read(int id);
+
+  Engine& e_;
+  SdlRenderer& draw_;
+  int reading_ = -1;
+  std::vector<Text> labels_;
+  std::vector<std::string> sprites_;
+  size_t nextLabel_ = 0, nextSprite_ = 0;
+  // By scene: the frame its textures were all made. Labels left undrawn are given back after a
+  // while, so a scene made long ago is made again.
+  std::map<int, long> done_;
+};
+
+}  // namespace dl
