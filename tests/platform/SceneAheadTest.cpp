@@ -44,7 +44,10 @@ class SceneAheadTest : public ::testing::Test {
                   {"name": "film", "video": {"clip": "waving"}},
                   {"include": "parts/banner.json", "vars": {"PIC": "flag"}}],
       "templates": [{"name": "again", "sprite": {"sprite": "ground"}}]})");
-    write("scenes/2-second.json", R"({"name": "second", "objects": [{"name": "far", "sprite": {"sprite": "far"}}]})");
+    write("scenes/2-second.json", R"({"name": "second", "objects": [{"name": "far", "sprite": {"sprite": "far"}},
+      {"name": "panel", "children": [{"name": "title", "text": {"text": "FAR AWAY", "size": 30, "font": "bold"}},
+                                     {"name": "score", "text": {"text": ""}}]},
+      {"name": "hint", "text": {"text": "TAP", "box": [200, 20], "align": "left"}}]})");
   }
   void TearDown() override {
     engine_.reset();
@@ -77,6 +80,22 @@ TEST_F(SceneAheadTest, TheSpritesAScenesDataNamesAreListedOnceInBuildOrder) {
   EXPECT_EQ(b.spriteNames(), (std::vector<std::string>{"ground", "wave1", "wave2", "flag", "shown"}));
   EXPECT_EQ(dl::SceneBuilder::aheadOf(1), std::vector<int>{2});
   EXPECT_TRUE(dl::SceneBuilder::aheadOf(2).empty());
+}
+
+// What a window sets in its fonts before the scene's first frame: every label with a text, nested
+// ones too, at its authored size, face, box and alignment; one its code fills in later is not one.
+TEST_F(SceneAheadTest, TheLabelsAScenesDataSetsAreListedAsAuthored) {
+  engine(true);
+  dl::SceneBuilder b(dir_.string(), 2);
+  ASSERT_TRUE(b.ok()) << b.error();
+  const std::vector<dl::Text> labels = b.labels();
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0].text, "FAR AWAY");
+  EXPECT_EQ(labels[0].fontSize, 30);
+  EXPECT_EQ(labels[0].font, dl::Text::Font::Bold);
+  EXPECT_EQ(labels[1].text, "TAP");
+  EXPECT_EQ(labels[1].box.x, 200);
+  EXPECT_EQ(labels[1].align, dl::Text::Align::Left);
 }
 
 TEST_F(SceneAheadTest, ABackgroundLoadDrawsTheScenesSpritesAheadOnlyWhereFramesAreDrawn) {
