@@ -12,19 +12,26 @@ namespace dl {
 namespace {
 // Within the frames a label is kept undrawn (ten seconds), so what is made is still there.
 constexpr long kRedoFrames = 480;
+// The loading screen's own first frames come before the scene it loads: they are a switch too.
+constexpr long kSettleFrames = 8;
 }  // namespace
 
-std::vector<int> TexturesAhead::wanted() const {
+std::vector<int> TexturesAhead::wanted() {
+  if (e_.sceneId() != scene_) {
+    scene_ = e_.sceneId();
+    sceneFrom_ = e_.frameCount();
+  }
   std::vector<int> ids;
-  if (e_.loadingScene() >= 0) ids.push_back(e_.loadingScene());
+  if (e_.loadingScene() >= 0 && e_.frameCount() - sceneFrom_ >= kSettleFrames) ids.push_back(e_.loadingScene());
   for (int id : SceneBuilder::aheadOf(e_.sceneId())) ids.push_back(id);
   return ids;
 }
 
 void TexturesAhead::read(int id) {
-  SceneBuilder next(e_.config().assetsDir, id);
-  labels_ = next.labels();
-  sprites_ = next.spriteNames();
+  if (!read_.count(id)) {
+    SceneBuilder next(e_.config().assetsDir, id);
+    read_[id] = {next.labels(), next.spriteNames()};
+  }
   nextLabel_ = nextSprite_ = 0;
   reading_ = id;
 }
@@ -38,20 +45,24 @@ void TexturesAhead::step(std::chrono::microseconds budget) {
     for (int id : ids) {
       auto it = done_.find(id);
       if (it != done_.end() && e_.frameCount() - it->second < kRedoFrames) continue;
-      // Reading a scene's data cannot be cut; it is parsed once a run, so it costs little.
+      // Reading a scene's data cannot be cut: it is done once a run, in a frame of its own.
+      const bool fresh = !read_.count(id);
       read(id);
-      return;
+      if (fresh) return;
+      break;
     }
-    return;
+    if (reading_ < 0) return;
   }
+  const Names& names = read_[reading_];
+  const std::vector<std::string>& sprites = names.sprites;
   SpriteLibrary& lib = e_.sprites();
   // Only pictures already drawn from their data: drawing one is the sprites' own step's work.
-  while (nextSprite_ < sprites_.size() && Clock::now() < until) {
-    if (lib.made(sprites_[nextSprite_])) draw_.sprite(sprites_[nextSprite_]);
+  while (nextSprite_ < sprites.size() && Clock::now() < until) {
+    if (lib.made(sprites[nextSprite_])) draw_.sprite(sprites[nextSprite_]);
     ++nextSprite_;
   }
-  nextLabel_ = draw_.prepareLabels(labels_, nextLabel_, until);
-  if (nextSprite_ < sprites_.size() || nextLabel_ < labels_.size()) return;
+  nextLabel_ = draw_.prepareLabels(names.labels, nextLabel_, until);
+  if (nextSprite_ < sprites.size() || nextLabel_ < names.labels.size()) return;
   done_[reading_] = e_.frameCount();
   reading_ = -1;
 }

@@ -21,14 +21,20 @@ class TexturesAhead {
   void step(std::chrono::microseconds budget);
 
  private:
-  std::vector<int> wanted() const;
+  std::vector<int> wanted();
   void read(int id);
+
+  struct Names {
+    std::vector<Text> labels;
+    std::vector<std::string> sprites;
+  };
 
   Engine& e_;
   SdlRenderer& draw_;
+  int scene_ = -1;
+  long sceneFrom_ = 0;  // the frame the current scene was first seen in
   int reading_ = -1;
-  std::vector<Text> labels_;
-  std::vector<std::string> sprites_;
+  std::map<int, Names> read_;  // each scene's data is read once a run
   size_t nextLabel_ = 0, nextSprite_ = 0;
   // By scene: the frame its textures were all made. Labels left undrawn are given back after a
   // while, so a scene made long ago is made again.
