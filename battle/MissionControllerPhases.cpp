@@ -151,6 +151,7 @@ void MissionController::spawn(int kind, bool shielded) {
     if (e->shield) e->shield->play();
     e->fhealth *= 10;
     e->health *= 10;
+    if (e->svlu > 0) e->vlu = e->svlu;
   }
   ProBar* bar = nullptr;
   if (pb) {

@@ -19,6 +19,7 @@ void Enemy::describe(dl::Fields& f) {
   f.val("movespeed", movespeed);
   f.val("org_movespeed", org_movespeed);
   f.val("vlu", vlu);
+  f.val("svlu", svlu);
   f.val("sname", sname, dl::Fields::Link::Op);  // the spawner that copies this unit
   f.ref("exp", exp);
   f.ref("inob", inob);

@@ -19,6 +19,7 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   float movespeed = 2.0f;
   float org_movespeed = 2.0f;
   int vlu = 0;
+  int svlu = 0;  // GP a shielded one pays; 0: the same as a plain one
   std::string sname;
   std::vector<dl::ParticleEffect*> exp;
   std::vector<dl::GameObject*> inob;

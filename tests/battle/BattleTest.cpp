@@ -154,6 +154,29 @@ TEST_F(BattleTest, TheLastPhaseLeavesNoNextText) {
   EXPECT_EQ(text("next"), "");
 }
 
+// A shielded night unit takes the guns tenfold and pays its kind's shielded reward; a plain one
+// of the same kind pays the plain reward.
+TEST_F(BattleTest, AKilledNightUnitPaysTheRewardOfItsShield) {
+  struct Case {
+    int mission;
+    bool shielded;
+  } cases[] = {{13, false}, {16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission);
+    MissionController& m = enter(2, c.mission);
+    m.startMission();
+    ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+    const Enemy* tmpl = engine->scene().findTemplate("SCOUT")->get<Enemy>();
+    ASSERT_GT(tmpl->svlu, tmpl->vlu);
+    const int reward = c.shielded ? tmpl->svlu : tmpl->vlu;
+    const int gp = m.gp;
+    m.cen[0]->health = 0;
+    ticks(2);
+    EXPECT_EQ(m.gp, gp + reward);
+    EXPECT_EQ(m.bat_score, reward);
+  }
+}
+
 TEST_F(BattleTest, ShieldedUnitsOfActTwoGetTwentyTimesTheHealthAndAnEvenBar) {
   MissionController& m = enter(2, 16);
   m.startMission();

@@ -68,23 +68,26 @@ KINDS = [
 
 # The night battle doubles every unit's health at spawn and a shield multiplies it by ten, so its
 # scene carries its own speed, health and reward for each kind (rewards follow the health the
-# units really have, or the GP to answer a phase would never come in). A shielded unit pays no
-# more than a plain one, so the kinds that come shielded in the first phases (scouts, raiders,
-# jeeps, drones, gunships) are light and slow enough for the guns the night starts on, and tanks
-# and heavy tanks light and slow enough that the shielded columns closing missions 19 to 22 can be
-# held. Rewards fall less than health: most units of those kinds are met with a shield.
+# units really have, or the GP to answer a phase would never come in), and the reward a shielded
+# one pays: five times a plain one's (drones, which open phases early, three), so a shielded
+# column that costs the guns tenfold pays for the guns it takes while the first missions, nearly
+# all plain, pay as before. The kinds that come shielded in the first
+# phases (scouts, raiders, jeeps, drones, gunships) are light and slow enough for the guns the
+# night starts on, and tanks and heavy tanks light and slow enough that the shielded columns
+# closing missions 19 to 22 can be held.
+# kind: speed, health, reward, shielded reward
 NIGHT = {
-    "SCOUT": (0.35, 1, 10), "RAIDER": (0.8, 1, 12), "JEEP": (0.55, 2, 18), "TANK": (0.5, 4, 26),
-    "HEAVY TANK": (0.3, 4, 36), "BEHEMOTH": (0.45, 300, 900), "DRONE": (0.75, 1, 18),
-    "GUNSHIP": (0.6, 2, 24), "BOMBER": (0.9, 7, 36), "SKY FORTRESS": (0.45, 20, 110),
+    "SCOUT": (0.35, 1, 10, 50), "RAIDER": (0.8, 1, 12, 60), "JEEP": (0.55, 2, 18, 90), "TANK": (0.5, 4, 26, 130),
+    "HEAVY TANK": (0.3, 4, 36, 180), "BEHEMOTH": (0.45, 300, 900, 4500), "DRONE": (0.75, 1, 18, 60),
+    "GUNSHIP": (0.6, 2, 24, 120), "BOMBER": (0.9, 7, 36, 180), "SKY FORTRESS": (0.45, 20, 110, 550),
 }
 
 def night(k):
-    speed, hp, vlu = NIGHT[k[0]]
-    return k[:5] + (speed, hp, vlu) + k[8:]
+    speed, hp, vlu, svlu = NIGHT[k[0]]
+    return k[:5] + (speed, hp, vlu) + k[8:] + (svlu,)
 
 def enemy(k):
-    name, sname, sprite, px, s, speed, hp, vlu, boom, air, blast = k
+    name, sname, sprite, px, s, speed, hp, vlu, boom, air, blast = k[:11]
     order = 2 if air else 0
     children = [
         {"name": "shield", "particles": {"sprite": "shield_ring", "burst": 1, "rate": 2.5, "loop": True, "duration": 1,
@@ -100,6 +103,8 @@ def enemy(k):
                                               "#3a2a20ff", "#3a2a2000")},
     ]
     fields = {"movespeed": speed, "vlu": vlu, "sname": sname, "health": hp, "fhealth": hp, "air": air}
+    if len(k) > 11:
+        fields["svlu"] = k[11]
     if air:
         children.append({"name": "inob[0]", "pos": [0.12, -0.22],
                          "sprite": {"sprite": "air_shadow", "size": [round(px[0] / 100 / s * 0.9, 3), round(px[1] / 100 / s * 0.6, 3)], "order": 1}})
