@@ -191,6 +191,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   // The running phase's units furthest along first (later ones first among equals), as every
   // gun searches them; sorted once a frame and again only when a unit comes, goes or changes leg.
   const std::vector<Enemy*>& byProgress() override;
+  const std::vector<KeyRun>& keyRuns() const override { return byProgress_.runs(); }
   bool leadIn() const { return leadIn_; }
   // Whether START would begin a phase now.
   bool startable() const;

@@ -7,6 +7,7 @@
 const std::vector<Enemy*>& ProgressOrder::of(const std::vector<dl::Handle<Enemy>>& units, long frame) {
   if (frame_ != frame || from_ != units.size() || changes_ != ProgressKey::changes()) {
     sort(units);
+    findRuns();
     frame_ = frame;
     from_ = units.size();
     changes_ = ProgressKey::changes();
@@ -42,4 +43,14 @@ void ProgressOrder::sort(const std::vector<dl::Handle<Enemy>>& units) {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it)
     placed_[starts_[static_cast<size_t>(hi - (*it)->cpos)]++] = *it;
   order_.swap(placed_);
+}
+
+void ProgressOrder::findRuns() {
+  runs_.clear();
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const int key = order_[i]->cpos;
+    if (runs_.empty() || runs_.back().key != key) runs_.push_back({key, i, i, true});
+    runs_.back().end = i + 1;
+    runs_.back().onLegs = runs_.back().onLegs && order_[i]->onLeg();
+  }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "units/Battlefield.h"
 
 class Enemy;
 
@@ -13,13 +14,17 @@ class Enemy;
 class ProgressOrder {
  public:
   const std::vector<Enemy*>& of(const std::vector<dl::Handle<Enemy>>& units, long frame);
+  // The stretches of equal keys in the order `of` last gave, furthest first.
+  const std::vector<Battlefield::KeyRun>& runs() const { return runs_; }
   // The list was changed in place (a unit added, the list cleared).
   void invalidate() { frame_ = -1; }
 
  private:
   void sort(const std::vector<dl::Handle<Enemy>>& units);
+  void findRuns();
 
   std::vector<Enemy*> order_, placed_;
+  std::vector<Battlefield::KeyRun> runs_;
   std::vector<size_t> starts_;
   long frame_ = -1;
   size_t from_ = 0;            // the size of the list it was sorted from

@@ -92,7 +92,7 @@ void Animator::enter(const std::string& name, bool snap) {
   fromRot_ = o.localRot;
   fromAlpha_ = o.alpha;
   if (snap) {
-    apply(1);
+    apply(find(name), 1);
     return;
   }
   if (const State* s = find(name); s && !s->calls.empty() && Engine::alive()) {
@@ -101,8 +101,7 @@ void Animator::enter(const std::string& name, bool snap) {
   }
 }
 
-void Animator::apply(float t) {
-  const State* s = find(current_);
+void Animator::apply(const State* s, float t) {
   if (!s) return;
   GameObject& o = obj();
   float k = smooth(std::clamp(t, 0.0f, 1.0f));
@@ -134,7 +133,7 @@ void Animator::tick(float dt) {
   stateTime_ += dt;
   const State* s = find(current_);
   if (!s) return;
-  apply(s->time > 0 ? stateTime_ / s->time : 1);
+  apply(s, s->time > 0 ? stateTime_ / s->time : 1);
   if (!s->next.empty() && s->after >= 0 && stateTime_ >= s->after) enter(s->next, false);
 }
 

@@ -55,7 +55,7 @@ class Animator : public ComponentOf<Animator> {
  private:
   const State* find(const std::string& name) const;
   void enter(const std::string& name, bool snap);
-  void apply(float t);
+  void apply(const State* s, float t);
 
   std::string current_;
   bool snapped_ = false;

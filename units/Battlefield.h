@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ class Battlefield {
   // battle's part when one is killed, is gone or gets through.
   virtual const std::vector<dl::GameObject*>& route(bool air) const = 0;
   virtual const std::vector<Enemy*>& byProgress() = 0;
+  // The stretches [begin, end) of byProgress() whose units share a key, as of its last call;
+  // onLegs when each of them stood where its own walk put it, on the leg its key names.
+  struct KeyRun {
+    int key;
+    size_t begin, end;
+    bool onLegs;
+  };
+  virtual const std::vector<KeyRun>& keyRuns() const = 0;
   virtual ProBar* healthBar(int eid) const = 0;
   virtual void enemyKilled(int value) = 0;
   virtual void enemyGone(const std::string& name) = 0;

@@ -39,7 +39,11 @@ void Enemy::start() {
   Battlefield* m = Battlefield::current;
   if (cpoints.empty() && m) {
     cpoints = m->route(air);
-    if (!cpoints.empty() && cpoints[0]) obj().setPosition(cpoints[static_cast<size_t>(cpi)]->position());
+    if (!cpoints.empty() && cpoints[0]) {
+      obj().setPosition(cpoints[static_cast<size_t>(cpi)]->position());
+      walkedAt_ = obj().position();
+      ownSteps_ = true;
+    }
   }
   org_movespeed = movespeed;
 }
@@ -69,6 +73,7 @@ void Enemy::walk() {
     return;
   }
   const int speed = m ? m->speed() : 1;
+  const bool fromOwnStep = ownSteps_ && obj().position() == walkedAt_;
   const dl::Vec2 target = cpoints[static_cast<size_t>(cpi)]->position();
   const dl::Vec2 at = dl::moveTowards(obj().position(), target, movespeed * dt * static_cast<float>(speed));
   obj().setPosition(at);
@@ -76,14 +81,17 @@ void Enemy::walk() {
     dl::GameObject& b = bar->obj();
     b.setPosition({at.x - 0.25f * b.localScale.x, at.y + obj().lossyScale().y / 1.5f});
   }
-  if (cpi > 0) turnAlongRoute(dt, speed);
+  if (cpi > 0) turnAlongRoute(target, dt, speed);
+  walkedAt_ = obj().position();
+  walkedKey_ = cpi;
+  ownSteps_ = fromOwnStep;
   if (at.x == target.x && at.y == target.y) ++cpi;
 }
 
 // Heads for the current leg of the route; the sprites face down, hence the quarter turn.
-void Enemy::turnAlongRoute(float dt, int speed) {
+void Enemy::turnAlongRoute(dl::Vec2 target, float dt, int speed) {
   const dl::GameObject& to = *cpoints[static_cast<size_t>(cpi)];
-  const dl::Vec2 dir = to.position() - cpoints[static_cast<size_t>(cpi - 1)]->position();
+  const dl::Vec2 dir = target - cpoints[static_cast<size_t>(cpi - 1)]->position();
   cpos = cpi;
   const float goal = std::atan2(dir.y, dir.x) * 180.0f / 3.14159265f + 90.0f - to.rotation();
   const float now = obj().rotation();

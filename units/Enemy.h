@@ -41,10 +41,12 @@ class Enemy : public dl::BehaviourOf<Enemy> {
 
   int waypoint() const { return cpi; }
   bool hasRoute() const { return !cpoints.empty(); }
+  // Only its own steps from the route's start have moved it, so it stands on the leg its key names.
+  bool onLeg() const { return ownSteps_ && walkedKey_ > 0 && cpos == walkedKey_ && obj().position() == walkedAt_; }
 
  private:
   void walk();
-  void turnAlongRoute(float dt, int speed);
+  void turnAlongRoute(dl::Vec2 target, float dt, int speed);
   void getThrough();
   void die();
   void countDeath();
@@ -53,4 +55,7 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   int cpi = 0;
   bool ck = false;
   bool destroyAsked = false;
+  dl::Vec2 walkedAt_;
+  int walkedKey_ = 0;
+  bool ownSteps_ = false;
 };

@@ -119,17 +119,22 @@ Enemy* Gun::pickTarget() const {
   if (!m) return nullptr;
   const std::vector<Enemy*>& candidates = m->byProgress();
   const dl::Vec2 at = obj().position();
-  Enemy* target = nullptr;
-  for (Enemy* e : candidates) {
-    if (e->obj().destroyed() || e->health <= 0 || (e->air ? !air : !ground) || (jellgun && e->hitjell)) continue;
-    const dl::Vec2 d = e->obj().position() - at;
-    if (std::sqrt(d.x * d.x + d.y * d.y) < range) {
-      target = e;
-      break;
+  if (ground) groundReach_.update(at, range, m->route(false));
+  if (air) airReach_.update(at, range, m->route(true));
+  for (const Battlefield::KeyRun& run : m->keyRuns()) {
+    if (run.onLegs && !mayReach(run.key)) continue;
+    for (size_t i = run.begin; i < run.end; ++i) {
+      Enemy* e = candidates[i];
+      if (e->obj().destroyed() || e->health <= 0 || (e->air ? !air : !ground) || (jellgun && e->hitjell)) continue;
+      const dl::Vec2 d = e->obj().position() - at;
+      if (std::sqrt(d.x * d.x + d.y * d.y) < range) return e;
     }
   }
-  return target;
+  return nullptr;
 }
+
+// Units of a leg out of reach of both routes this gun fires at could never pass the range test.
+bool Gun::mayReach(int key) const { return (ground && groundReach_.mayReach(key)) || (air && airReach_.mayReach(key)); }
 
 void Gun::searching() {
   Battlefield* m = Battlefield::current;

@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
+#include "units/RouteReach.h"
 
 namespace dl {
 class ParticleEffect;
@@ -100,6 +101,7 @@ class Gun : public dl::BehaviourOf<Gun> {
   void readLevels();
   void aimAt(const Enemy& target, float dt, int gspeed);
   void replySound(int time);
+  bool mayReach(int key) const;
 
   int up_time = 0;
   int up_time_reach = 0;
@@ -108,4 +110,5 @@ class Gun : public dl::BehaviourOf<Gun> {
   bool low_fuel = false;
   bool holdsSam = false;
   int shots_ = 0;
+  mutable RouteReach groundReach_, airReach_;  // caches of what the search may skip
 };

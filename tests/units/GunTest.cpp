@@ -1,6 +1,9 @@
 // Guns, bullets and jelly: the catalogue, set-up from saved levels, targeting, firing, fuel, boosts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "BattleFixture.h"
 #include "shell/PlayerRecord.h"
 #include "units/Bullet.h"
@@ -188,6 +191,46 @@ TEST_F(GunTest, TargetsTheFurthestAlongInRangeAndOnlyWhatItCanHit) {
   EXPECT_EQ(jelly.pickTarget(), &held);
   held.hitjell = true;
   EXPECT_NE(jelly.pickTarget(), &held);
+}
+
+// What every unit read in search order gives; the search itself passes over legs out of reach.
+Enemy* firstInReach(MissionController& m, const Gun& g) {
+  for (Enemy* e : m.byProgress()) {
+    if (e->obj().destroyed() || e->health <= 0 || (e->air ? !g.air : !g.ground) || (g.jellgun && e->hitjell)) continue;
+    const dl::Vec2 d = e->obj().position() - g.obj().position();
+    if (std::sqrt(d.x * d.x + d.y * d.y) < g.range) return e;
+  }
+  return nullptr;
+}
+
+TEST_F(GunTest, PicksWhatReadingEveryUnitPicksWhileTheFieldWalks) {
+  std::vector<Gun*> guns;
+  const int sites[] = {101, 103, 105, 106, 108, 110};
+  for (size_t i = 0; i < std::size(sites); ++i) guns.push_back(&build(static_cast<int>(i % 5), sites[i]));
+  std::mt19937 rng{11};
+  for (int i = 0; i < 50; ++i) {
+    m->spawn(static_cast<int>(rng() % 7), false);
+    Enemy* e = m->cen.back().get();
+    e->health = e->fhealth = 1000000;
+    e->movespeed = static_cast<float>(rng() % 4) * 0.4f;
+  }
+  int picked = 0;
+  for (int t = 0; t < 1500; ++t) {
+    ticks(1);
+    if (t % 40 == 0 && !m->cen.empty()) {
+      // Set down elsewhere, a unit is off its leg until the next sort knows it.
+      Enemy* e = m->cen[rng() % m->cen.size()].get();
+      const Gun* g = guns[rng() % guns.size()];
+      if (e) e->obj().setPosition(g->obj().position() + dl::Vec2{0.5f, 0});
+      ticks(1);
+    }
+    for (Gun* g : guns) {
+      Enemy* want = firstInReach(*m, *g);
+      ASSERT_EQ(g->pickTarget(), want) << "tick " << t << ", gun " << g->gid;
+      picked += want != nullptr;
+    }
+  }
+  EXPECT_GT(picked, 0);
 }
 
 TEST_F(GunTest, HitsSetTheBarToTheTruncatedPercentage) {
