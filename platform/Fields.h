@@ -46,8 +46,10 @@ class Fields {
 
   template <class T>
   void val(const char* name, T& v) {
-    data(name, nlohmann::json(v), [&v](const nlohmann::json& j) { v = j.get<T>(); });
+    if (readsData()) data(name, nlohmann::json(v), [&v](const nlohmann::json& j) { v = j.get<T>(); });
   }
+  // A visitor that only follows references skips the values, and their copies as data.
+  virtual bool readsData() const { return true; }
 
   // A text field that names something elsewhere; a loaded scene is checked that it exists.
   enum class Link { Sprite, Sound, Clip, Op };

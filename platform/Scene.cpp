@@ -9,24 +9,30 @@
 namespace dl {
 
 namespace {
-// Points references that lie inside a copied subtree at the copies.
+// Points references that lie inside a copied subtree at the copies; reads no data.
 class Remap : public Fields {
  public:
-  explicit Remap(const std::unordered_map<const GameObject*, GameObject*>& m) : map_(m) {}
+  Remap(const std::vector<std::pair<const GameObject*, GameObject*>>& m, ObjList& out) : map_(m), out_(out) {}
   void refs(const char*, bool, const ObjList& cur, const std::function<void(const ObjList&)>& set) override {
-    ObjList out;
-    bool changed = false;
+    if (std::none_of(cur.begin(), cur.end(), [&](GameObject* o) { return copyOf(o); })) return;
+    out_.clear();
     for (GameObject* o : cur) {
-      auto it = map_.find(o);
-      changed |= it != map_.end();
-      out.push_back(it != map_.end() ? it->second : o);
+      GameObject* c = copyOf(o);
+      out_.push_back(c ? c : o);
     }
-    if (changed) set(out);
+    set(out_);
   }
   void data(const char*, const nlohmann::json&, const std::function<void(const nlohmann::json&)>&) override {}
+  bool readsData() const override { return false; }
 
  private:
-  const std::unordered_map<const GameObject*, GameObject*>& map_;
+  GameObject* copyOf(const GameObject* o) const {
+    auto it =
+        std::lower_bound(map_.begin(), map_.end(), o, [](const auto& p, const GameObject* k) { return p.first < k; });
+    return it != map_.end() && it->first == o ? it->second : nullptr;
+  }
+  const std::vector<std::pair<const GameObject*, GameObject*>>& map_;
+  ObjList& out_;
 };
 }  // namespace
 
@@ -53,12 +59,11 @@ GameObject& Scene::create(const std::string& name, GameObject* parent) {
   return *o;
 }
 
-GameObject& Scene::copyTree(const GameObject& src, GameObject* parent,
-                            std::unordered_map<const GameObject*, GameObject*>& map) {
+GameObject& Scene::copyTree(const GameObject& src, GameObject* parent, CopyMap& map) {
   GameObject& o = create(src.name, parent);
   copyState(src, o);
   for (auto& c : src.components()) o.addComponent(c->clone());
-  map[&src] = &o;
+  map.emplace_back(&src, &o);
   for (GameObject* ch : src.children()) copyTree(*ch, &o, map);
   return o;
 }
@@ -75,21 +80,27 @@ void Scene::copyState(const GameObject& src, GameObject& o) {
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
-  std::unordered_map<const GameObject*, GameObject*> map;
-  GameObject& root = copyTree(original, parent, map);
-  Remap remap(map);
-  std::vector<Behaviour*> made;
+  // A copy made while this one wakes takes buffers of its own.
+  CopyBuffers b;
+  std::swap(b, copyBuffers_);
+  b.map.clear();
+  b.made.clear();
+  GameObject& root = copyTree(original, parent, b.map);
+  std::sort(b.map.begin(), b.map.end());
+  Remap remap(b.map, b.refs);
   eachFrom(
       root,
       [&](GameObject& o) {
-        for (auto* b : o.behaviours()) {
-          b->started_ = false;
-          b->describe(remap);
-          made.push_back(b);
-        }
+        for (auto& c : o.components())
+          if (Behaviour* beh = c->asBehaviour()) {
+            beh->started_ = false;
+            beh->describe(remap);
+            b.made.push_back(beh);
+          }
       },
       false);
-  for (auto* b : made) b->awake();
+  for (auto* beh : b.made) beh->awake();
+  std::swap(b, copyBuffers_);
   return root;
 }
 

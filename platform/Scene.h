@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -83,8 +83,9 @@ class Scene {
   }
   // An object's own state, as a copy takes it: the transform, the UI flag, being active.
   static void copyState(const GameObject& src, GameObject& o);
-  GameObject& copyTree(const GameObject& src, GameObject* parent,
-                       std::unordered_map<const GameObject*, GameObject*>& map);
+  // Each original of a copied tree beside its copy; sorted by original once the tree is made.
+  using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
+  GameObject& copyTree(const GameObject& src, GameObject* parent, CopyMap& map);
   void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;
   void removeOwned(GameObject* o);
   // Ends, unlinks and frees (or keeps for reuse) the objects that are due.
@@ -101,6 +102,13 @@ class Scene {
   };
   std::vector<Pending> pending_;
   std::vector<GameObject*> dueBuffer_;
+  // What copying a template needs, kept between copies so that a copy allocates only its objects.
+  struct CopyBuffers {
+    CopyMap map;
+    std::vector<Behaviour*> made;
+    std::vector<GameObject*> refs;
+  };
+  CopyBuffers copyBuffers_;
   ObjectPool pool_;
   double lastCollect_ = 0;
   unsigned long generation_ = 1;
