@@ -40,6 +40,38 @@ TEST_F(SceneTest, ACopyRepointsReferencesIntoItself) {
   }
 }
 
+// Copies a template as it wakes, as a spawner copied from a template would.
+class CopyOnWake : public dl::BehaviourOf<CopyOnWake> {
+ public:
+  static constexpr const char* kKind = "TestCopyOnWake";
+  const dl::GameObject* from = nullptr;
+  dl::GameObject* made = nullptr;
+  void awake() override {
+    if (from) made = &scene().instantiate(*from);
+  }
+};
+
+// Copies made one inside another's wake each point into themselves, and each behaviour wakes once.
+TEST_F(SceneTest, ACopyMadeWhileAnotherWakesLeavesBothWhole) {
+  dl::GameObject& ground = scene().create("Ground");
+  Probe& inside = turret(&scene().templates(), ground);
+  Probe& outside = turret(&scene().templates(), ground);
+  outside.obj().add<CopyOnWake>().from = &inside.obj();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    dl::GameObject& copy = scene().instantiate(outside.obj());
+    dl::GameObject* nested = copy.get<CopyOnWake>()->made;
+    ASSERT_NE(nested, nullptr);
+    for (dl::GameObject* o : {&copy, nested}) {
+      const Probe* p = o->get<Probe>();
+      EXPECT_EQ(p->inner, o->child("Barrel"));
+      EXPECT_EQ(p->outer, &ground);
+      EXPECT_EQ(p->awakes, 1);
+    }
+    EXPECT_EQ(inside.inner, inside.obj().child("Barrel"));
+  }
+}
+
 TEST_F(SceneTest, ACopyStartsAfreshEvenWhenItsOriginalHasStarted) {
   dl::GameObject& ground = scene().create("Ground");
   Probe& original = turret(nullptr, ground);
