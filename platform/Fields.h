@@ -29,14 +29,16 @@ class Fields {
 
   template <class T>
   void ref(const char* name, T*& slot) {
-    ObjList cur;
+    ObjList& cur = current_;
+    cur.clear();
     if (slot) cur.push_back(objectOf(slot));
     refs(name, false, cur, [&slot](const ObjList& l) { slot = l.empty() ? nullptr : pick<T>(l[0]); });
   }
 
   template <class T>
   void ref(const char* name, std::vector<T*>& slots) {
-    ObjList cur;
+    ObjList& cur = current_;
+    cur.clear();
     for (T* s : slots) cur.push_back(s ? objectOf(s) : nullptr);
     refs(name, true, cur, [&slots](const ObjList& l) {
       slots.clear();
@@ -61,6 +63,8 @@ class Fields {
   virtual void linked(const char* /*name*/, const std::string& /*value*/, Link /*what*/) {}
 
  private:
+  ObjList current_;  // a field's references as they stand, kept between fields
+
   template <class T>
   static GameObject* objectOf(T* c) {
     if constexpr (std::is_same_v<T, GameObject>) return c;

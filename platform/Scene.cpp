@@ -62,6 +62,8 @@ GameObject& Scene::create(const std::string& name, GameObject* parent) {
 GameObject& Scene::copyTree(const GameObject& src, GameObject* parent, CopyMap& map) {
   GameObject& o = create(src.name, parent);
   copyState(src, o);
+  o.components_.reserve(src.components().size());
+  o.children_.reserve(src.children().size());
   for (auto& c : src.components()) o.addComponent(c->clone());
   map.emplace_back(&src, &o);
   for (GameObject* ch : src.children()) copyTree(*ch, &o, map);
