@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -13,9 +14,17 @@ class Enemy;
 // share one sort and a steady frame needs no heap.
 class ProgressOrder {
  public:
+  ProgressOrder() = default;
+  // A copy starts with buffers of its own and sorts afresh.
+  ProgressOrder(const ProgressOrder&) {}
+  ProgressOrder& operator=(const ProgressOrder&) {
+    invalidate();
+    return *this;
+  }
+
   const std::vector<Enemy*>& of(const std::vector<dl::Handle<Enemy>>& units, long frame);
   // The stretches of equal keys in the order `of` last gave, furthest first.
-  const std::vector<Battlefield::KeyRun>& runs() const { return runs_; }
+  const std::vector<Battlefield::KeyRun>& runs() const { return kept_->runs; }
   // The list was changed in place (a unit added, the list cleared).
   void invalidate() { frame_ = -1; }
 
@@ -23,9 +32,12 @@ class ProgressOrder {
   void sort(const std::vector<dl::Handle<Enemy>>& units);
   void findRuns();
 
-  std::vector<Enemy*> order_, placed_;
-  std::vector<Battlefield::KeyRun> runs_;
-  std::vector<size_t> starts_;
+  struct Kept {
+    std::vector<Enemy*> order, placed;
+    std::vector<Battlefield::KeyRun> runs;
+    std::vector<size_t> starts;
+  };
+  std::unique_ptr<Kept> kept_ = std::make_unique<Kept>();
   long frame_ = -1;
   size_t from_ = 0;            // the size of the list it was sorted from
   unsigned long changes_ = 0;  // ProgressKey::changes() when it was sorted
