@@ -39,14 +39,10 @@ enter-mission 2 2
 wait-scene 7 900
 $look" --bot strong || fail "mission 14"
 python3 - "$tmp/out" <<'PY' || fail "ground guns of mission 14"
-import json, sys
-polls = []  # (battle state, ground guns built) at each look
-for line in open(sys.argv[1]):
-    line = line.strip()
-    if line.startswith("{"):
-        polls.append([json.loads(line), 0])
-    elif line in ("gun_talos", "gun_bors", "gun_solo") and polls:
-        polls[-1][1] += 1
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from gun_polls import looks
+polls = looks(sys.argv[1], {"gun_talos", "gun_bors", "gun_solo"})  # (battle state, ground guns built) at each look
 in2 = [ground for state, ground in polls if state["level"] == 2 and state["ongoing"]]
 assert in2 and all(a <= b for a, b in zip(in2, in2[1:])), ("ground guns through phase 2", in2)
 assert any(state["level"] >= 4 and state["life"] == 10 for state, _ in polls), ("phase 3's drones", polls[-1][0])
@@ -79,14 +75,10 @@ enter-mission 2 5
 wait-scene 7 900
 $watch" --bot strong || fail "mission 17"
 python3 - "$tmp/out" <<'PY' || fail "gunships of mission 17"
-import json, sys
-polls = []  # (battle state, air guns built) at each look
-for line in open(sys.argv[1]):
-    line = line.strip()
-    if line.startswith("{"):
-        polls.append([json.loads(line), 0])
-    elif line == "gun_zat" and polls:
-        polls[-1][1] += 1
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from gun_polls import looks
+polls = looks(sys.argv[1], {"gun_zat"})  # (battle state, air guns built) at each look
 in5 = [zats for state, zats in polls if state["level"] == 5 and state["ongoing"]]
 after = [state["life"] for state, _ in polls if state["level"] == 5]
 assert in5 and max(in5) >= 2, ("air guns in phase 5", in5)

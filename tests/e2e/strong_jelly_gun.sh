@@ -17,14 +17,10 @@ enter-mission 2 5
 wait-scene 7 900
 $watch" --bot strong || fail "mission 17"
 python3 - "$tmp/out" <<'PY' || fail "jelly gun in mission 17"
-import json, sys
-polls = []  # (battle state, jelly guns built) at each look
-for line in open(sys.argv[1]):
-    line = line.strip()
-    if line.startswith("{"):
-        polls.append([json.loads(line), 0])
-    elif line == "gun_blob" and polls:
-        polls[-1][1] += 1
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from gun_polls import looks
+polls = looks(sys.argv[1], {"gun_blob"})  # (battle state, jelly guns built) at each look
 built = [state for state, jelly in polls if jelly]
 assert built, "no jelly gun built"
 assert all(jelly <= 1 for _, jelly in polls), "a second jelly gun adds nothing"
