@@ -22,7 +22,7 @@ Screenshotter::~Screenshotter() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-bool Screenshotter::save(Engine& e, const std::string& path, std::string& error) {
+bool Screenshotter::save(Engine& e, const std::string& path, std::string& error, FrameTimes* times) {
   if (!Fonts::available(error)) return false;
   if (!draw_) {
     error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
@@ -30,6 +30,7 @@ bool Screenshotter::save(Engine& e, const std::string& path, std::string& error)
   }
   draw_->draw(e);
   SDL_RenderPresent(renderer_);
+  if (times) times->shown();
   if (IMG_SavePNG(surface_, path.c_str()) != 0) {
     error = "cannot write " + path + ": " + IMG_GetError();
     return false;
@@ -51,7 +52,7 @@ bool HeadlessHost::closed() const { return e_.quitting(); }
 
 bool HeadlessHost::shot(const std::string& path, std::string& error) {
   if (!shots_) shots_ = std::make_unique<Screenshotter>();
-  return shots_->save(e_, path, error);
+  return shots_->save(e_, path, error, times_);
 }
 
 }  // namespace dl

@@ -9,6 +9,7 @@ struct SDL_Renderer;
 namespace dl {
 
 class Engine;
+class FrameTimes;
 class SdlRenderer;
 
 // Draws a frame into an offscreen surface with SDL's software renderer and saves it as PNG.
@@ -16,7 +17,8 @@ class Screenshotter {
  public:
   Screenshotter();
   ~Screenshotter();
-  bool save(Engine& e, const std::string& path, std::string& error);
+  // `times`, when given, hears of the frame once drawn, before the file is written.
+  bool save(Engine& e, const std::string& path, std::string& error, FrameTimes* times = nullptr);
 
  private:
   SDL_Surface* surface_ = nullptr;

@@ -256,6 +256,7 @@ void WindowHost::frame() {
   if (times_) times_->ticked();
   draw_->draw(e_);
   SDL_RenderPresent(renderer_);
+  if (times_) times_->shown();
   // After the frame is shown, so the first frame of all comes no later.
   ahead_->step(kAheadPerFrame);
   textures_->step(kTexturesPerFrame);
