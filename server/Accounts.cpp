@@ -1,5 +1,7 @@
 #include "server/Accounts.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,6 +12,18 @@
 using nlohmann::json;
 
 namespace {
+
+// The hash takes a memory-hard while; made on a thread of its own at the lowest priority, it lets
+// the server say where it listens at once, and a game started beside it on the same core draws its
+// first frame without waiting for it. A sign-in that comes sooner waits for it.
+std::shared_future<std::string> hashInTheBackground() {
+  return std::async(std::launch::async,
+                    [] {
+                      setpriority(PRIO_PROCESS, 0, 19);  // on Linux, this thread alone
+                      return Secrets::hashPassword(Secrets::randomToken());
+                    })
+      .share();
+}
 
 std::optional<std::string> stringField(const json& body, const char* name) {
   if (!body.is_object() || !body.contains(name) || !body[name].is_string()) return std::nullopt;
@@ -52,8 +66,7 @@ Accounts::Accounts(Database& db, Clock clock, int attemptsPerMinute)
       byAddress_(attemptsPerMinute, 60, clock_),
       byAccount_(attemptsPerMinute, 60, clock_),
       signUps_(attemptsPerMinute, 60, clock_),
-      // Unknown e-mails are checked against this, so they take as long as wrong passwords.
-      dummyHash_(Secrets::hashPassword(Secrets::randomToken())) {}
+      dummyHash_(hashInTheBackground()) {}
 
 Reply Accounts::signUp(const json& body, const std::string& address) {
   if (!signUps_.allow(address)) return kTooMany;
@@ -102,7 +115,7 @@ Reply Accounts::signIn(const json& body, const std::string& address) {
     return kTooMany;
   }
   const auto found = findAccount(lowered(*email));
-  const bool good = Secrets::verifyPassword(found ? found->second : dummyHash_, *password) && found;
+  const bool good = Secrets::verifyPassword(found ? found->second : dummyHash_.get(), *password) && found;
   if (!good) {
     logLine(found ? "sign-in failed uid=" + found->first.uid : "sign-in failed: no such account");
     return kBadCredentials;

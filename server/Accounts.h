@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -45,5 +46,6 @@ class Accounts {
   Database& db_;
   Clock clock_;
   RateLimiter byAddress_, byAccount_, signUps_;
-  std::string dummyHash_;
+  // Unknown e-mails are checked against this, so they take as long as wrong passwords.
+  std::shared_future<std::string> dummyHash_;
 };

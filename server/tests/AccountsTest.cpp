@@ -1,3 +1,4 @@
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -89,6 +90,24 @@ TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
   }
   EXPECT_EQ(post("/v1/accounts:signUp", json::array()).status, 400);
   EXPECT_EQ(call("POST", "/v1/accounts:signUp", "{not json").status, 400);
+}
+
+// The hash unknown e-mails are checked against is made aside: a server started beside the game says
+// where it listens at once, and a sign-in that comes before the hash is made still answers as a
+// wrong password does.
+TEST_F(AccountsTest, StartsWithoutWaitingForTheUnknownAccountsHash) {
+  using Steady = std::chrono::steady_clock;
+  Steady::time_point t0 = Steady::now();
+  Secrets::hashPassword(kPassword);
+  const Steady::duration oneHash = Steady::now() - t0;
+  Database db(dbPath());
+  t0 = Steady::now();
+  Accounts fresh(db, [] { return std::int64_t{1'800'000'000}; });
+  const Steady::duration started = Steady::now() - t0;
+  const Reply r = fresh.signIn({{"email", "nobody@dustline.example"}, {"password", kPassword}}, "127.0.0.1");
+  EXPECT_LT(started, oneHash / 4);
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(r.body["error"]["message"], "INVALID_LOGIN_CREDENTIALS");
 }
 
 TEST_F(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {

@@ -35,7 +35,7 @@ struct Run {
   double firstFrameMs = -1;  // from the spawn to the game's word of its first frame, on our clock
   double ownMs = -1;         // the game's own figure, from when its code began to run
   double processMs = 0;      // from the spawn to the exit
-  double peakMb = 0;         // the game's own peak resident memory, not its cloud server's
+  double peakMb = 0;         // the largest peak resident size of the game and its cloud server
 };
 
 // The game's line "first_frame_ms\t<ms>" in what it has written so far, or -1.
@@ -119,7 +119,8 @@ Run startOnce(bool window, bool online) {
 
 // `online:1` is the game as it starts by default, its own cloud server started beside it and
 // waited for; `online:0` is --offline. The time is to the first frame; `game_ms` the game's own
-// figure (--frame-times), `process_ms` the whole process to its exit, `peak_mb` its peak memory.
+// figure (--frame-times), `process_ms` the whole process to its exit, `peak_mb` its peak memory (online,
+// the larger of the game's and its server's).
 void startUp(benchmark::State& state, bool window) {
   if (window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     state.SkipWithError("no display");
