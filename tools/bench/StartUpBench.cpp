@@ -47,7 +47,7 @@ double firstFrameLine(const std::string& text) {
 }
 
 // Reads the frame times as they come, noting when the first frame's line arrives, until the game
-// (and its cloud server, which shares the pipe) is done with them.
+// closes them as it exits.
 void readFrameTimes(int fd, Clock::time_point spawned, Run& run) {
   std::string text;
   char buf[4096];
@@ -61,34 +61,44 @@ void readFrameTimes(int fd, Clock::time_point spawned, Run& run) {
   }
 }
 
-// Plays `script` in the game started with `args`, its frame times on a pipe, its output dropped.
-Run playOnce(const std::vector<std::string>& args, const std::string& script) {
-  Run run;
-  int times[2], input[2];
-  if (pipe2(times, O_CLOEXEC) != 0 || pipe2(input, O_CLOEXEC) != 0) return {"no pipe"};
+// Starts the game with `input` as its standard input and `times` as its descriptor 3, its output
+// dropped; 0 when it could not start.
+pid_t spawnGame(const std::vector<std::string>& args, int input, int times) {
   posix_spawn_file_actions_t io;
   posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_adddup2(&io, input[0], 0);
+  posix_spawn_file_actions_adddup2(&io, input, 0);
   posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&io, times[1], 3);
+  posix_spawn_file_actions_adddup2(&io, times, 3);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const Clock::time_point spawned = Clock::now();
   pid_t pid = 0;
-  const int spawnError = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+  if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0) pid = 0;
   posix_spawn_file_actions_destroy(&io);
+  return pid;
+}
+
+// Plays `script` in the game started with `args`, with its frame times on a pipe as /dev/fd/3.
+Run playOnce(const std::vector<std::string>& args, const std::string& script) {
+  int times[2], input[2];
+  if (pipe2(times, O_CLOEXEC) != 0) return {"no pipe"};
+  if (pipe2(input, O_CLOEXEC) != 0) {
+    close(times[0]);
+    close(times[1]);
+    return {"no pipe"};
+  }
+  const Clock::time_point spawned = Clock::now();
+  const pid_t pid = spawnGame(args, input[0], times[1]);
   close(times[1]);
   close(input[0]);
-  if (spawnError == 0 && write(input[1], script.data(), script.size()) < 0) run.error = "cannot write the script";
+  Run run;
+  if (pid > 0 && write(input[1], script.data(), script.size()) < 0) run.error = "cannot write the script";
   close(input[1]);
-  if (spawnError != 0) {
-    close(times[0]);
-    return {"cannot start " + args[0]};
-  }
-  readFrameTimes(times[0], spawned, run);
+  if (pid > 0) readFrameTimes(times[0], spawned, run);
   close(times[0]);
+  if (pid <= 0) return {"cannot start " + args[0]};
   int status = 0;
   rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
