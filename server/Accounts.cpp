@@ -1,7 +1,5 @@
 #include "server/Accounts.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -12,18 +10,6 @@
 using nlohmann::json;
 
 namespace {
-
-// The hash takes a memory-hard while; made on a thread of its own at the lowest priority, it lets
-// the server say where it listens at once, and a game started beside it on the same core draws its
-// first frame without waiting for it. A sign-in that comes sooner waits for it.
-std::shared_future<std::string> hashInTheBackground() {
-  return std::async(std::launch::async,
-                    [] {
-                      setpriority(PRIO_PROCESS, 0, 19);  // on Linux, this thread alone
-                      return Secrets::hashPassword(Secrets::randomToken());
-                    })
-      .share();
-}
 
 std::optional<std::string> stringField(const json& body, const char* name) {
   if (!body.is_object() || !body.contains(name) || !body[name].is_string()) return std::nullopt;
@@ -65,8 +51,7 @@ Accounts::Accounts(Database& db, Clock clock, int attemptsPerMinute)
       clock_(std::move(clock)),
       byAddress_(attemptsPerMinute, 60, clock_),
       byAccount_(attemptsPerMinute, 60, clock_),
-      signUps_(attemptsPerMinute, 60, clock_),
-      dummyHash_(hashInTheBackground()) {}
+      signUps_(attemptsPerMinute, 60, clock_) {}
 
 Reply Accounts::signUp(const json& body, const std::string& address) {
   if (!signUps_.allow(address)) return kTooMany;
@@ -104,6 +89,14 @@ Reply Accounts::signUp(const json& body, const std::string& address) {
   return {200, sessionReply(user, openSession(user))};
 }
 
+// Made at the first sign-in of any kind, known account or not, so that no answer tells them apart
+// by its time; a server started beside the game then says where it listens at once, and its start
+// costs the game's first frame nothing.
+const std::string& Accounts::dummyHash() {
+  std::call_once(dummyOnce_, [this] { dummyHash_ = Secrets::hashPassword(Secrets::randomToken()); });
+  return dummyHash_;
+}
+
 Reply Accounts::signIn(const json& body, const std::string& address) {
   const auto email = stringField(body, "email");
   const auto password = stringField(body, "password");
@@ -114,8 +107,9 @@ Reply Accounts::signIn(const json& body, const std::string& address) {
     logLine("sign-in refused: too many attempts from " + address);
     return kTooMany;
   }
+  const std::string& dummy = dummyHash();
   const auto found = findAccount(lowered(*email));
-  const bool good = Secrets::verifyPassword(found ? found->second : dummyHash_.get(), *password) && found;
+  const bool good = Secrets::verifyPassword(found ? found->second : dummy, *password) && found;
   if (!good) {
     logLine(found ? "sign-in failed uid=" + found->first.uid : "sign-in failed: no such account");
     return kBadCredentials;

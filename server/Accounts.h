@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -47,5 +47,7 @@ class Accounts {
   Clock clock_;
   RateLimiter byAddress_, byAccount_, signUps_;
   // Unknown e-mails are checked against this, so they take as long as wrong passwords.
-  std::shared_future<std::string> dummyHash_;
+  const std::string& dummyHash();
+  std::once_flag dummyOnce_;
+  std::string dummyHash_;
 };

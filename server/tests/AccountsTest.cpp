@@ -92,9 +92,9 @@ TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
   EXPECT_EQ(call("POST", "/v1/accounts:signUp", "{not json").status, 400);
 }
 
-// The hash unknown e-mails are checked against is made aside: a server started beside the game says
-// where it listens at once, and a sign-in that comes before the hash is made still answers as a
-// wrong password does.
+// The hash unknown e-mails are checked against waits for the first sign-in: a server started beside
+// the game says where it listens at once, and that first sign-in still answers as a wrong password
+// does.
 TEST_F(AccountsTest, StartsWithoutWaitingForTheUnknownAccountsHash) {
   using Steady = std::chrono::steady_clock;
   Steady::time_point t0 = Steady::now();
