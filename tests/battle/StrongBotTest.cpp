@@ -11,16 +11,9 @@
 #include "platform/GameObject.h"
 #include "shell/SID.h"
 
-// AddressSanitizer keeps its own operator new: a replacement beside it pairs its allocations with
-// the wrong free, so a sanitizer build leaves the replacement, and the test that needs it, out.
-#if defined(__SANITIZE_ADDRESS__)
-#define DUSTLINE_RECYCLER 0
-#else
-#define DUSTLINE_RECYCLER 1
-#endif
-
 namespace {
 
+// Built in a test program of its own (see tests/CMakeLists.txt).
 // An allocator that hands a battle controller the memory the last one left, as the heap may do
 // at any time in a long run; every other allocation goes to malloc as usual.
 struct Recycler {
@@ -30,7 +23,6 @@ struct Recycler {
 };
 Recycler recycler;
 
-#if DUSTLINE_RECYCLER
 void release(void* p) {
   if (p && p == recycler.block) {
     recycler.taken = false;
@@ -38,11 +30,9 @@ void release(void* p) {
   }
   std::free(p);
 }
-#endif
 
 }  // namespace
 
-#if DUSTLINE_RECYCLER
 void* operator new(std::size_t n) {
   if (recycler.on && n == sizeof(MissionController) && !recycler.taken) {
     if (!recycler.block) recycler.block = std::malloc(n);
@@ -55,7 +45,6 @@ void* operator new(std::size_t n) {
 
 void operator delete(void* p) noexcept { release(p); }
 void operator delete(void* p, std::size_t) noexcept { release(p); }
-#endif
 
 namespace {
 
@@ -72,7 +61,6 @@ class StrongBotTest : public BattleFixture {
 // What the player learnt in one battle (here: a start it could not tap, given up for a while)
 // must not hold it back in the next, wherever the next battle's controller lives.
 TEST_F(StrongBotTest, ABattleInTheLastOnesMemoryIsPlayedAfresh) {
-  if (!DUSTLINE_RECYCLER) GTEST_SKIP() << "the sanitizer's own allocator stays in place";
   std::function<void()> bot = BattleBot::make("strong", *engine);
   recycler.on = true;
   MissionController& first = enter(1, 1);
