@@ -138,7 +138,7 @@ void MissionController::enComing() {
 
 void MissionController::spawn(int kind, bool shielded) {
   if (kind < 0 || kind >= static_cast<int>(elist.size()) || !elist[static_cast<size_t>(kind)]) return;
-  dl::GameObject& unit = scene().instantiate(*elist[static_cast<size_t>(kind)]);
+  dl::GameObject& unit = scene().instantiatePooled(*elist[static_cast<size_t>(kind)]);
   unit.setActive(true);
   Enemy* e = unit.get<Enemy>();
   if (!e) return;
@@ -155,7 +155,7 @@ void MissionController::spawn(int kind, bool shielded) {
   }
   ProBar* bar = nullptr;
   if (pb) {
-    dl::GameObject& b = scene().instantiate(*pb);
+    dl::GameObject& b = scene().instantiatePooled(*pb);
     b.setActive(true);
     const BarShape shape = kBars[static_cast<size_t>(kind)];
     const float w = shielded ? shape.w / 10 : shape.w;

@@ -21,6 +21,7 @@ class AudioPlayer : public Component {
   std::unique_ptr<Component> clone() const override { return std::make_unique<AudioPlayer>(*this); }
   // As if this one were gone and `src` cloned: its sound stops.
   bool assign(const Component& src) override;
+  bool restsAsCopy() const override { return true; }
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;
 

@@ -40,6 +40,8 @@ class Component {
   virtual bool drawn(int& /*order*/) const { return false; }
   // A component whose step would do nothing until something wakes it is not stepped meanwhile.
   bool resting() const { return resting_; }
+  // Whether a clone of this one starts resting: a reused object's components rest as new ones would.
+  virtual bool restsAsCopy() const { return resting_; }
 
  protected:
   explicit Component(bool resting) : resting_(resting) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/HandleCells.h"
 #include "platform/KeptLists.h"
 #include "platform/Scene.h"
 
@@ -18,7 +19,7 @@ bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast
 }  // namespace
 
 GameObject::GameObject(std::string n, Scene* scene)
-    : name(std::move(n)), scene_(scene), changed_(++g_changes), cell_(std::make_shared<GameObject*>(this)) {
+    : name(std::move(n)), scene_(scene), changed_(++g_changes), cell_(HandleCells::make(this)) {
   seen_ = {localPos, localScale, zoom, zoomPivot, localRot};
 }
 

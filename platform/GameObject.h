@@ -134,7 +134,11 @@ class GameObject {
   mutable Vec2 placed_;
   mutable uint64_t placedAt_ = 0;
   std::shared_ptr<GameObject*> cell_;
-  const GameObject* pooledFrom_ = nullptr;  // the template of a copy its scene may reuse
+  // Of a copy its scene may reuse: the template object it copies, the copy it is part of, and
+  // whether the pool has taken it as it goes down.
+  const GameObject* pooledFrom_ = nullptr;
+  uint64_t poolTree_ = 0;
+  bool claimed_ = false;
 };
 
 // A handle that also remembers one component of the object.

@@ -15,6 +15,13 @@ std::unique_ptr<Component> ParticleEffect::clone() const {
   return c;
 }
 
+bool ParticleEffect::assign(const Component& src) {
+  *this = static_cast<const ParticleEffect&>(src);
+  particles_.clear();
+  emitting_ = false;
+  return true;
+}
+
 void ParticleEffect::load(const nlohmann::json& j) {
   sprite = j.value("sprite", sprite);
   burst = j.value("burst", burst);

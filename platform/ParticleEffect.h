@@ -34,6 +34,9 @@ class ParticleEffect : public Component {
   ParticleEffect() : Component(true) {}
   std::string kind() const override { return kKind; }
   std::unique_ptr<Component> clone() const override;
+  // As a clone of `src` is: idle, with none of its particles.
+  bool assign(const Component& src) override;
+  bool restsAsCopy() const override { return true; }
   void load(const nlohmann::json& j) override;
   void report(nlohmann::json& j) const override;
 

@@ -88,6 +88,12 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
   b.map.clear();
   b.made.clear();
   GameObject& root = copyTree(original, parent, b.map);
+  wake(root, b);
+  std::swap(b, copyBuffers_);
+  return root;
+}
+
+void Scene::wake(GameObject& root, CopyBuffers& b) {
   std::sort(b.map.begin(), b.map.end());
   Remap remap(b.map, b.refs);
   eachFrom(
@@ -102,14 +108,12 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
       },
       false);
   for (auto* beh : b.made) beh->awake();
-  std::swap(b, copyBuffers_);
-  return root;
 }
 
 GameObject& Scene::instantiatePooled(const GameObject& tmpl) {
   if (GameObject* o = pool_.revive(tmpl, *this)) return *o;
   GameObject& o = instantiate(tmpl);
-  pool_.mark(o, tmpl);
+  pool_.mark(tmpl, copyBuffers_.map);
   return o;
 }
 
@@ -141,6 +145,10 @@ void Scene::collect(double now) {
 
 void Scene::takeDown(const std::vector<GameObject*>& due) {
   touch();
+  // What went down whole, for the pool to look at once every end has run: an end may still copy.
+  std::vector<GameObject*> down;
+  down.swap(downBuffer_);
+  down.clear();
   for (GameObject* o : due) {
     if (o->destroyed()) continue;
     eachFrom(
@@ -154,9 +162,12 @@ void Scene::takeDown(const std::vector<GameObject*>& due) {
     o->leaveRow();
     eachFrom(
         *o, [](GameObject& g) { g.markDestroyed(); }, false);
+    down.push_back(o);
   }
+  for (GameObject* o : down) pool_.claim(*o, *this);
   for (auto& g : owned_)
     if (g->destroyed()) pool_.retire(g);
+  downBuffer_.swap(down);
   std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return !g || g->destroyed(); });
 }
 
@@ -177,7 +188,12 @@ void Scene::destroyAll() {
 void Scene::adopt(std::vector<std::unique_ptr<GameObject>> tree) {
   if (tree.empty()) return;
   touch();
-  for (auto& o : tree) o->scene_ = this;
+  // No longer a copy the other scene's pool may take back.
+  for (auto& o : tree) {
+    o->scene_ = this;
+    o->pooledFrom_ = nullptr;
+    o->poolTree_ = 0;
+  }
   GameObject* root = tree.front().get();
   roots_.push_back(root);
   root->rooted_ = true;

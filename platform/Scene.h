@@ -86,6 +86,9 @@ class Scene {
   // Each original of a copied tree beside its copy; sorted by original once the tree is made.
   using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
   GameObject& copyTree(const GameObject& src, GameObject* parent, CopyMap& map);
+  struct CopyBuffers;
+  // Points the copy's references into itself at its own objects and wakes its behaviours.
+  void wake(GameObject& root, CopyBuffers& b);
   void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;
   void removeOwned(GameObject* o);
   // Ends, unlinks and frees (or keeps for reuse) the objects that are due.
@@ -101,7 +104,7 @@ class Scene {
     double due;
   };
   std::vector<Pending> pending_;
-  std::vector<GameObject*> dueBuffer_;
+  std::vector<GameObject*> dueBuffer_, downBuffer_;
   // What copying a template needs, kept between copies so that a copy allocates only its objects.
   struct CopyBuffers {
     CopyMap map;

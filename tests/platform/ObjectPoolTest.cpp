@@ -1,8 +1,19 @@
 // Copies of templates made again from destroyed ones: a reused copy must be what a new copy is.
+#include "platform/AudioPlayer.h"
+#include "platform/HandleCells.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Visual.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {
+
+// A component that cannot take another's state: its objects are never reused.
+class Unassignable : public dl::Component {
+ public:
+  static constexpr const char* kKind = "TestUnassignable";
+  std::string kind() const override { return kKind; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Unassignable>(*this); }
+};
 
 class ObjectPoolTest : public EngineFixture {
  protected:
@@ -13,6 +24,75 @@ class ObjectPoolTest : public EngineFixture {
     t.localScale = {0.5f, 0.5f};
     t.add<dl::SpriteRenderer>().sprite = "shot";
     return t.add<Probe>();
+  }
+
+  // A unit: a body whose probe names its own effect and shadow, an inactive marker with a child,
+  // and a shadow leaf that the unit destroys on its own as it dies.
+  Probe& unitTemplate() {
+    dl::GameObject& t = scene().create("Unit", &scene().templates());
+    t.localPos = {-20, 0};
+    t.add<dl::SpriteRenderer>().sprite = "body";
+    t.add<dl::AudioPlayer>().clip = "boom";
+    Probe& p = t.add<Probe>();
+    dl::GameObject& fx = scene().create("fx", &t);
+    fx.add<dl::ParticleEffect>().burst = 4;
+    dl::GameObject& marker = scene().create("marker", &t);
+    marker.setActive(false);
+    marker.localPos = {0, 1};
+    probed("mark", false, &marker).inner = &t;
+    dl::GameObject& shadow = scene().create("shadow", &t);
+    shadow.localPos = {0.1f, -0.2f};
+    shadow.add<dl::SpriteRenderer>().sprite = "shade";
+    p.inner = &fx;
+    p.outer = &shadow;
+    return p;
+  }
+
+  // Plays the copy's life: it moves, its state changes, its effect plays, and so on.
+  void live(dl::GameObject& unit) {
+    ticks(1);
+    unit.setPosition({5, 5});
+    unit.localRot = 40;
+    Probe& p = *unit.get<Probe>();
+    p.hits = 3;
+    p.lastText = "a long text that lives on the heap, not in the string itself";
+    unit.get<dl::SpriteRenderer>()->sprite = "wreck";
+    unit.child("fx")->get<dl::ParticleEffect>()->play();
+    unit.child("marker")->setActive(true);
+    ticks(1);
+  }
+
+  // What a copy is, as far as a test can tell: names, places, states and references, in walk order.
+  static std::string look(const dl::GameObject& root) {
+    std::string out;
+    std::vector<const dl::GameObject*> order;
+    collect(root, order);
+    auto at = [&](const dl::GameObject* o) {
+      for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == o) return std::to_string(i);
+      return std::string(o ? "outside" : "none");
+    };
+    for (const dl::GameObject* o : order) {
+      out += o->name + (o->activeSelf() ? " on" : " off") + " at " + std::to_string(o->localPos.x) + "," +
+             std::to_string(o->localPos.y) + " rot " + std::to_string(o->localRot) + ":";
+      for (auto& c : o->components()) {
+        out += " " + c->kind() + (c->resting() ? "(rests)" : "");
+        if (auto* s = dynamic_cast<const dl::SpriteRenderer*>(c.get())) out += "=" + s->sprite;
+        if (auto* e = dynamic_cast<const dl::ParticleEffect*>(c.get())) out += e->isPlaying() ? "=playing" : "=idle";
+        if (auto* a = dynamic_cast<const dl::AudioPlayer*>(c.get())) out += a->isPlaying() ? "=sounding" : "=quiet";
+        if (auto* p = dynamic_cast<const Probe*>(c.get()))
+          out += "=hits " + std::to_string(p->hits) + " text '" + p->lastText + "' awakes " +
+                 std::to_string(p->awakes) + " ends " + std::to_string(p->destroys) + " started " +
+                 std::to_string(p->started()) + " inner " + at(p->inner) + " outer " + at(p->outer);
+        if (&c->obj() != o) out += " (belongs elsewhere)";
+      }
+      out += "\n";
+    }
+    return out;
+  }
+  static void collect(const dl::GameObject& o, std::vector<const dl::GameObject*>& out) {
+    out.push_back(&o);
+    for (const dl::GameObject* c : o.children()) collect(*c, out);
   }
 };
 
@@ -64,29 +144,115 @@ TEST_F(ObjectPoolTest, AReusedCopyIsWhatANewCopyIs) {
   EXPECT_TRUE(again.get<Probe>()->started()) << "it starts again";
 }
 
-TEST_F(ObjectPoolTest, OnlyASingleObjectThatNamesNothingOfItsOwnIsKept) {
+// The unit dies as a unit does: its shadow first, on its own, its body a while later. Reused, it is
+// what a new copy is, the shadow put back in its place, its references pointing into itself.
+TEST_F(ObjectPoolTest, AReusedTreeIsWhatANewCopyIs) {
+  dl::GameObject& tmpl = unitTemplate().obj();
+  const std::string fresh = look(scene().instantiate(tmpl));
+  for (bool shadowFirst : {true, false}) {
+    SCOPED_TRACE(shadowFirst ? "its shadow went first" : "it went whole");
+    dl::GameObject& unit = scene().instantiatePooled(tmpl);
+    live(unit);
+    std::vector<dl::ObjHandle> old;
+    for (const dl::GameObject* o : {&unit, unit.child("fx"), unit.child("marker"), unit.child("shadow")})
+      old.push_back(o->handle());
+    if (shadowFirst) {
+      scene().destroy(unit.child("shadow"));
+      ticks(1);
+    }
+    scene().destroy(&unit);
+    ticks(1);
+    ASSERT_EQ(scene().pool().kept(tmpl), 1u);
+    scene().create("Later");
+
+    dl::GameObject& again = scene().instantiatePooled(tmpl);
+    EXPECT_EQ(&again, &unit) << "the kept copy was used";
+    EXPECT_EQ(scene().pool().kept(tmpl), 0u);
+    EXPECT_EQ(look(again), fresh);
+    for (const dl::ObjHandle& h : old) EXPECT_FALSE(h) << "a handle to its former life stays null";
+    EXPECT_EQ(scene().roots().back(), &again) << "it joins last, where a new copy would";
+    EXPECT_TRUE(scene().lists().matchesWalk()) << "the scene's kept lists hold it as they hold a new copy";
+    ticks(1);
+    EXPECT_TRUE(again.get<Probe>()->started()) << "it starts again";
+    scene().destroy(&again);
+    ticks(1);
+  }
+}
+
+TEST_F(ObjectPoolTest, OnlyACopyStillShapedAsItsTemplateIsKept) {
   struct Case {
     const char* what;
-    void (*shape)(dl::Scene&, Probe&);
+    void (*shape)(dl::Scene&, Probe& tmpl);
+    void (*change)(dl::Scene&, dl::GameObject& copy);
     size_t kept;
   } cases[] = {
-      {"a single object", [](dl::Scene&, Probe&) {}, 1},
-      {"an object with a child", [](dl::Scene& s, Probe& p) { s.create("Child", &p.obj()); }, 0},
-      {"a probe that names its own object", [](dl::Scene&, Probe& p) { p.inner = &p.obj(); }, 0},
-      {"a probe that names another", [](dl::Scene& s, Probe& p) { p.outer = &s.create("Ground"); }, 1},
+      {"a single object", [](dl::Scene&, Probe&) {}, [](dl::Scene&, dl::GameObject&) {}, 1},
+      {"a probe that names its own object", [](dl::Scene&, Probe& p) { p.inner = &p.obj(); },
+       [](dl::Scene&, dl::GameObject&) {}, 1},
+      {"a probe that names another", [](dl::Scene& s, Probe& p) { p.outer = &s.create("Ground"); },
+       [](dl::Scene&, dl::GameObject&) {}, 1},
+      {"an object with children", [](dl::Scene& s, Probe& p) { s.create("Child", &s.create("Mid", &p.obj())); },
+       [](dl::Scene&, dl::GameObject&) {}, 1},
+      {"an object that gained a child", [](dl::Scene&, Probe&) {},
+       [](dl::Scene& s, dl::GameObject& c) { s.create("Stranger", &c); }, 0},
+      {"an object that lost a child with children of its own",
+       [](dl::Scene& s, Probe& p) { s.create("Child", &s.create("Mid", &p.obj())); },
+       [](dl::Scene& s, dl::GameObject& c) { s.destroy(c.child("Mid")); }, 0},
+      {"an object whose child went elsewhere", [](dl::Scene& s, Probe& p) { s.create("Mid", &p.obj()); },
+       [](dl::Scene&, dl::GameObject& c) { c.child("Mid")->setParent(nullptr); }, 1},
+      {"a component that cannot take another's state",
+       [](dl::Scene&, Probe& p) { p.obj().addComponent(std::make_unique<Unassignable>()); },
+       [](dl::Scene&, dl::GameObject&) {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Probe& t = shotTemplate();
     c.shape(scene(), t);
     dl::GameObject& copy = scene().instantiatePooled(t.obj());
+    c.change(scene(), copy);
+    ticks(1);
     scene().destroy(&copy);
     ticks(1);
     EXPECT_EQ(scene().pool().kept(t.obj()), c.kept);
     if (c.kept) {
-      EXPECT_EQ(&scene().instantiatePooled(t.obj()), &copy);
+      dl::GameObject& again = scene().instantiatePooled(t.obj());
+      EXPECT_EQ(&again, &copy);
+      EXPECT_EQ(look(again), look(scene().instantiate(t.obj())));
     }
+    EXPECT_TRUE(scene().lists().matchesWalk());
   }
+}
+
+// The template as it is when the copy comes back, not as it was when it went.
+TEST_F(ObjectPoolTest, AReusedCopyTakesTheTemplateAsItIsNow) {
+  Probe& t = unitTemplate();
+  dl::GameObject& unit = scene().instantiatePooled(t.obj());
+  live(unit);
+  scene().destroy(&unit);
+  ticks(1);
+  t.obj().get<dl::SpriteRenderer>()->sprite = "upgraded";
+  t.obj().child("shadow")->localPos = {3, 3};
+  dl::GameObject& again = scene().instantiatePooled(t.obj());
+  EXPECT_EQ(&again, &unit);
+  EXPECT_EQ(look(again), look(scene().instantiate(t.obj())));
+  EXPECT_EQ(again.get<dl::SpriteRenderer>()->sprite, "upgraded");
+}
+
+// A unit's handles are held long after it died (the battle's list of its units); its next life
+// takes a new cell, which comes from the cells that handles let go of.
+TEST_F(ObjectPoolTest, ACellNoHandleHoldsIsUsedAgain) {
+  {
+    dl::GameObject& a = scene().create("A");
+    const dl::ObjHandle h = a.handle();
+    scene().destroy(&a);
+    ticks(1);
+    EXPECT_FALSE(h);
+  }
+  const size_t spare = dl::HandleCells::spare();
+  EXPECT_GE(spare, 1u) << "the cell went back to the spares";
+  dl::GameObject& b = scene().create("B");
+  EXPECT_EQ(dl::HandleCells::spare(), spare - 1) << "a new object takes a spare cell";
+  EXPECT_EQ(b.handle().get(), &b);
 }
 
 }  // namespace
