@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/SmallBlocks.h"
+
 namespace dl {
 
 class GameObject;
@@ -12,7 +14,7 @@ class Behaviour;
 
 // Anything attached to a game object. Components are copied with their object when a template
 // is instantiated, so every concrete class can clone itself.
-class Component {
+class Component : public FromSmallBlocks<Component> {
  public:
   Component() = default;
   // A copy belongs to no object until one takes it.

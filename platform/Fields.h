@@ -62,6 +62,10 @@ class Fields {
   // Also for a name a field holds inside its data (a picture in a line of text).
   virtual void linked(const char* /*name*/, const std::string& /*value*/, Link /*what*/) {}
 
+ protected:
+  // Swaps the buffer of a field's references with one the caller keeps between visitors.
+  void lend(ObjList& buffer) { current_.swap(buffer); }
+
  private:
   ObjList current_;  // a field's references as they stand, kept between fields
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/HandleCells.h"
 #include "platform/KeptLists.h"
 #include "platform/Scene.h"
 
@@ -19,7 +18,7 @@ bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast
 }  // namespace
 
 GameObject::GameObject(std::string n, Scene* scene)
-    : name(std::move(n)), scene_(scene), changed_(++g_changes), cell_(HandleCells::make(this)) {
+    : name(std::move(n)), scene_(scene), changed_(++g_changes), cell_(newCell(this)) {
   seen_ = {localPos, localScale, zoom, zoomPivot, localRot};
 }
 
@@ -124,8 +123,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
 // Out of its parent's children, or of its scene's roots.
 void GameObject::leaveRow() {
   if (!parent_ && !rooted_) return;
-  auto& row = parent_ ? parent_->children_ : scene_->roots_;
-  row.erase(std::remove(row.begin(), row.end(), this), row.end());
+  if (parent_) std::erase(parent_->children_, this);
+  else std::erase(scene_->roots_, this);
   rooted_ = false;
 }
 

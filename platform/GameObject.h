@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/SmallBlocks.h"
 
 namespace dl {
 
@@ -25,7 +26,11 @@ class ObjHandle {
   std::shared_ptr<GameObject*> cell_;
 };
 
-class GameObject {
+// An object's children, in sibling order.
+using ObjRow = std::vector<GameObject*, SmallBlockAllocator<GameObject*>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, SmallBlockAllocator<std::unique_ptr<Component>>>;
+
+class GameObject : public FromSmallBlocks<GameObject> {
  public:
   GameObject(std::string name, Scene* scene);
   ~GameObject();
@@ -58,7 +63,7 @@ class GameObject {
   Vec2 toLocal(Vec2 world) const;
 
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const ObjRow& children() const { return children_; }
   void setParent(GameObject* parent, bool keepWorld = true);
   GameObject* child(const std::string& name) const;
   GameObject* findInChildren(const std::string& name) const;  // depth first, self excluded
@@ -94,7 +99,7 @@ class GameObject {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   Scene* scene() const { return scene_; }
   ObjHandle handle() const { return ObjHandle(cell_); }
@@ -117,8 +122,8 @@ class GameObject {
 
   Scene* scene_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ObjRow children_;
+  ComponentList components_;
   bool active_ = true;
   bool rooted_ = false;  // one of its scene's roots
   // Behaviours and steppers of this subtree that a walk reaches while it is on (KeptLists).
@@ -134,6 +139,9 @@ class GameObject {
   mutable Vec2 placed_;
   mutable uint64_t placedAt_ = 0;
   std::shared_ptr<GameObject*> cell_;
+  static std::shared_ptr<GameObject*> newCell(GameObject* o) {
+    return std::allocate_shared<GameObject*>(SmallBlockAllocator<GameObject*>(), o);
+  }
   // Of a copy its scene may reuse: the template object it copies, the copy it is part of, and
   // whether the pool has taken it as it goes down.
   const GameObject* pooledFrom_ = nullptr;

@@ -69,7 +69,8 @@ size_t KeptLists::firstOf(const GameObject& o, Kind k, size_t coming) const {
 
 // The entries of the objects ahead of `o` in its row, counted from whichever end is nearer, as new
 // objects join at the end of a long row of roots.
-size_t KeptLists::before(const std::vector<GameObject*>& row, const GameObject& o, size_t total, Kind k) const {
+template <class Row>
+size_t KeptLists::before(const Row& row, const GameObject& o, size_t total, Kind k) const {
   size_t front = 0, back = 0, lo = 0, hi = row.size();
   while (lo < hi) {
     if (row[lo] == &o) return front;

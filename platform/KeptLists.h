@@ -51,7 +51,8 @@ class KeptLists {
   static KeptLists* holding(const GameObject& o);
   static void gather(const GameObject& o, Kind k, std::vector<Component*>& out);
   size_t firstOf(const GameObject& o, Kind k, size_t coming) const;
-  size_t before(const std::vector<GameObject*>& row, const GameObject& o, size_t total, Kind k) const;
+  template <class Row>
+  size_t before(const Row& row, const GameObject& o, size_t total, Kind k) const;
   void insert(Kind k, size_t at, const std::vector<Component*>& items);
   void erase(Kind k, size_t at, size_t n);
   void build();

@@ -2,7 +2,6 @@
 
 #include <typeinfo>
 
-#include "platform/HandleCells.h"
 #include "platform/KeptLists.h"
 #include "platform/Scene.h"
 
@@ -124,7 +123,7 @@ GameObject& ObjectPool::leaf(const GameObject& tmpl, Scene& scene) {
 void ObjectPool::restore(GameObject& copy, const GameObject& tmpl, Scene& scene, uint64_t tree, CopyMap& map) {
   // A cell still held by an old handle stays null for it.
   if (copy.cell_.use_count() == 1) *copy.cell_ = &copy;
-  else copy.cell_ = HandleCells::make(&copy);
+  else copy.cell_ = GameObject::newCell(&copy);
   copy.name = tmpl.name;
   copy.moved();
   Scene::copyState(tmpl, copy);

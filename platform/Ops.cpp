@@ -1,5 +1,7 @@
 #include "platform/Ops.h"
 
+#include <typeinfo>
+
 #include "platform/Log.h"
 
 namespace dl {
@@ -26,11 +28,22 @@ bool Ops::has(const std::string& cls, const std::string& op) const {
   return it != ops_.end() && it->second.count(op) > 0;
 }
 
-bool Ops::call(Behaviour& b, const std::string& op, const Arg& arg) const {
+// By the behaviour's class, found by its name once: a spawn a frame asks every frame.
+const std::map<std::string, Ops::Handler>* Ops::opsOf(const Behaviour& b) const {
+  const std::type_info& type = typeid(b);
+  for (auto [t, ops] : byType_)
+    if (*t == type) return ops;
   auto it = ops_.find(b.kind());
-  if (it == ops_.end()) return false;
-  auto h = it->second.find(op);
-  if (h == it->second.end()) return false;
+  if (it == ops_.end()) return nullptr;
+  byType_.emplace_back(&type, &it->second);
+  return &it->second;
+}
+
+bool Ops::call(Behaviour& b, const std::string& op, const Arg& arg) const {
+  const auto* ops = opsOf(b);
+  if (!ops) return false;
+  auto h = ops->find(op);
+  if (h == ops->end()) return false;
   h->second(b, arg);
   return true;
 }

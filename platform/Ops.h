@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/Arg.h"
@@ -51,8 +53,12 @@ class Ops {
   bool knownOp(const std::string& op) const;  // any class has it
 
  private:
+  const std::map<std::string, Handler>* opsOf(const Behaviour& b) const;
+
   std::map<std::string, Factory> classes_;
   std::map<std::string, std::map<std::string, Handler>> ops_;
+  // Each class's operations, kept once found; the maps' nodes stay where they are.
+  mutable std::vector<std::pair<const std::type_info*, const std::map<std::string, Handler>*>> byType_;
 };
 
 }  // namespace dl

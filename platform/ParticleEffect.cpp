@@ -1,5 +1,7 @@
 #include "platform/ParticleEffect.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
@@ -67,6 +69,9 @@ void ParticleEffect::stop() {
 void ParticleEffect::emit(int n) {
   Random& r = Engine::get().random();
   Vec2 origin = local ? Vec2() : obj().position();
+  // A burst grows the list once, not once per doubling.
+  if (particles_.capacity() < particles_.size() + static_cast<size_t>(std::max(n, 0)))
+    particles_.reserve(std::max(particles_.size() + static_cast<size_t>(n), 2 * particles_.capacity()));
   for (int i = 0; i < n; ++i) {
     Particle p;
     p.pos = origin;

@@ -12,7 +12,13 @@ namespace {
 // Points references that lie inside a copied subtree at the copies; reads no data.
 class Remap : public Fields {
  public:
-  Remap(const std::vector<std::pair<const GameObject*, GameObject*>>& m, ObjList& out) : map_(m), out_(out) {}
+  Remap(const std::vector<std::pair<const GameObject*, GameObject*>>& m, ObjList& out, ObjList& current)
+      : map_(m), out_(out), current_(current) {
+    lend(current_);
+  }
+  ~Remap() override { lend(current_); }
+  Remap(const Remap&) = delete;
+  Remap& operator=(const Remap&) = delete;
   void refs(const char*, bool, const ObjList& cur, const std::function<void(const ObjList&)>& set) override {
     if (std::none_of(cur.begin(), cur.end(), [&](GameObject* o) { return copyOf(o); })) return;
     out_.clear();
@@ -33,6 +39,7 @@ class Remap : public Fields {
   }
   const std::vector<std::pair<const GameObject*, GameObject*>>& map_;
   ObjList& out_;
+  ObjList& current_;
 };
 }  // namespace
 
@@ -95,7 +102,7 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
 
 void Scene::wake(GameObject& root, CopyBuffers& b) {
   std::sort(b.map.begin(), b.map.end());
-  Remap remap(b.map, b.refs);
+  Remap remap(b.map, b.refs, b.current);
   eachFrom(
       root,
       [&](GameObject& o) {

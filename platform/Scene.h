@@ -109,7 +109,7 @@ class Scene {
   struct CopyBuffers {
     CopyMap map;
     std::vector<Behaviour*> made;
-    std::vector<GameObject*> refs;
+    std::vector<GameObject*> refs, current;
   };
   CopyBuffers copyBuffers_;
   ObjectPool pool_;

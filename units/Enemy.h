@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   void die();
   void countDeath();
 
-  std::vector<dl::GameObject*> cpoints;
+  std::span<dl::GameObject* const> cpoints;  // the battle's route, which stays as loaded
   int cpi = 0;
   bool ck = false;
   bool destroyAsked = false;

@@ -1,7 +1,7 @@
 // Copies of templates made again from destroyed ones: a reused copy must be what a new copy is.
 #include "platform/AudioPlayer.h"
-#include "platform/HandleCells.h"
 #include "platform/ParticleEffect.h"
+#include "platform/SmallBlocks.h"
 #include "platform/Visual.h"
 #include "tests/platform/EngineFixture.h"
 
@@ -239,19 +239,28 @@ TEST_F(ObjectPoolTest, AReusedCopyTakesTheTemplateAsItIsNow) {
 }
 
 // A unit's handles are held long after it died (the battle's list of its units); its next life
-// takes a new cell, which comes from the cells that handles let go of.
-TEST_F(ObjectPoolTest, ACellNoHandleHoldsIsUsedAgain) {
+// takes a new cell, and a new unit new objects and components, from the blocks others let go of.
+TEST_F(ObjectPoolTest, TheBlocksOfWhatWentAreUsedAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer build leaves every block to the heap";
+#endif
+  for (size_t bytes : {size_t{1}, size_t{24}, size_t{200}, dl::SmallBlocks::kLargest}) {
+    SCOPED_TRACE(bytes);
+    void* a = dl::SmallBlocks::take(bytes);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % alignof(std::max_align_t), 0u);
+    dl::SmallBlocks::give(a, bytes);
+    EXPECT_EQ(dl::SmallBlocks::take(bytes), a) << "the block just given back comes out first";
+    dl::SmallBlocks::give(a, bytes);
+  }
+  dl::GameObject* gone = nullptr;
   {
     dl::GameObject& a = scene().create("A");
-    const dl::ObjHandle h = a.handle();
+    gone = &a;
     scene().destroy(&a);
     ticks(1);
-    EXPECT_FALSE(h);
   }
-  const size_t spare = dl::HandleCells::spare();
-  EXPECT_GE(spare, 1u) << "the cell went back to the spares";
   dl::GameObject& b = scene().create("B");
-  EXPECT_EQ(dl::HandleCells::spare(), spare - 1) << "a new object takes a spare cell";
+  EXPECT_EQ(&b, gone) << "a new object takes the block of the one that went";
   EXPECT_EQ(b.handle().get(), &b);
 }
 
