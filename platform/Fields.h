@@ -35,8 +35,8 @@ class Fields {
     refs(name, false, cur, [&slot](const ObjList& l) { slot = l.empty() ? nullptr : pick<T>(l[0]); });
   }
 
-  template <class T>
-  void ref(const char* name, std::vector<T*>& slots) {
+  template <class T, class Alloc>
+  void ref(const char* name, std::vector<T*, Alloc>& slots) {
     ObjList& cur = current_;
     cur.clear();
     for (T* s : slots) cur.push_back(s ? objectOf(s) : nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "platform/SmallBlocks.h"
 #include "units/ProgressKey.h"
 
 namespace dl {
@@ -22,8 +23,9 @@ class Enemy : public dl::BehaviourOf<Enemy> {
   int vlu = 0;
   int svlu = 0;  // GP a shielded one pays; 0: the same as a plain one
   std::string sname;
-  std::vector<dl::ParticleEffect*> exp;
-  std::vector<dl::GameObject*> inob;
+  // Copied with every unit, so kept in the engine's small blocks.
+  std::vector<dl::ParticleEffect*, dl::SmallBlockAllocator<dl::ParticleEffect*>> exp;
+  std::vector<dl::GameObject*, dl::SmallBlockAllocator<dl::GameObject*>> inob;
   float health = 0;
   int fhealth = 0;
   int eid = 0;

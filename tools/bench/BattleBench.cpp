@@ -211,8 +211,13 @@ void SteadyThirtyGuns(benchmark::State& state) {
 }
 BENCHMARK(SteadyThirtyGuns)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
+// A busy tick's allocations at most, on average: a unit spawned every tick is made of kept blocks,
+// or of a destroyed copy made new, so what is left is a block list growing now and then.
+constexpr double kBusyAllocsPerTick = 2;
+
 // The demo's phase under the thirty guns, played as a mission: units spawn one a tick, guns fire,
-// bullets hit and units die while it is measured.
+// bullets hit and units die while it is measured. The benchmark fails when a tick allocates on
+// the heap more than a handful of times.
 void BusyThirtyGuns(benchmark::State& state) {
   auto engine = boot();
   MissionController& m = enterTheDemo(*engine);
@@ -221,7 +226,7 @@ void BusyThirtyGuns(benchmark::State& state) {
   const std::vector<Gun*> guns = placeThirtyGuns(*engine, m);
   for (int i = 0; i < 120; ++i) engine->tick(1.0f / 60);
   const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;
-  timedTicks(state, *engine);
+  const long allocs = timedTicks(state, *engine);
   const auto perTick = [&](int n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
   state.counters["shots_per_tick"] = perTick(shotsOf(guns) - shots);
   state.counters["deaths_per_tick"] = perTick(m.dcount - gone);
@@ -230,6 +235,8 @@ void BusyThirtyGuns(benchmark::State& state) {
   GlobalData::mis = 0;
   if (shotsOf(guns) == shots || m.dcount == gone || m.eid == spawned || !m.ongoing)
     state.SkipWithError("the measured ticks lack a spawn, a shot or a death, or the phase ended");
+  else if (perTick(static_cast<int>(allocs)) > kBusyAllocsPerTick)
+    state.SkipWithError("a busy tick allocated on the heap more than a handful of times");
 }
 BENCHMARK(BusyThirtyGuns)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
