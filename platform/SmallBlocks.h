@@ -18,7 +18,11 @@ class SmallBlocks {
 // hands back the size of the whole object.
 template <class Self>
 struct FromSmallBlocks {
-  static void* operator new(size_t bytes) { return SmallBlocks::take(bytes); }
+  static void* operator new(size_t bytes) {
+    // Blocks are aligned as plain new's are; an over-aligned class would be handed less.
+    static_assert(alignof(Self) <= alignof(std::max_align_t), "an over-aligned class cannot use the small blocks");
+    return SmallBlocks::take(bytes);
+  }
   static void operator delete(void* p, size_t bytes) noexcept { SmallBlocks::give(p, bytes); }
 };
 
