@@ -94,7 +94,15 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
   std::swap(b, copyBuffers_);
   b.map.clear();
   b.made.clear();
-  GameObject& root = copyTree(original, parent, b.map);
+  // A copy placed inside its own original would be copied into while it is read, for ever: it is
+  // made apart and moved in once whole, its own look kept.
+  const bool inside = parent && (parent == &original || parent->isDescendantOf(&original));
+  GameObject& root = copyTree(original, inside ? nullptr : parent, b.map);
+  if (inside) {
+    const bool ui = root.ui;
+    root.setParent(parent, false);
+    root.ui = ui;
+  }
   wake(root, b);
   std::swap(b, copyBuffers_);
   return root;

@@ -40,6 +40,24 @@ TEST_F(SceneTest, ACopyRepointsReferencesIntoItself) {
   }
 }
 
+// A copy put inside its own original (under it, or deeper) is the original as it was, once.
+TEST_F(SceneTest, ACopyInsideItsOwnOriginalIsCopiedOnce) {
+  for (const char* under : {"Turret", "Muzzle"}) {
+    SCOPED_TRACE(under);
+    dl::GameObject& ground = scene().create("Ground");
+    Probe& original = turret(nullptr, ground);
+    dl::GameObject* parent = std::string(under) == "Turret" ? &original.obj() : original.obj().findInChildren(under);
+    dl::GameObject& copy = scene().instantiate(original.obj(), parent);
+    EXPECT_EQ(copy.parent(), parent);
+    EXPECT_EQ(copy.get<Probe>()->inner, copy.child("Barrel"));
+    EXPECT_EQ(copy.findInChildren("Turret"), nullptr) << "the copy holds no copy of itself";
+    EXPECT_EQ(parent->children().back(), &copy);
+    scene().destroy(&original.obj());
+    scene().destroy(&ground);
+    ticks(1);
+  }
+}
+
 // Copies a template as it wakes, as a spawner copied from a template would.
 class CopyOnWake : public dl::BehaviourOf<CopyOnWake> {
  public:
