@@ -200,6 +200,11 @@ void SceneBuilder::parse(const std::string& path) {
     queue(expand(doc.value("ui", json::array()), vars, 0), nullptr, true);
     queue(expand(doc.value("objects", json::array()), vars, 0), nullptr, false);
     shownByCode_ = doc.value("sprites", json::array());
+    // A name misspelt there would only leave its picture to be drawn in the frame that shows it.
+    for (const json& n : shownByCode_)
+      if (Engine::alive() && (!n.is_string() || (!Engine::get().sprites().has(n.get<std::string>()) &&
+                                                 !Engine::get().clip(n.get<std::string>()))))
+        broken_.push_back({"no sprite " + n.dump() + " (shown by code)", "sprites"});
     std::vector<int>& ahead = aheadTable()[scene_->id()];
     ahead.clear();
     for (const json& n : doc.value("ahead", json::array()))

@@ -80,6 +80,8 @@ TEST_F(SceneAheadTest, TheSpritesAScenesDataNamesAreListedOnceInBuildOrder) {
   EXPECT_EQ(b.spriteNames(), (std::vector<std::string>{"ground", "wave1", "wave2", "flag", "shown"}));
   EXPECT_EQ(dl::SceneBuilder::aheadOf(1), std::vector<int>{2});
   EXPECT_TRUE(dl::SceneBuilder::aheadOf(2).empty());
+  ASSERT_EQ(b.brokenLinks().size(), 1u);
+  EXPECT_EQ(b.brokenLinks()[0].what, "no sprite \"no_such_sprite\" (shown by code)");
 }
 
 // What a window sets in its fonts before the scene's first frame: every label with a text, nested

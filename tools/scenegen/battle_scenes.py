@@ -505,8 +505,12 @@ SCENES = str(ROOT / 'assets/scenes')
 # The battle loads the interstitial shown as it is left for the mission pick; the gun panel fills
 # the bottom of the picture, so no banner.
 ads = {"name": "AdsManage", "behaviours": [{"class": "AdsManage", "fields": {"strip": False}}]}
+# A battle is left for the mission pick or the main menu without a loading screen; and its code
+# shows the builders' pictures, the pads and the lost mission's result.
+AHEAD = [2, 4]
+SHOWN = [f"builder_{i}" for i in range(1, 5)] + [f"builder_{i}_lock" for i in range(2, 5)] + ["pad", "spots", "s_surrender", "ribbon_fail"]
 for num, name, mp, mus, foes in [(3, 'act1', 'map_day', 'battle_day', 'enemies'), (7, 'act2', 'map_night', 'battle_night', 'enemies_night')]:
-    doc = {"name": name,
+    doc = {"name": name, "ahead": AHEAD, "sprites": SHOWN,
            "objects": [{"include": "parts/battle_objects.json", "vars": {"MAP": mp, "MUSIC": mus}}, ads],
            "ui": [{"include": "parts/battle_hud.json"}],
            "templates": [{"include": f"parts/{foes}.json"}, {"include": "parts/guns.json"}]}
