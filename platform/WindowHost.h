@@ -57,6 +57,7 @@ class WindowHost : public ScriptHost {
   std::unique_ptr<SpritesAhead> ahead_;
   std::unique_ptr<TexturesAhead> textures_;
   const void* grabReady_ = nullptr;  // the scene whose backdrop grab has its textures made
+  int putOff_ = 0;                   // frames in a row that left the work ahead to the next
   bool closed_ = false;
   bool mouseHeld_ = false;
   bool locked_ = false;
