@@ -15,6 +15,7 @@
 #include "platform/ScrollView.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/Text.h"
+#include "platform/UiScale.h"
 #include "platform/Visual.h"
 
 namespace dl {
@@ -259,11 +260,15 @@ bool SdlRenderer::prepare(Engine& e, std::chrono::steady_clock::time_point until
   return true;
 }
 
+// Under a larger UI size a label is set in each font size a piece may have grown it to.
 size_t SdlRenderer::prepareLabels(const std::vector<Text>& labels, size_t next,
                                   std::chrono::steady_clock::time_point until) {
+  const float largest = std::clamp(std::round(UiScale::factor() * 4) / 4, 1.0f, 4.0f);
   for (; next < labels.size() && std::chrono::steady_clock::now() < until; ++next) {
-    int w = 0, h = 0;
-    label(labels[next], 1.0f, w, h);
+    for (float k = 1.0f; k <= largest; k += 0.25f) {
+      int w = 0, h = 0;
+      label(labels[next], k, w, h);
+    }
   }
   return next;
 }

@@ -316,6 +316,7 @@ void UiScale::applyToCanvas(GameObject& canvas, float factor, const std::vector<
 }
 
 void UiScale::apply(Scene& scene, float factor) {
+  factor_ = factor;
   const std::vector<UiBox> spots = tapSpots(scene);
   for (GameObject* root : scene.roots())
     if (root->ui) applyToCanvas(*root, factor, spots);

@@ -31,6 +31,8 @@ class UiScale {
   // Sets every piece's zoom for `factor` (1 = as authored); may be called again at any time. The
   // world objects of the scene that catch taps count as neighbours no piece may newly cover.
   static void apply(Scene& scene, float factor);
+  // The factor last applied: the UI size the next scenes will most likely be shown at.
+  static float factor() { return factor_; }
   // `tapSpots`: canvas boxes a piece must not newly cover.
   static void applyToCanvas(GameObject& canvas, float factor, const std::vector<UiBox>& tapSpots = {});
 
@@ -39,6 +41,9 @@ class UiScale {
   static UiBox reach(GameObject& piece);
   // The point a piece grows about: the picture edge or corner nearest its box, or the centre.
   static Vec2 anchorOf(const UiBox& b);
+
+ private:
+  static inline float factor_ = kMin;
 };
 
 }  // namespace dl
