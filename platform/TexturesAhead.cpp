@@ -12,6 +12,8 @@ namespace dl {
 namespace {
 // Within the frames a label is kept undrawn (ten seconds), so what is made is still there.
 constexpr long kRedoFrames = 480;
+// A scene some of whose pictures were still being drawn is gone over again a second later.
+constexpr long kRetryFrames = 60;
 // The loading screen's own first frames come before the scene it loads: they are a switch too.
 constexpr long kSettleFrames = 8;
 }  // namespace
@@ -33,6 +35,7 @@ void TexturesAhead::read(int id) {
     read_[id] = {next.labels(), next.spriteNames()};
   }
   nextLabel_ = nextSprite_ = 0;
+  unmade_ = false;
   reading_ = id;
 }
 
@@ -59,11 +62,12 @@ void TexturesAhead::step(std::chrono::microseconds budget) {
   // Only pictures already drawn from their data: drawing one is the sprites' own step's work.
   while (nextSprite_ < sprites.size() && Clock::now() < until) {
     if (lib.made(sprites[nextSprite_])) draw_.sprite(sprites[nextSprite_]);
+    else unmade_ = true;
     ++nextSprite_;
   }
   nextLabel_ = draw_.prepareLabels(names.labels, nextLabel_, until);
   if (nextSprite_ < sprites.size() || nextLabel_ < names.labels.size()) return;
-  done_[reading_] = e_.frameCount();
+  done_[reading_] = e_.frameCount() - (unmade_ ? kRedoFrames - kRetryFrames : 0);
   reading_ = -1;
 }
 

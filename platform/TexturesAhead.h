@@ -36,6 +36,7 @@ class TexturesAhead {
   int reading_ = -1;
   std::map<int, Names> read_;  // each scene's data is read once a run
   size_t nextLabel_ = 0, nextSprite_ = 0;
+  bool unmade_ = false;  // a picture passed over was not yet drawn
   // By scene: the frame its textures were all made. Labels left undrawn are given back after a
   // while, so a scene made long ago is made again.
   std::map<int, long> done_;
