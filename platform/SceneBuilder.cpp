@@ -196,7 +196,7 @@ void SceneBuilder::parse(const std::string& path) {
     json templates = expand(doc.value("templates", json::array()), vars, 0);
     for (auto& t : templates) templateSpecs_[t.value("name", std::string())] = t;
     // Pushed in reverse: the stack builds the world first, then the canvas, then templates.
-    queue(templates, &scene_->templates(), false);
+    queue(std::move(templates), &scene_->templates(), false);
     queue(expand(doc.value("ui", json::array()), vars, 0), nullptr, true);
     queue(expand(doc.value("objects", json::array()), vars, 0), nullptr, false);
     shownByCode_ = doc.value("sprites", json::array());
@@ -222,9 +222,9 @@ size_t countTree(const json& list) {
 }
 }  // namespace
 
-void SceneBuilder::queue(const json& list, GameObject* parent, bool ui) {
+void SceneBuilder::queue(json list, GameObject* parent, bool ui) {
   total_ += countTree(list);
-  for (auto it = list.rbegin(); it != list.rend(); ++it) stack_.push_back({*it, parent, ui});
+  for (auto it = list.rbegin(); it != list.rend(); ++it) stack_.push_back({std::move(*it), parent, ui});
 }
 
 float SceneBuilder::progress() const {
@@ -321,8 +321,9 @@ bool SceneBuilder::buildObjects(int budget) {
   return stack_.empty();
 }
 
-void SceneBuilder::build(const Work& w) {
-  json def = w.def;
+// The work item's data is its own: it is used up, its children handed on, not copied.
+void SceneBuilder::build(Work& w) {
+  json& def = w.def;
   if (def.contains("template")) {
     const std::string name = def["template"].get<std::string>();
     auto it = templateSpecs_.find(name);
@@ -332,10 +333,9 @@ void SceneBuilder::build(const Work& w) {
       return;
     }
     json merged = it->second;
-    json over = def;
-    over.erase("template");
-    merged.merge_patch(over);
-    def = merged;
+    def.erase("template");
+    merged.merge_patch(def);
+    def = std::move(merged);
     total_ += def.contains("children") ? countTree(def["children"]) : 0;
   }
   GameObject& o = scene_->create(def.value("name", std::string("object")), w.parent);
@@ -352,7 +352,7 @@ void SceneBuilder::build(const Work& w) {
   ++built_;
   if (def.contains("children")) {
     auto& ch = def["children"];
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack_.push_back({*it, &o, o.ui});
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack_.push_back({std::move(*it), &o, o.ui});
   }
 }
 

@@ -59,10 +59,10 @@ class SceneBuilder {
   void parse(const std::string& path);
   nlohmann::json expand(const nlohmann::json& list, const nlohmann::json& vars, int depth);
   static std::shared_ptr<const nlohmann::json> readJson(const std::string& path);
-  void queue(const nlohmann::json& list, GameObject* parent, bool ui);
+  void queue(nlohmann::json list, GameObject* parent, bool ui);
   bool buildObjects(int budget);
   void drawSpritesAhead();
-  void build(const Work& w);
+  void build(Work& w);
   void addComponents(GameObject& o, const nlohmann::json& def);
   void addBehaviours(GameObject& o, const nlohmann::json& def);
   void resolve(Behaviour& b, const nlohmann::json& fields);
