@@ -12,8 +12,8 @@ namespace dl {
 namespace {
 // Within the frames a label is kept undrawn (ten seconds), so what is made is still there.
 constexpr long kRedoFrames = 480;
-// A scene some of whose pictures were still being drawn is gone over again a second later.
-constexpr long kRetryFrames = 60;
+// A scene some of whose pictures were still being drawn is gone over again a few frames later.
+constexpr long kRetryFrames = 8;
 // The loading screen's own first frames come before the scene it loads: they are a switch too.
 constexpr long kSettleFrames = 8;
 }  // namespace
