@@ -26,6 +26,8 @@ std::vector<int> TexturesAhead::wanted() {
   std::vector<int> ids;
   if (e_.loadingScene() >= 0 && e_.frameCount() - sceneFrom_ >= kSettleFrames) ids.push_back(e_.loadingScene());
   for (int id : SceneBuilder::aheadOf(e_.sceneId())) ids.push_back(id);
+  // Last, the current scene's own: what it keeps hidden until later (a menu, a result box).
+  ids.push_back(e_.sceneId());
   return ids;
 }
 

@@ -12,8 +12,9 @@ class Engine;
 class SdlRenderer;
 
 // Makes ahead, a little each frame of a window, the textures of the scene loading behind the
-// loading screen and of the scenes the current one leads to: their labels set in their fonts and
-// their drawn sprites put on the pages, so that their first frame finds them made.
+// loading screen, of the scenes the current one leads to and of the current one itself: their
+// labels set in their fonts and their drawn sprites put on the pages, so that their first frame
+// (or the first frame that shows a hidden piece) finds them made.
 class TexturesAhead {
  public:
   TexturesAhead(Engine& e, SdlRenderer& draw) : e_(e), draw_(draw) {}
