@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -377,6 +378,8 @@ bool SdlRenderer::opaque(Engine& e, const std::string& sprite) {
 void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   ++frame_;
   calls_ = 0;
+  // What the last scene alone showed (its backdrops' frames) is given back once it is gone.
+  if (std::exchange(scene_, &e.scene()) != &e.scene()) atlas_.collect();
   SDL_GetRendererOutputSize(r_, &outW_, &outH_);
   float sx = 1, sy = 1;
   SDL_RenderGetScale(r_, &sx, &sy);

@@ -44,6 +44,8 @@ class SdlRenderer {
   // Sets the labels from `next` on, until `until`, as drawing them at the authored size would;
   // gives the index of the first left.
   size_t prepareLabels(const std::vector<Text>& labels, size_t next, std::chrono::steady_clock::time_point until);
+  // Makes ahead the texture the next picture of this size will take (a backdrop's frame).
+  void spareTexture(int w, int h) { atlas_.spare(w, h); }
 
  private:
   SDL_Texture* label(const Text& t, float k, int& w, int& h);
@@ -82,6 +84,7 @@ class SdlRenderer {
   std::map<std::string, std::pair<unsigned, bool>> opaque_;  // by sprite: its revision, every pixel opaque
   long frame_ = 0;
   int calls_ = 0;
+  const void* scene_ = nullptr;  // the scene last drawn
 };
 
 }  // namespace dl

@@ -31,6 +31,23 @@ SpriteAtlas::~SpriteAtlas() {
   for (auto& [name, e] : entries_)
     if (e.own && e.region.tex) SDL_DestroyTexture(e.region.tex);
   for (Page& p : pages_) SDL_DestroyTexture(p.tex);
+  for (Spare& s : spares_) SDL_DestroyTexture(s.tex);
+}
+
+void SpriteAtlas::collect() {
+  SpriteLibrary& lib = Engine::get().sprites();
+  std::erase_if(entries_, [&](auto& kv) {
+    if (lib.has(kv.first)) return false;
+    const TexRegion& r = kv.second.region;
+    if (kv.second.own && r.tex) spares_.push_back({r.w, r.h, r.tex});
+    return true;
+  });
+}
+
+void SpriteAtlas::spare(int w, int h) {
+  for (const Spare& s : spares_)
+    if (s.w == w && s.h == h) return;
+  if (SDL_Texture* t = make(w, h)) spares_.push_back({w, h, t});
 }
 
 const TexRegion* SpriteAtlas::find(const std::string& name) {
@@ -53,6 +70,16 @@ const TexRegion* SpriteAtlas::find(const std::string& name) {
 }
 
 SDL_Texture* SpriteAtlas::texture(int w, int h) {
+  for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+    if (it->w != w || it->h != h) continue;
+    SDL_Texture* kept = it->tex;
+    spares_.erase(it);
+    return kept;
+  }
+  return make(w, h);
+}
+
+SDL_Texture* SpriteAtlas::make(int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

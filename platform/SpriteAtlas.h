@@ -35,6 +35,12 @@ class SpriteAtlas {
   // The format every sprite texture has, which a copy made to stand in for one must share.
   uint32_t format() const { return format_; }
   int pages() const { return static_cast<int>(pages_.size()); }
+  // Gives back what pictures no longer in the library held (a closed backdrop's frame): a texture
+  // of a picture's own is kept for the next picture of its size.
+  void collect();
+  // Makes ahead a texture of its own for the next picture of this size, unless one is kept.
+  void spare(int w, int h);
+  int spares() const { return static_cast<int>(spares_.size()); }
 
   static constexpr int kPageSize = 2048;  // a power of two: page coordinates are exact in float
   static constexpr int kPad = 2;
@@ -52,7 +58,8 @@ class SpriteAtlas {
   };
   TexRegion upload(const RgbaImage& img, Entry* old);
   bool onPage(const RgbaImage& img, TexRegion& out);
-  SDL_Texture* texture(int w, int h);
+  SDL_Texture* texture(int w, int h);  // a kept spare of that size, else a new one
+  SDL_Texture* make(int w, int h);
   void write(SDL_Texture* tex, int x, int y, const RgbaImage& img);
 
   SDL_Renderer* r_;
@@ -60,6 +67,11 @@ class SpriteAtlas {
   uint32_t format_;
   std::vector<Page> pages_;
   std::map<std::string, Entry> entries_;
+  struct Spare {
+    int w, h;
+    SDL_Texture* tex;
+  };
+  std::vector<Spare> spares_;
 };
 
 }  // namespace dl

@@ -246,8 +246,11 @@ void WindowHost::pace() {
 }
 
 void WindowHost::prepareGrab() {
+  if (!Blur::backdrops()) return;
+  // The frame a backdrop shows has a texture of its own: the next one to open finds it made.
+  draw_->spareTexture(Engine::kWidth, Engine::kHeight);
   const void* scene = &e_.scene();
-  if (grabReady_ == scene || !Blur::backdrops()) return;
+  if (grabReady_ == scene) return;
   if (e_.prepareGrab(std::chrono::steady_clock::now() + kGrabPerFrame)) grabReady_ = scene;
 }
 

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "battle/MissionController.h"
 #include "platform/Animator.h"
+#include "platform/Raster.h"
 #include "platform/SdlRenderer.h"
+#include "platform/SpriteLibrary.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 
@@ -112,4 +115,26 @@ TEST_F(SpritePagesTest, BackdropsLookTheSame) {
   m.finMission();
   ticks(2 * 60);
   expectSame("result box", 4, true);
+}
+
+// A backdrop's frame is a picture of its own, under a new name in every battle: once the battle
+// is gone, its texture is taken by the next picture of that size instead of being held for good.
+// (A size no screen's own picture has, so that only the second frame can take it.)
+TEST_F(SpritePagesTest, ALeftBattlesBackdropTextureIsTakenByTheNext) {
+  Target window(true);
+  dl::SpriteLibrary& lib = engine->sprites();
+  const auto frame = [] {
+    constexpr int w = 1100, h = 600;
+    return dl::RgbaImage{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255)};
+  };
+  engine->loadSceneNow(SID::Login);
+  window.frame(*engine);
+  lib.put("~frame:first", frame());
+  SDL_Texture* first = window.draw->sprite("~frame:first");
+  ASSERT_NE(first, nullptr);
+  lib.drop("~frame:first");
+  engine->loadSceneNow(SID::Settings);
+  window.frame(*engine);
+  lib.put("~frame:next", frame());
+  EXPECT_EQ(window.draw->sprite("~frame:next"), first);
 }
