@@ -34,9 +34,10 @@ constexpr std::chrono::microseconds kAheadPerFrame{3000};
 constexpr std::chrono::microseconds kTexturesPerFrame{1500};
 // And to making the textures a backdrop's first grab would otherwise make in the frame it opens.
 constexpr std::chrono::microseconds kGrabPerFrame{2000};
-// A frame that already took this long (a switch's first frame, a backdrop's grab) leaves the
-// work ahead to the next, but never to more than a few in a row, so it goes on on a slow machine.
-constexpr std::chrono::milliseconds kBusyFrame{24};
+// A frame that switched scenes, or whose tick took this long (a backdrop's grab and blur), leaves
+// the work ahead to the next, but never to more than a few in a row. Only the tick counts: a slow
+// machine's steady drawing must not starve the work ahead.
+constexpr std::chrono::milliseconds kBusyTick{4};
 constexpr int kMostPutOff = 3;
 
 // Whether a window at this place would show on one of the displays there are now.
@@ -262,12 +263,12 @@ void WindowHost::frame() {
   const auto start = std::chrono::steady_clock::now();
   const void* scene = &e_.scene();
   e_.tick(1.0f / 60.0f);
+  const bool busy = scene != &e_.scene() || std::chrono::steady_clock::now() - start > kBusyTick;
   if (times_) times_->ticked();
   draw_->draw(e_);
   SDL_RenderPresent(renderer_);
   if (times_) times_->shown();
   // After the frame is shown, so the first frame of all comes no later.
-  const bool busy = scene != &e_.scene() || std::chrono::steady_clock::now() - start > kBusyFrame;
   putOff_ = busy && putOff_ < kMostPutOff ? putOff_ + 1 : 0;
   if (putOff_ == 0) {
     ahead_->step(kAheadPerFrame);
