@@ -157,22 +157,12 @@ void startUp(benchmark::State& state, bool window) {
 void StartUpHeadless(benchmark::State& state) { startUp(state, false); }
 void StartUpWindow(benchmark::State& state) { startUp(state, true); }
 
-BENCHMARK(StartUpHeadless)
-    ->ArgName("online")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(StartUpWindow)
-    ->ArgName("online")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
+// Five whole starts of each kind, the time set from the game's first frame.
+void fiveStarts(benchmark::internal::Benchmark* b) {
+  b->ArgName("online")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+}
+BENCHMARK(StartUpHeadless)->Apply(fiveStarts);
+BENCHMARK(StartUpWindow)->Apply(fiveStarts);
 
 }  // namespace
 
