@@ -157,19 +157,14 @@ GameObject* ObjectPool::revive(const GameObject& tmpl, Scene& scene) {
     freeTree(o);
     return nullptr;
   }
-  // A copy made while this one wakes takes buffers of its own.
-  Scene::CopyBuffers b;
-  std::swap(b, scene.copyBuffers_);
-  b.map.clear();
-  b.made.clear();
-  restore(*o, tmpl, scene, ++trees_, b.map);
-  scene.touch();
-  scene.roots_.push_back(o);
-  o->rooted_ = true;
-  KeptLists::joined(*o);
-  scene.wake(*o, b);
-  std::swap(b, scene.copyBuffers_);
-  return o;
+  return &scene.copyAndWake([&](CopyMap& map) -> GameObject& {
+    restore(*o, tmpl, scene, ++trees_, map);
+    scene.touch();
+    scene.roots_.push_back(o);
+    o->rooted_ = true;
+    KeptLists::joined(*o);
+    return *o;
+  });
 }
 
 }  // namespace dl

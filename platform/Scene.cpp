@@ -89,23 +89,18 @@ void Scene::copyState(const GameObject& src, GameObject& o) {
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
-  // A copy made while this one wakes takes buffers of its own.
-  CopyBuffers b;
-  std::swap(b, copyBuffers_);
-  b.map.clear();
-  b.made.clear();
-  // A copy placed inside its own original would be copied into while it is read, for ever: it is
-  // made apart and moved in once whole, its own look kept.
-  const bool inside = parent && (parent == &original || parent->isDescendantOf(&original));
-  GameObject& root = copyTree(original, inside ? nullptr : parent, b.map);
-  if (inside) {
-    const bool ui = root.ui;
-    root.setParent(parent, false);
-    root.ui = ui;
-  }
-  wake(root, b);
-  std::swap(b, copyBuffers_);
-  return root;
+  return copyAndWake([&](CopyMap& map) -> GameObject& {
+    // A copy placed inside its own original would be copied into while it is read, for ever: it
+    // is made apart and moved in once whole, its own look kept.
+    const bool inside = parent && (parent == &original || parent->isDescendantOf(&original));
+    GameObject& root = copyTree(original, inside ? nullptr : parent, map);
+    if (inside) {
+      const bool ui = root.ui;
+      root.setParent(parent, false);
+      root.ui = ui;
+    }
+    return root;
+  });
 }
 
 void Scene::wake(GameObject& root, CopyBuffers& b) {

@@ -87,7 +87,11 @@ class Scene {
   using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
   GameObject& copyTree(const GameObject& src, GameObject* parent, CopyMap& map);
   struct CopyBuffers;
-  // Points the copy's references into itself at its own objects and wakes its behaviours.
+  // Makes a copy with `make(map)`, which lists each original beside its copy and returns the
+  // copy's root, then points the copy's references into itself at its own objects and wakes its
+  // behaviours.
+  template <class Make>
+  GameObject& copyAndWake(Make make);
   void wake(GameObject& root, CopyBuffers& b);
   void eachFrom(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) const;
   void removeOwned(GameObject* o);
@@ -120,5 +124,18 @@ class Scene {
   mutable Camera* camera_ = nullptr;
   KeptLists lists_{*this};
 };
+
+template <class Make>
+GameObject& Scene::copyAndWake(Make make) {
+  // A copy made while this one wakes takes buffers of its own.
+  CopyBuffers b;
+  std::swap(b, copyBuffers_);
+  b.map.clear();
+  b.made.clear();
+  GameObject& root = make(b.map);
+  wake(root, b);
+  std::swap(b, copyBuffers_);
+  return root;
+}
 
 }  // namespace dl
