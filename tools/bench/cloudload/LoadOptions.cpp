@@ -1,0 +1,92 @@
+#include "tools/bench/cloudload/LoadOptions.h"
+
+#include <charconv>
+
+namespace {
+
+bool number(const std::string& text, int& out, int low, int high) {
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(text.data(), last, out);
+  return ec == std::errc() && end == last && !text.empty() && out >= low && out <= high;
+}
+
+// "1,4,8": each between 1 and 64.
+bool counts(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    int n = 0;
+    if (!number(text.substr(start, comma - start), n, 1, 64)) return false;
+    out.push_back(n);
+    start = comma + 1;
+  }
+  return !out.empty();
+}
+
+bool mixNamed(const std::string& text, LoadRun::Mix& out) {
+  if (text == "get") out = LoadRun::Mix::Get;
+  else if (text == "patch") out = LoadRun::Mix::Patch;
+  else if (text == "both") out = LoadRun::Mix::Both;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<LoadOptions> LoadOptions::parse(int argc, char** argv, std::string& error) {
+  LoadOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string text;
+    auto value = [&] {
+      if (i + 1 >= argc) return false;
+      text = argv[++i];
+      return !text.empty();
+    };
+    bool ok = true;
+    int seconds = 0;
+    if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--baseline") o.baseline = true;
+    else if (arg == "--delayed-ack") o.delayedAck = true;
+    else if (arg == "--instances") ok = value() && counts(text, o.instances);
+    else if (arg == "--clients") ok = value() && number(text, o.clients, 1, 1000);
+    else if (arg == "--seconds") {
+      ok = value() && number(text, seconds, 1, 3600);
+      o.seconds = seconds;
+    } else if (arg == "--db") {
+      ok = value();
+      o.db = text;
+    } else if (arg == "--server") {
+      ok = value();
+      o.server = text;
+    } else if (arg == "--mix") ok = value() && mixNamed(text, o.mix);
+    else {
+      error = "unknown argument: " + arg;
+      return std::nullopt;
+    }
+    if (!ok) {
+      error = "missing or bad value for " + arg;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+const char* LoadOptions::usage() {
+  return "usage: dustline_cloud_load [--instances 1,4] [--clients 8] [--seconds 5] [--mix get|patch|both]\n"
+         "                           [--db PATH] [--baseline] [--server BINARY] [--delayed-ack]\n"
+         "\n"
+         "  --instances LIST  dustline-cloud instance counts, run in turn, fresh instances each (default 1)\n"
+         "  --clients C       client threads, one kept-alive connection and one account each (default 8)\n"
+         "  --seconds S       the length of each run (default 5)\n"
+         "  --mix M           what each client loops over its own record: get, patch or both in turn (default both)\n"
+         "  --db PATH         handed to every instance as --db (default: a fresh file, removed after)\n"
+         "  --baseline        first a run against a plain cpp-httplib and SQLite handler in this process\n"
+         "  --server BINARY   the dustline-cloud to start (default: the one built beside this program)\n"
+         "  --delayed-ack     let the clients delay their acknowledgements, as ordinary clients do; by default\n"
+         "                    they acknowledge at once, so that a server's Nagle wait is not what is measured\n"
+         "\n"
+         "Prints one JSON line: requests_per_second, the p50_ms and p99_ms of the last run, and per run\n"
+         "its latency and reconnects (connections the server closed). Exits 1 when a run fails.\n";
+}
