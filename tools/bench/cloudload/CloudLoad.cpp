@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -76,11 +77,13 @@ double rounded(double value, int places) {
 
 class Report {
  public:
-  void add(const std::string& name, const LoadRun::Result& r) {
+  // Notes the run; gives its error, "" when it is a figure.
+  std::string add(const std::string& name, const LoadRun::Result& r) {
     rps_[name] = rounded(r.requestsPerSecond(), 1);
     latency_[name] = {{"p50_ms", rounded(r.p50Ms, 3)}, {"p99_ms", rounded(r.p99Ms, 3)}};
     reconnects_[name] = r.reconnects;
     last_ = r;
+    return r.error;
   }
   ordered_json json(const LoadOptions& o) const {
     static const char* mixes[] = {"get", "patch", "both"};
@@ -130,6 +133,15 @@ LoadRun::Result runInstances(const LoadOptions& o, const std::string& db, int co
   return result;
 }
 
+// What `run` gives, or what it threw.
+std::string guarded(const std::function<std::string()>& run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
 int runAll(const LoadOptions& o) {
   ScratchDir scratch;
   const std::string db = o.db.empty() ? (scratch.path / "cloud.db").string() : o.db;
@@ -137,19 +149,16 @@ int runAll(const LoadOptions& o) {
   std::string error;
   if (o.baseline) {
     const std::string path = baselinePath(db, scratch);
-    const LoadRun::Result r = runBaseline(o, path);
+    error = guarded([&] { return report.add("baseline", runBaseline(o, path)); });
     removeSqlite(path);
-    report.add("baseline", r);
-    error = r.error;
   }
   std::vector<LoadAccount> accounts;
   const std::string tag = std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr));
   for (int i = 0; i < o.clients; ++i) accounts.emplace_back(tag + "-" + std::to_string(i));
-  for (std::size_t k = 0; k < o.instances.size() && error.empty(); ++k) {
-    const LoadRun::Result r = runInstances(o, db, o.instances[k], scratch, accounts);
-    report.add(std::to_string(o.instances[k]), r);
-    error = r.error;
-  }
+  for (std::size_t k = 0; k < o.instances.size() && error.empty(); ++k)
+    error = guarded([&] {
+      return report.add(std::to_string(o.instances[k]), runInstances(o, db, o.instances[k], scratch, accounts));
+    });
   ordered_json line = report.json(o);
   if (!error.empty()) line["error"] = error;
   std::cout << line.dump() << std::endl;

@@ -13,7 +13,9 @@ class Server;
 
 // A plain handler over cpp-httplib, the cloud server's HTTP library, and a BaselineStore, in this
 // process on a free loopback port: GET and PATCH /PATH.json answer as the cloud server does, with
-// no accounts, rules or log. Another HTTP library's baseline is a sibling over the same store.
+// no accounts, rules or log. The library's settings are left as the server leaves them (a
+// kept-alive connection closed after 5 requests, no TCP_NODELAY). Another HTTP library's baseline
+// is a sibling over the same store.
 class HttplibBaseline {
  public:
   explicit HttplibBaseline(const std::string& dbPath);

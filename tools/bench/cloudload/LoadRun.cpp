@@ -66,8 +66,8 @@ LoadRun::Result LoadRun::run() {
   result.seconds = static_cast<double>(stopNs - startNs) / 1e9;
   result.p50Ms = percentile(all, 0.50);
   result.p99Ms = percentile(all, 0.99);
-  if (result.error.empty() && result.requests == 0) result.error = "no request was answered";
   if (result.error.empty() && interrupted_) result.error = "interrupted";
+  if (result.error.empty() && result.requests == 0) result.error = "no request was answered";
   return result;
 }
 
