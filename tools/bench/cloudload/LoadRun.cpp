@@ -30,7 +30,7 @@ LoadRun::LoadRun(std::vector<Client> clients, Mix mix, double seconds, bool quic
       interrupted_(interrupted),
       ready_(static_cast<std::ptrdiff_t>(clients_.size())) {}
 
-std::string LoadRun::changeBody(long n) { return R"({"coins":")" + std::to_string(300 + n % 700) + R"("})"; }
+std::string LoadRun::coins(long n) { return R"("coins":")" + std::to_string(300 + n % 700) + R"(")"; }
 
 LoadRun::Result LoadRun::run() {
   std::vector<Seen> seen(clients_.size());
@@ -76,7 +76,8 @@ void LoadRun::drive(std::size_t index, Seen& seen) {
   HttpConnection connection(client.endpoint.host, client.endpoint.port, client.source, quickAck_);
   const std::string target = client.prepare(connection);
   // The record is there before anything reads it.
-  const auto first = connection.request("PATCH", target, changeBody(0));
+  std::string written = coins(0);
+  const auto first = connection.request("PATCH", target, "{" + written + "}");
   if (first.status != 200) throw std::runtime_error("the first PATCH answered " + std::to_string(first.status));
   seen.latenciesMs.reserve(1 << 16);
   const int reconnectsBefore = connection.reconnects();
@@ -86,13 +87,20 @@ void LoadRun::drive(std::size_t index, Seen& seen) {
   const std::int64_t end = endNs_;
   for (long n = 1; nowNs() < end && !interrupted_; ++n) {
     const bool patch = mix_ == Mix::Patch || (mix_ == Mix::Both && n % 2 == 1);
+    const std::string change = patch ? coins(n) : "";
     const auto sent = Clock::now();
     const auto response =
-        patch ? connection.request("PATCH", target, changeBody(n)) : connection.request("GET", target);
+        patch ? connection.request("PATCH", target, "{" + change + "}") : connection.request("GET", target);
     seen.latenciesMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - sent).count());
     if (response.status != 200) {
       seen.error = (patch ? "PATCH answered " : "GET answered ") + std::to_string(response.status) + ": " +
                    response.body.substr(0, 200);
+      break;
+    }
+    // A client reads back what it wrote last: a store that loses or reorders writes fails the run.
+    if (patch) written = change;
+    else if (response.body.find(written) == std::string::npos) {
+      seen.error = "GET answered a record without the last write: " + response.body.substr(0, 200);
       break;
     }
   }

@@ -33,6 +33,7 @@ class LoadRun {
   };
 
   LoadRun(std::vector<Client> clients, Mix mix, double seconds, bool quickAck, const std::atomic<bool>& interrupted);
+  // Once.
   Result run();
 
  private:
@@ -43,8 +44,9 @@ class LoadRun {
     std::string error;
   };
   void drive(std::size_t index, Seen& seen);
-  // A small change of the kind the game sends, its number a decimal string.
-  static std::string changeBody(long n);
+  // The n-th value a client writes, as its JSON member: a number as a decimal string, as the game
+  // writes its own.
+  static std::string coins(long n);
 
   std::vector<Client> clients_;
   Mix mix_;
