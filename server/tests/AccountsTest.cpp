@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "server/SignInThrottle.h"
 #include "server/tests/CloudFixture.h"
 
 using nlohmann::json;
@@ -201,25 +202,83 @@ TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
 }
 
 struct RateLimitTest : CloudFixture {
-  RateLimitTest() { attemptsPerMinute = 10; }
+  RateLimitTest() { throttle = Accounts::Throttle{}; }
+
+  // One sign-in straight to Accounts, so each attempt can come from an address of its own.
+  int signIn(const std::string& email, const std::string& address, const std::string& password = kPassword) {
+    return accounts().signIn({{"email", email}, {"password", password}}, address).status;
+  }
 };
 
-TEST_F(RateLimitTest, SignInAttemptsPerAccountAndPerAddress) {
-  signUp("rush@dustline.example");
-  auto signIn = [&](const std::string& email, const std::string& address, const std::string& password = kPassword) {
-    return accounts().signIn({{"email", email}, {"password", password}}, address).status;
-  };
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(signIn("rush@dustline.example", "10.0.0." + std::to_string(i), "guess"), 400);
-  EXPECT_EQ(signIn("rush@dustline.example", "10.0.1.1"), 429) << "the account has had its ten this minute";
-  EXPECT_EQ(signIn("RUSH@dustline.example", "10.0.1.2"), 429) << "letter case makes no new account";
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(signIn("other" + std::to_string(i) + "@dustline.example", "10.0.0.0"), 400);
-  EXPECT_EQ(signIn("fresh@dustline.example", "10.0.0.0"), 429) << "the address has had its ten this minute";
-  now += 60;
-  EXPECT_EQ(signIn("rush@dustline.example", "10.0.0.0"), 200) << "a minute later both may try again";
+// However long an attacker goes on from elsewhere, the owner's right password signs in at once.
+TEST_F(RateLimitTest, FailuresFromElsewhereNeverLockTheOwnerOut) {
+  signUp("owner@dustline.example");
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_NE(signIn("owner@dustline.example", "127.0.0.2", "guess-" + std::to_string(i)), 200);
+    now += 1;
+  }
+  EXPECT_EQ(signIn("owner@dustline.example", "127.0.0.2", "guess"), 429) << "the attacker waits";
+  EXPECT_EQ(signIn("owner@dustline.example", "127.0.0.1"), 200) << "the owner does not";
+  EXPECT_EQ(signIn("owner@dustline.example", "127.0.0.1", "typo"), 400);
+  EXPECT_EQ(signIn("OWNER@dustline.example", "127.0.0.1"), 200);
+  // The counts live in the database: a restarted server still makes the attacker wait.
+  Database again(dbPath());
+  Accounts restarted(again, [this] { return now.load(); });
+  EXPECT_EQ(restarted.signIn({{"email", "owner@dustline.example"}, {"password", "guess"}}, "127.0.0.2").status, 429);
+}
 
-  // Through HTTP the address is the peer's own.
+// A pair's free failures, then waits that double, cleared by a success. An unknown e-mail is
+// answered exactly as a known one until the known one's success, so the throttle tells nothing
+// about who has an account.
+TEST_F(RateLimitTest, APairWaitsLongerAfterEachFailureUntilItSucceeds) {
+  signUp("known@dustline.example");
+  const struct Step {
+    std::int64_t wait;  // seconds the clock moves first
+    bool right;         // the right password of the known account
+    int status;
+  } steps[] = {
+      {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400},  // five free
+      {0, false, 429}, {1, true, 429},  {1, false, 400},                                    // waited 2 s
+      {3, false, 429}, {1, false, 400},                                                     // waited 4 s
+      {7, true, 429},  {1, true, 200},                                                      // waited 8 s
+      {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400},  // cleared
+      {0, false, 429},
+  };
+  for (const char* email : {"unknown@dustline.example", "known@dustline.example"}) {
+    const bool known = std::string(email).starts_with("known");
+    int i = 0;
+    for (const Step& s : steps) {
+      if (!known && s.status == 200) break;
+      now += s.wait;
+      EXPECT_EQ(signIn(email, "10.0.0.7", s.right ? kPassword : "wrong-horse"), s.status) << email << " step " << i;
+      ++i;
+    }
+    now += 3600;
+  }
+}
+
+TEST(SignInThrottle, WaitsDoubleFromTheFifthFailureUpToAQuarterHour) {
+  ASSERT_TRUE(Secrets::init());
+  Database db(":memory:");
+  const SignInThrottle t(db, [] { return std::int64_t{0}; }, {});
+  const std::pair<std::int64_t, std::int64_t> waits[] = {{0, 0},    {4, 0},    {5, 2},    {6, 4},     {9, 32},
+                                                         {13, 512}, {14, 900}, {15, 900}, {1000, 900}};
+  for (auto [failures, seconds] : waits) EXPECT_EQ(t.waitAfter(failures), seconds) << failures << " failures";
+}
+
+// One address may not spray guesses over many accounts; others are not held back by it.
+TEST_F(RateLimitTest, OneAddressHasACeilingOverEveryAccount) {
+  signUp("target@dustline.example");
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(signIn("p" + std::to_string(i) + "@dustline.example", "10.0.0.9"), 400);
+  EXPECT_EQ(signIn("target@dustline.example", "10.0.0.9"), 429) << "thirty a minute";
+  EXPECT_EQ(signIn("target@dustline.example", "10.0.0.10"), 200);
+  now += 60;
+  EXPECT_EQ(signIn("target@dustline.example", "10.0.0.9"), 200) << "a minute later it may try again";
+
+  // Sign-ups have their ceiling per address too; through HTTP the address is the peer's own.
   for (int i = 0; i < 10; ++i) post("/v1/accounts:signUp", {{"email", "bad"}, {"password", kPassword}});
   const Answer flood = post("/v1/accounts:signUp", {{"email", "late@dustline.example"}, {"password", kPassword}});
   EXPECT_EQ(flood.status, 429);
   EXPECT_EQ(flood.body["error"]["message"], "TOO_MANY_ATTEMPTS_TRY_LATER");
+  EXPECT_EQ(flood.body["error"]["code"], 429);
 }
