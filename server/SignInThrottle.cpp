@@ -20,7 +20,8 @@ bool SignInThrottle::admit(const std::string& email, const std::string& address)
     const std::int64_t now = clock_();
     db.prepare("DELETE FROM signin_failures WHERE last <= ?").bind(1, now - limits_.forgetAfter).run();
     auto q = db.prepare("SELECT failures, last FROM signin_failures WHERE account = ? AND address = ?");
-    if (q.bindBlob(1, Secrets::tokenHash(email)).bind(2, address).step() && now < q.integer(1) + waitAfter(q.integer(0)))
+    if (q.bindBlob(1, Secrets::tokenHash(email)).bind(2, address).step() &&
+        now < q.integer(1) + waitAfter(q.integer(0)))
       return;
     admitted = byAddress_.allow(db, address);
   });

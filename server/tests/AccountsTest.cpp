@@ -1,6 +1,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "server/SignInThrottle.h"
 #include "server/tests/CloudFixture.h"
@@ -281,4 +282,118 @@ TEST_F(RateLimitTest, OneAddressHasACeilingOverEveryAccount) {
   EXPECT_EQ(flood.status, 429);
   EXPECT_EQ(flood.body["error"]["message"], "TOO_MANY_ATTEMPTS_TRY_LATER");
   EXPECT_EQ(flood.body["error"]["code"], 429);
+}
+
+using DeleteTest = CloudFixture;
+
+namespace {
+// Rows that still name the uid, table by table.
+std::map<std::string, std::int64_t> rowsOf(const std::string& dbFile, const std::string& uid) {
+  Database db(dbFile);
+  std::map<std::string, std::int64_t> rows;
+  db.read([&](Database& d) {
+    for (const char* table : {"accounts", "sessions", "auth_codes", "achievements", "scores"}) {
+      auto q = d.prepare(std::string("SELECT COUNT(*) FROM ") + table + " WHERE uid = ?");
+      q.bind(1, uid).step();
+      rows[table] = q.integer(0);
+    }
+    auto t = d.prepare("SELECT COUNT(*) FROM tokens t JOIN sessions s ON s.id = t.session WHERE s.uid = ?");
+    t.bind(1, uid).step();
+    rows["tokens"] = t.integer(0);
+  });
+  return rows;
+}
+}  // namespace
+
+TEST_F(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
+  const std::string record = "server_1/users/gone@dustline_example",
+                    otherRecord = "server_1/users/stays@dustline_example";
+  const json gone = signUp("gone@dustline.example", "Gone");
+  const json stays = signUp("stays@dustline.example", "Stays");
+  const Answer second =
+      post("/v1/accounts:signInWithPassword", {{"email", "gone@dustline.example"}, {"password", kPassword}});
+  const Answer code = post("/v1/games:signIn", json::object(), gone["idToken"]);
+  for (const json* u : {&gone, &stays}) {
+    const std::string key = u == &gone ? record : otherRecord;
+    ASSERT_EQ(call("PUT", node(key, (*u)["idToken"]), R"({"coins":"5","mis":{"1":"3"}})").status, 200);
+    ASSERT_EQ(post("/v1/games/achievements/achievement_10_confirmed:increment", {{"steps", 3}}, (*u)["idToken"]).status,
+              200);
+    ASSERT_EQ(post("/v1/games/leaderboards/leaderboard_total_score/scores", {{"score", 40}}, (*u)["idToken"]).status,
+              200);
+  }
+  const std::string uid = gone["localId"];
+  ASSERT_EQ(rowsOf(dbPath(), uid)["sessions"], 2);
+
+  testing::internal::CaptureStderr();
+  const Answer deleted = post("/v1/accounts:delete", {{"idToken", second.body["idToken"]}});
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(deleted.status, 200) << deleted.body.dump();
+  EXPECT_EQ(deleted.body, json::object());
+  EXPECT_NE(log.find("account deleted uid=" + uid), std::string::npos) << log;
+  EXPECT_EQ(log.find("gone@dustline"), std::string::npos) << "logs name users by uid";
+  for (const auto& [table, rows] : rowsOf(dbPath(), uid)) EXPECT_EQ(rows, 0) << table;
+
+  auto refresh = [&](const json& token) {
+    return post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", token}}).body["error"]["message"];
+  };
+  EXPECT_EQ(refresh(gone["refreshToken"]), "USER_NOT_FOUND") << "every session of the account";
+  EXPECT_EQ(refresh(second.body["refreshToken"]), "USER_NOT_FOUND");
+  EXPECT_EQ(refresh("made-up"), "INVALID_REFRESH_TOKEN");
+  EXPECT_EQ(call("GET", node(record, gone["idToken"])).status, 401) << "its ID tokens are dead";
+  EXPECT_EQ(call("GET", "/v1/games/achievements", "", gone["idToken"]).status, 401);
+  EXPECT_EQ(post("/v1/accounts:signInWithIdp", {{"serverAuthCode", code.body["serverAuthCode"]}}).status, 400);
+  EXPECT_EQ(post("/v1/accounts:signInWithPassword", {{"email", "gone@dustline.example"}, {"password", kPassword}})
+                .body["error"]["message"],
+            "INVALID_LOGIN_CREDENTIALS");
+
+  // The other account keeps everything; the board no longer lists the deleted one.
+  EXPECT_EQ(call("GET", node(otherRecord, stays["idToken"])).body["coins"], "5");
+  const Answer board = call("GET", "/v1/games/leaderboards/leaderboard_total_score/scores", "", stays["idToken"]);
+  ASSERT_EQ(board.body["top"].size(), 1u);
+  EXPECT_EQ(board.body["top"][0]["displayName"], "Stays");
+  const Answer theirs = call("GET", "/v1/games/achievements", "", stays["idToken"]);
+  EXPECT_EQ(theirs.body["achievements"][0]["currentSteps"], 3);
+
+  // The e-mail signs up afresh: a new account with nothing of the old one.
+  const json again = signUp("gone@dustline.example", "Again");
+  EXPECT_NE(again["localId"], gone["localId"]);
+  EXPECT_EQ(call("GET", node(record, again["idToken"])).body, nullptr);
+  EXPECT_EQ(call("GET", "/v1/games/leaderboards/leaderboard_total_score/scores", "", again["idToken"]).body["own"],
+            nullptr);
+  EXPECT_EQ(refresh(gone["refreshToken"]), "USER_NOT_FOUND") << "the old sessions stay dead";
+
+  // The tombstone holds hashes only, and only as long as the tokens would have lived.
+  now += Accounts::kRefreshTokenSeconds;
+  signUp("later@dustline.example");
+  EXPECT_EQ(refresh(gone["refreshToken"]), "INVALID_REFRESH_TOKEN");
+}
+
+TEST_F(DeleteTest, NeedsALiveIdToken) {
+  signUp("keep@dustline.example");
+  const json expired = signUp("old@dustline.example");
+  now += Accounts::kIdTokenSeconds;
+  const json fresh =
+      post("/v1/accounts:signInWithPassword", {{"email", "old@dustline.example"}, {"password", kPassword}}).body;
+  const struct {
+    const char* what;
+    json body;
+  } refusals[] = {
+      {"no token", json::object()},
+      {"not a string", {{"idToken", 7}}},
+      {"made up", {{"idToken", "made-up"}}},
+      {"a refresh token", {{"idToken", fresh["refreshToken"]}}},
+      {"an ID token that has run out", {{"idToken", expired["idToken"]}}},
+  };
+  for (const auto& r : refusals) {
+    const Answer a = post("/v1/accounts:delete", r.body);
+    EXPECT_EQ(a.status, 400) << r.what;
+    EXPECT_EQ(a.body, json({{"error", {{"code", 400}, {"message", "INVALID_ID_TOKEN"}}}})) << r.what;
+  }
+  EXPECT_EQ(call("POST", "/v1/accounts:delete", "{not json").status, 400);
+  EXPECT_EQ(
+      post("/v1/accounts:signInWithPassword", {{"email", "keep@dustline.example"}, {"password", kPassword}}).status,
+      200)
+      << "nothing was deleted";
+  EXPECT_EQ(post("/v1/accounts:delete", {{"idToken", fresh["idToken"]}}).status, 200);
+  EXPECT_EQ(post("/v1/accounts:delete", {{"idToken", fresh["idToken"]}}).status, 400) << "once";
 }
