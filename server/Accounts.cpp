@@ -115,7 +115,6 @@ Reply Accounts::signIn(const json& body, const std::string& address) {
   const auto found = findAccount(account);
   const bool good = Secrets::verifyPassword(found ? found->second : dummy, *password) && found;
   if (!good) {
-    signIns_.failed(account, address);
     logLine(found ? "sign-in failed uid=" + found->first.uid : "sign-in failed: no such account");
     return kBadCredentials;
   }

@@ -24,9 +24,10 @@ class SignInThrottle {
 
   SignInThrottle(Database& db, Clock clock, Limits limits);
 
-  // Whether the attempt may be checked now; an admitted one counts against the address.
+  // Whether the attempt may be checked now. An admitted one counts against the address, and as a
+  // failure of its pair until it succeeds: attempts sent side by side cannot slip past the count
+  // while their hashes run.
   bool admit(const std::string& email, const std::string& address);
-  void failed(const std::string& email, const std::string& address);
   void succeeded(const std::string& email, const std::string& address);
 
   // How long a pair waits after its last failure, having failed `failures` times.

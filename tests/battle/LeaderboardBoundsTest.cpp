@@ -57,8 +57,8 @@ Figures missionFigures(MissionController& m, int speed) {
   for (const MDetails& d : m.ml) {
     for (size_t i = 0; i < d.ens.size(); ++i) {
       const auto kind = std::find(m.elist.begin(), m.elist.end(), d.ens[i]) - m.elist.begin();
-      f.score += static_cast<long long>(d.count[i]) *
-                 killValue(m, static_cast<int>(kind), d.powers && (*d.powers)[i] != 0);
+      f.score +=
+          static_cast<long long>(d.count[i]) * killValue(m, static_cast<int>(kind), d.powers && (*d.powers)[i] != 0);
     }
     // The phase's spawn queue as START makes it; its clock moves `speed` a tick and lets one unit
     // out a tick at most, and the next phase can start only once the last unit is gone.
@@ -94,10 +94,12 @@ TEST_F(LeaderboardBoundsTest, TheServersBoardFiguresAreTheMissionsOwn) {
   EXPECT_EQ(missions, 24);
   const nlohmann::json games = load(DUSTLINE_CLOUD_GAMES);
   const auto& boards = games.at("leaderboards");
-  const auto board = std::find_if(boards.begin(), boards.end(),
-                                  [](const nlohmann::json& b) { return b.value("id", "") == "leaderboard_total_score"; });
+  const auto board = std::find_if(boards.begin(), boards.end(), [](const nlohmann::json& b) {
+    return b.value("id", "") == "leaderboard_total_score";
+  });
   ASSERT_NE(board, boards.end());
   EXPECT_EQ(board->value("max_battle_score", 0LL), most.score) << "the most one battle can give";
-  EXPECT_EQ(board->value("min_battle_seconds", 0LL), static_cast<long long>(std::floor(shortest.seconds)) - kRequestMargin)
+  EXPECT_EQ(board->value("min_battle_seconds", 0LL),
+            static_cast<long long>(std::floor(shortest.seconds)) - kRequestMargin)
       << "the shortest battle at x" << speed << " lasts " << shortest.seconds << " s";
 }
