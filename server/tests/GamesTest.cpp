@@ -160,7 +160,8 @@ TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
 // A total grows only as battles can make it grow: by at most one battle's score, and not again
 // sooner than a battle takes. Lower and equal scores pass as before; a refusal stores nothing.
 TEST_F(GamesTest, ATotalGrowsByOneBattleAtATime) {
-  const auto* settings = GameSettings::load(DUSTLINE_CLOUD_GAMES).leaderboard(GPGSIds::leaderboard_total_score);
+  const GameSettings games = GameSettings::load(DUSTLINE_CLOUD_GAMES);
+  const auto* settings = games.leaderboard(GPGSIds::leaderboard_total_score);
   ASSERT_NE(settings, nullptr);
   const std::int64_t most = settings->maxBattleScore, least = settings->minBattleSeconds;
   ASSERT_GT(most, 0);
