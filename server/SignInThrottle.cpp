@@ -6,7 +6,10 @@
 #include "server/Secrets.h"
 
 SignInThrottle::SignInThrottle(Database& db, Clock clock, Limits limits)
-    : db_(db), clock_(clock), limits_(limits), byAddress_(db, "sign-in", limits.perAddressPerMinute, 60, clock) {}
+    : db_(db),
+      clock_(clock),
+      limits_(limits),
+      byAddress_(db, "sign-in", limits.perAddressPerMinute, 60, std::move(clock)) {}
 
 std::int64_t SignInThrottle::waitAfter(std::int64_t failures) const {
   if (failures < limits_.freeFailures) return 0;

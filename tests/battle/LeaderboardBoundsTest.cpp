@@ -64,7 +64,8 @@ Figures missionFigures(MissionController& m, int speed) {
     // out a tick at most, and the next phase can start only once the last unit is gone.
     m.startMission();
     EXPECT_FALSE(m.cq.empty());
-    const long long released = std::max<long long>((m.cq.back().due + speed - 1) / speed, m.cq.size());
+    const long long released =
+        std::max<long long>((m.cq.back().due + speed - 1) / speed, static_cast<long long>(m.cq.size()));
     ticks += static_cast<long long>(MissionController::kLeadInSeconds * kTicksASecond) + released;
     m.enComing();
     m.ongoing = false;

@@ -116,4 +116,19 @@ expect-pref coins 55
 expect_out '"state":"open"'
 expect_out '"email":"twin.dunes@dust.example","pending":0,"signed_in":true,"status":"SUCCESSFULLY DATA FETCHED FROM THE CLOUD"'
 statuses | grep -q "FAIL" && { statuses; fail "B's sign-in went through without a failure"; }
+# With the server gone, deleting still signs out and wipes the device.
+kill "$server"
+wait "$server" 2>/dev/null || true
+play "
+wait-scene 1 600
+frames 2
+press askToDeleteAccount
+frames 30
+press deleteAccount
+wait-online 20
+wait-scene 0 600
+expect-pref email absent
+expect-pref coins absent
+" --cloud "$base" || fail "deleting with the server down"
+[ -e "$data/cloud_token" ] && fail "B's sign-in is forgotten"
 echo "account deletion: ok"
