@@ -38,6 +38,8 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
  public:
   static constexpr const char* kKind = "MissionController";
   static inline MissionController* g = nullptr;
+  // Game seconds from START to the phase's spawn clock, whatever the battle's speed.
+  static constexpr float kLeadInSeconds = 1.0f;
 
   // Mission and phases.
   std::vector<dl::GameObject*> elist;

@@ -124,7 +124,7 @@ void MissionController::startMission() {
       }
       leadIn_ = true;
       leakWatch_.begin();
-      invoke("enComing", 1.0f);
+      invoke("enComing", kLeadInSeconds);
       ++level;
     }
   }

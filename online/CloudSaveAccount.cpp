@@ -21,7 +21,26 @@ void CloudSaveAccount::remove(const std::string& email, Done done) {
 }
 
 void CloudSaveAccount::deleteSignedIn() {
-  remove(GlobalData::email, [](bool, const std::string&) { signOutAndWipe(); });
+  auto& auth = dl::Services::get().auth;
+  if (!auth) {
+    remove(GlobalData::email, [](bool, const std::string&) { signOutAndWipe(); });
+    return;
+  }
+  auth->deleteUser([email = GlobalData::email](bool ok, const std::string& error) {
+    if (ok) {
+      dl::logLine("cloud account deleted");
+      signOutAndWipe();
+      return;
+    }
+    dl::logLine("cloud account deletion failed: " + error);
+    remove(email, [](bool, const std::string&) { signOutAndWipe(); });
+  });
+}
+
+void CloudSaveAccount::signOutKeepingSave() {
+  if (auto& games = dl::Services::get().games) games->signOut();
+  PlayerRecord::setEmail("");
+  GlobalData::email = "";
 }
 
 void CloudSaveAccount::signOutAndWipe() {

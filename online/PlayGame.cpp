@@ -30,6 +30,7 @@ const std::string kSignInLabel = "SIGNED UP WITH " + kSvc;
 const std::string kAuthFailed = "AUTHENTICATION FAILD (PLEASE CHECK YOUR NETWORK CONNECTION AND TRY AGAIN)";
 const std::string kCancelled = "SIGN IN CANCELED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
 const std::string kFailed = "SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
+const std::string kDeletedElsewhere = "YOUR " + kSvc + " ACCOUNT WAS DELETED. SIGN IN AGAIN TO SAVE IN THE CLOUD.";
 
 dl::Services& services() { return dl::Services::get(); }
 
@@ -78,7 +79,8 @@ void PlayGame::start() {
 
 void PlayGame::showSignInState(bool signedIn) {
   shownSignedIn_ = signedIn;
-  say(signedIn ? kSignedInText : kSignedOutText);
+  if (signedIn) signedOutNote_.clear();
+  say(signedIn ? kSignedInText : signedOutNote_.empty() ? kSignedOutText : signedOutNote_);
   if (inout_text) inout_text->text = signedIn ? kSignOutLabel : kSignInLabel;
   if (inout_back) inout_back->color = Palette::signInButton(signedIn);
 }
@@ -98,15 +100,26 @@ void PlayGame::sceneStartSignIn() {
 }
 
 void PlayGame::update() {
+  if (auto& games = services().games; games && games->takeAccountDeleted()) accountDeletedElsewhere();
   if (log_user) return;
   // The kept sign-in answers after the scene started: the idle look follows it.
   const bool signedIn = GlobalData::authentic() && !GlobalData::email.empty();
-  if (inout_text && signedIn != shownSignedIn_ && (msg == kSignedInText || msg == kSignedOutText))
-    showSignInState(signedIn);
+  const bool noted = !signedOutNote_.empty();
+  const bool idle = msg == kSignedInText || msg == kSignedOutText || (noted && msg == signedOutNote_);
+  const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote_);
+  if (inout_text && idle && stale) showSignInState(signedIn);
   if (msg != logged_) say(msg);  // a text the cloud save's steps set
   if (stat) stat->text = msg;
   else if (signup_stat) signup_stat->text = msg;
   androidInS();
+}
+
+void PlayGame::accountDeletedElsewhere() {
+  dl::logLine("the cloud account was deleted on another device; signed out, the save kept");
+  CloudSaveAccount::signOutKeepingSave();
+  signedOutNote_ = kDeletedElsewhere;
+  say(kDeletedElsewhere);
+  if (inout_text && inout_back) showSignInState(false);
 }
 
 void PlayGame::say(const std::string& text) {
@@ -133,6 +146,7 @@ void PlayGame::signin() {
 void PlayGame::SignInSettings() {
   if (GlobalData::authentic() && !GlobalData::email.empty()) {
     say("LOGGING OUT");
+    signedOutNote_.clear();
     CloudSaveAccount::signOutAndWipe();
     return;
   }

@@ -81,6 +81,10 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
 
  private:
   void showSignedIn(const char* label);
+  // The server said the account is gone: signed out here too, the save kept, the player told.
+  void accountDeletedElsewhere();
+  // Shown instead of the signed-out text until the player signs in again.
+  static inline std::string signedOutNote_;
   // The idle look of the button and the status line, signed in or not.
   void showSignInState(bool signedIn);
   static void registerCloudOps();

@@ -48,6 +48,10 @@ void OfflineAuthService::signIn(const AuthCredential&, std::function<void(AuthSt
   if (done) queue_.post([done = std::move(done)] { done(AuthStatus::Faulted, AuthUser{}); });
 }
 
+void OfflineAuthService::deleteUser(std::function<void(bool, const std::string&)> done) {
+  if (done) queue_.post([done = std::move(done)] { done(false, kOffline); });
+}
+
 void OfflineCloudDatabase::fail(CloudWriteDone done) {
   if (done) queue_.post([done = std::move(done)] { done(false, kOffline); });
 }

@@ -37,6 +37,7 @@ class OfflineAuthService : public AuthService {
   explicit OfflineAuthService(MainThreadQueue& queue) : queue_(queue) {}
   AuthCredential credentialFromServerAuthCode(const std::string& code) override;
   void signIn(const AuthCredential& credential, std::function<void(AuthStatus, const AuthUser&)> done) override;
+  void deleteUser(std::function<void(bool ok, const std::string& error)> done) override;
 
  private:
   MainThreadQueue& queue_;

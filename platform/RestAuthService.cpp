@@ -41,4 +41,26 @@ void RestAuthService::signIn(const AuthCredential& credential, std::function<voi
                 });
 }
 
+void RestAuthService::deleteUser(std::function<void(bool, const std::string&)> done) {
+  auto session = session_;
+  const RestSession::Login login = session->cloudLogin();
+  if (session->tokens(login).id.empty() && session->tokens(login).refresh.empty()) {
+    if (done) queue_.post([done = std::move(done)] { done(false, "not signed in"); });
+    return;
+  }
+  const std::string url = session->baseUrl() + "/v1/accounts:delete";
+  RestSession::Build build = [url](const std::string& id) {
+    return HttpRequest{"POST", url, json{{"idToken", id}}.dump(), {}};
+  };
+  auto answered = [done](const RestReply& reply) {
+    if (done) done(reply.ok, reply.ok ? "" : reply.error);
+  };
+  // The endpoint names a dead ID token in its body, not with a 401: renew once and send again.
+  session->authorized(login, build, [session, login, build, answered](const RestReply& reply) {
+    if (reply.status == 400 && reply.error == "INVALID_ID_TOKEN" && !session->tokens(login).refresh.empty())
+      session->renewThen(login, build, answered);
+    else answered(reply);
+  });
+}
+
 }  // namespace dl

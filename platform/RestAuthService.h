@@ -17,6 +17,8 @@ class RestAuthService : public AuthService {
   RestAuthService(std::shared_ptr<RestSession> session, MainThreadQueue& queue);
   AuthCredential credentialFromServerAuthCode(const std::string& code) override;
   void signIn(const AuthCredential& credential, std::function<void(AuthStatus, const AuthUser&)> done) override;
+  // POST /v1/accounts:delete with the cloud's sign-in, renewed first when its ID token has run out.
+  void deleteUser(std::function<void(bool ok, const std::string& error)> done) override;
 
  private:
   std::shared_ptr<RestSession> session_;

@@ -104,6 +104,13 @@ RestDone RestGamesService::reported(std::function<void(bool ok)> done) {
   };
 }
 
+bool RestGamesService::takeAccountDeleted() {
+  if (!session_->accountGone) return false;
+  session_->accountGone = false;
+  signOut();
+  return true;
+}
+
 bool RestGamesService::takeUnlock(Unlock& out) {
   if (state_->unlocks.empty()) return false;
   out = std::move(state_->unlocks.front());

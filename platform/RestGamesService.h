@@ -32,6 +32,8 @@ class RestGamesService : public GamesService, public AccountGate {
   void loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) override;
   void loadTopScores(const std::string& board, std::function<void(bool ok, const LeaderboardPage&)> done) override;
   bool takeUnlock(Unlock& out) override;
+  // Both sign-ins end here and on disk when the server said the account is gone.
+  bool takeAccountDeleted() override;
   // The game draws these screens itself from the service's answers.
   void showAchievements() override {}
   void showLeaderboard() override {}

@@ -97,9 +97,12 @@ void RestSession::renew(Login login, std::function<void(bool, const RestReply&)>
          if (!reply.ok || id.empty()) {
            // Only the server's own refusal ends the sign-in; a network fault may pass.
            if (reply.status == 400) {
-             logLine("the kept sign-in was refused by the cloud server");
+             const bool gone = reply.error == "USER_NOT_FOUND";
+             logLine(gone ? "the account of the kept sign-in was deleted"
+                          : "the kept sign-in was refused by the cloud server");
              t = {};
              if (login == Login::Games) self->tokenFile_.remove();
+             if (gone) self->accountGone = true;
            }
            RestReply failure = reply;
            failure.ok = false;

@@ -46,6 +46,14 @@ class RestSession : public std::enable_shared_from_this<RestSession> {
   // The cloud goes with the authentication service's sign-in, or with the games one before it.
   Login cloudLogin() const { return auth.refresh.empty() ? Login::Games : Login::Auth; }
 
+  // Renews the ID token once and sends the request `build` makes with it; a refused renewal is the
+  // answer.
+  void renewThen(Login login, Build build, RestDone done);
+
+  // Set when a renewal was refused because the account is gone (USER_NOT_FOUND): the account
+  // was deleted elsewhere, and the sign-in has been forgotten.
+  bool accountGone = false;
+
   // The games sign-in, kept on disk; loading it gives a refresh token only.
   void keepGames(RestTokens tokens);
   bool loadGames();
@@ -57,7 +65,6 @@ class RestSession : public std::enable_shared_from_this<RestSession> {
   std::string treeUrl(const std::string& path, const std::string& idToken) const;
 
  private:
-  void renewThen(Login login, Build build, RestDone done);
   void renew(Login login, std::function<void(bool ok, const RestReply& failure)> done);
 
   std::string base_;

@@ -69,6 +69,9 @@ class GamesService {
   // The next unlock the service's answers told of since the last call, oldest first; false when
   // there is none. Polled, so a report needs no completion of its own to announce it.
   virtual bool takeUnlock(Unlock& out) = 0;
+  // Once, true when the server said the signed-in account no longer exists (deleted from another
+  // device); the kept sign-in is forgotten by then. Polled as the unlocks are.
+  virtual bool takeAccountDeleted() { return false; }
   virtual void showAchievements() = 0;
   virtual void showLeaderboard() = 0;
 };
@@ -86,6 +89,8 @@ class AuthService {
   virtual ~AuthService() = default;
   virtual AuthCredential credentialFromServerAuthCode(const std::string& code) = 0;
   virtual void signIn(const AuthCredential& credential, std::function<void(AuthStatus, const AuthUser&)> done) = 0;
+  // Deletes the signed-in account and everything the server keeps of it; `error` says why not.
+  virtual void deleteUser(std::function<void(bool ok, const std::string& error)> done) = 0;
 };
 
 struct CloudSnapshot {

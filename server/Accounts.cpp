@@ -46,12 +46,14 @@ const Reply kTooMany = Reply::error(429, "TOO_MANY_ATTEMPTS_TRY_LATER");
 
 }  // namespace
 
-Accounts::Accounts(Database& db, Clock clock, int attemptsPerMinute)
+Accounts::Accounts(Database& db, Clock clock) : Accounts(db, std::move(clock), Throttle{}) {}
+
+Accounts::Accounts(Database& db, Clock clock, Throttle throttle)
     : db_(db),
       clock_(std::move(clock)),
-      byAddress_(attemptsPerMinute, 60, clock_),
-      byAccount_(attemptsPerMinute, 60, clock_),
-      signUps_(attemptsPerMinute, 60, clock_) {}
+      signIns_(db, clock_, {throttle.signInsPerMinute, throttle.freeFailures, throttle.longestWait}),
+      exchanges_(db, "exchange", throttle.signInsPerMinute, 60, clock_),
+      signUps_(db, "sign-up", throttle.signUpsPerMinute, 60, clock_) {}
 
 Reply Accounts::signUp(const json& body, const std::string& address) {
   if (!signUps_.allow(address)) return kTooMany;
@@ -102,18 +104,21 @@ Reply Accounts::signIn(const json& body, const std::string& address) {
   const auto password = stringField(body, "password");
   if (!email) return Reply::error(400, "INVALID_EMAIL");
   if (!password) return Reply::error(400, "MISSING_PASSWORD");
-  // Both limits count before the slow hash, so a flood costs the server nothing.
-  if (!byAddress_.allow(address) || !byAccount_.allow(lowered(*email))) {
+  // Counted before the slow hash, so a flood costs the server nothing; an unknown e-mail is
+  // throttled as a known one is, so the refusals tell nothing either.
+  const std::string account = lowered(*email);
+  if (!signIns_.admit(account, address)) {
     logLine("sign-in refused: too many attempts from " + address);
     return kTooMany;
   }
   const std::string& dummy = dummyHash();
-  const auto found = findAccount(lowered(*email));
+  const auto found = findAccount(account);
   const bool good = Secrets::verifyPassword(found ? found->second : dummy, *password) && found;
   if (!good) {
     logLine(found ? "sign-in failed uid=" + found->first.uid : "sign-in failed: no such account");
     return kBadCredentials;
   }
+  signIns_.succeeded(account, address);
   logLine("signed in uid=" + found->first.uid);
   json reply = sessionReply(found->first, openSession(found->first));
   reply["registered"] = true;
@@ -137,7 +142,7 @@ Reply Accounts::refresh(const json& body) {
         .bind(3, clock_() + kIdTokenSeconds)
         .run();
   });
-  if (!user) return Reply::error(400, "INVALID_REFRESH_TOKEN");
+  if (!user) return Reply::error(400, deletedSession(*token) ? "USER_NOT_FOUND" : "INVALID_REFRESH_TOKEN");
   return {200,
           {{"expires_in", std::to_string(kIdTokenSeconds)},
            {"token_type", "Bearer"},
@@ -184,7 +189,7 @@ Reply Accounts::issueAuthCode(const User& user) {
 Reply Accounts::exchangeAuthCode(const json& body, const std::string& address) {
   const auto code = stringField(body, "serverAuthCode");
   if (!code) return Reply::error(400, "MISSING_AUTH_CODE");
-  if (!byAddress_.allow(address)) return kTooMany;
+  if (!exchanges_.allow(address)) return kTooMany;
   std::optional<User> user;
   db_.write([&](Database& db) {
     const std::string hash = Secrets::tokenHash(*code);
@@ -201,6 +206,43 @@ Reply Accounts::exchangeAuthCode(const json& body, const std::string& address) {
   json reply = sessionReply(*user, openSession(*user));
   reply["providerId"] = "playgames";
   return {200, reply};
+}
+
+Reply Accounts::deleteAccount(const json& body, JsonTree& tree) {
+  const auto token = stringField(body, "idToken");
+  std::string uid;
+  if (token)
+    db_.write([&](Database& db) {
+      auto q = db.prepare(
+          "SELECT a.uid, a.email FROM tokens t JOIN sessions s ON s.id = t.session JOIN accounts a ON a.uid = s.uid "
+          "WHERE t.hash = ? AND t.kind = 'id' AND t.expires > ?");
+      if (!q.bindBlob(1, Secrets::tokenHash(*token)).bind(2, clock_()).step()) return;
+      uid = q.text(0);
+      const std::string email = q.text(1);
+      forgetExpired(db);
+      db.prepare(
+            "INSERT OR REPLACE INTO deleted_sessions (hash, expires) SELECT t.hash, t.expires FROM tokens t "
+            "JOIN sessions s ON s.id = t.session WHERE s.uid = ? AND t.kind = 'refresh'")
+          .bind(1, uid)
+          .run();
+      // Sessions, tokens, codes, achievements and scores go with the account (ON DELETE CASCADE).
+      db.prepare("DELETE FROM accounts WHERE uid = ?").bind(1, uid).run();
+      tree.removeIn(db, {"server_1", "users", Rules::userKey(email)});
+    });
+  if (uid.empty()) return Reply::error(400, "INVALID_ID_TOKEN");
+  logLine("account deleted uid=" + uid);
+  return {200, json::object()};
+}
+
+bool Accounts::deletedSession(const std::string& refreshToken) {
+  bool deleted = false;
+  db_.read([&](Database& db) {
+    deleted = db.prepare("SELECT 1 FROM deleted_sessions WHERE hash = ? AND expires > ?")
+                  .bindBlob(1, Secrets::tokenHash(refreshToken))
+                  .bind(2, clock_())
+                  .step();
+  });
+  return deleted;
 }
 
 std::optional<User> Accounts::userForIdToken(const std::string& token) {
@@ -257,5 +299,6 @@ std::optional<std::pair<User, std::string>> Accounts::findAccount(const std::str
 // A session whose refresh token has run out is gone with all its ID tokens.
 void Accounts::forgetExpired(Database& db) {
   db.prepare("DELETE FROM tokens WHERE expires <= ?").bind(1, clock_()).run();
+  db.prepare("DELETE FROM deleted_sessions WHERE expires <= ?").bind(1, clock_()).run();
   db.prepare("DELETE FROM sessions WHERE id NOT IN (SELECT session FROM tokens WHERE kind = 'refresh')").run();
 }

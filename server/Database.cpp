@@ -74,5 +74,15 @@ void Database::createSchema() {
       board TEXT NOT NULL, uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
       score INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (board, uid)) WITHOUT ROWID;
     CREATE INDEX IF NOT EXISTS scores_rank ON scores (board, score DESC, at);
+    -- Throttling: attempts inside their window, and the failures of each (account, address) pair.
+    CREATE TABLE IF NOT EXISTS attempts (bucket TEXT NOT NULL, key TEXT NOT NULL, at INTEGER NOT NULL);
+    CREATE INDEX IF NOT EXISTS attempts_key ON attempts (bucket, key, at);
+    CREATE INDEX IF NOT EXISTS attempts_age ON attempts (bucket, at);
+    CREATE TABLE IF NOT EXISTS signin_failures (
+      account BLOB NOT NULL, address TEXT NOT NULL, failures INTEGER NOT NULL, last INTEGER NOT NULL,
+      PRIMARY KEY (account, address)) WITHOUT ROWID;
+    CREATE INDEX IF NOT EXISTS signin_failures_age ON signin_failures (last);
+    -- The refresh-token hashes of deleted accounts, so their devices learn why they are signed out.
+    CREATE TABLE IF NOT EXISTS deleted_sessions (hash BLOB PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;
   )");
 }

@@ -28,8 +28,13 @@ GameSettings GameSettings::load(const std::string& file) {
       if (entry.steps < 0) throw std::runtime_error(file + ": negative step total for " + entry.id);
       settings.achievements.push_back(std::move(entry));
     }
-    for (const auto& b : doc["leaderboards"])
-      settings.leaderboards.push_back({fresh(b.at("id").get<std::string>()), b.at("title").get<std::string>()});
+    for (const auto& b : doc["leaderboards"]) {
+      Leaderboard board{fresh(b.at("id").get<std::string>()), b.at("title").get<std::string>(),
+                        b.value("max_battle_score", std::int64_t{0}), b.value("min_battle_seconds", std::int64_t{0})};
+      if (board.maxBattleScore < 0 || board.minBattleSeconds < 0)
+        throw std::runtime_error(file + ": negative battle bound for " + board.id);
+      settings.leaderboards.push_back(std::move(board));
+    }
   } catch (const json::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }

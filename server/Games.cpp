@@ -83,23 +83,49 @@ Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::
 }
 
 Reply Games::submitScore(const User& user, const std::string& board, const json& body) {
-  if (!settings_.leaderboard(board)) return kNoBoard;
+  const auto* b = settings_.leaderboard(board);
+  if (!b) return kNoBoard;
   const json score = body.is_object() ? body.value("score", json()) : json();
   if (!score.is_number_integer() || score.get<std::int64_t>() < 0) return Reply::error(400, "INVALID_SCORE");
+  const std::int64_t wanted = score.get<std::int64_t>();
   json own;
+  std::string refusal;
   db_.write([&](Database& db) {
+    refusal = outOfRange(db, *b, user, wanted);
+    if (!refusal.empty()) return;
     // A player's entry keeps their best; an equal score keeps the earlier time and so its place.
     db.prepare(
           "INSERT INTO scores (board, uid, score, at) VALUES (?, ?, ?, ?) ON CONFLICT (board, uid) DO UPDATE "
           "SET score = excluded.score, at = excluded.at WHERE excluded.score > scores.score")
         .bind(1, board)
         .bind(2, user.uid)
-        .bind(3, score.get<std::int64_t>())
+        .bind(3, wanted)
         .bind(4, clock_())
         .run();
     own = ownEntry(db, user, board);
   });
+  if (!refusal.empty()) {
+    logLine("score refused uid=" + user.uid + " board=" + board + ": " + refusal);
+    return Reply::error(400, "SCORE_OUT_OF_RANGE");
+  }
   return {200, own};
+}
+
+// Why a raise of the player's entry to `wanted` is more than battles can give, or "" when it is
+// not. A score no higher than the entry raises nothing and passes.
+std::string Games::outOfRange(Database& db, const GameSettings::Leaderboard& b, const User& user,
+                              std::int64_t wanted) const {
+  auto q = db.prepare("SELECT score, at FROM scores WHERE board = ? AND uid = ?");
+  const bool seen = q.bind(1, b.id).bind(2, user.uid).step();
+  const std::int64_t current = seen ? q.integer(0) : 0, raisedAt = seen ? q.integer(1) : 0;
+  if (wanted <= current) return "";
+  const std::int64_t increase = wanted - current;
+  if (b.maxBattleScore > 0 && increase > b.maxBattleScore)
+    return "increase " + std::to_string(increase) + " above one battle's " + std::to_string(b.maxBattleScore);
+  const std::int64_t since = clock_() - raisedAt;
+  if (current > 0 && b.minBattleSeconds > 0 && since < b.minBattleSeconds)
+    return "increase " + std::to_string(since) + " s after the last, sooner than a battle";
+  return "";
 }
 
 Reply Games::scores(const User& user, const std::string& board) {

@@ -26,6 +26,7 @@ class Games {
 
  private:
   Reply advance(const User& user, const GameSettings::Achievement& a, std::int64_t steps);
+  std::string outOfRange(Database& db, const GameSettings::Leaderboard& b, const User& user, std::int64_t wanted) const;
   nlohmann::json ownEntry(Database& db, const User& user, const std::string& board) const;
 
   Database& db_;

@@ -103,6 +103,7 @@ void HttpApi::accountRoutes(httplib::Server& server) {
   });
   server.Post("/v1/accounts:signOut", withBody([this](const json& b) { return accounts_.signOut(b); }));
   server.Post("/v1/token", withBody([this](const json& b) { return accounts_.refresh(b); }));
+  server.Post("/v1/accounts:delete", withBody([this](const json& b) { return accounts_.deleteAccount(b, tree_); }));
 }
 
 void HttpApi::gamesRoutes(httplib::Server& server) {

@@ -122,8 +122,10 @@ void JsonTree::patch(const Path& path, const json& children) {
 }
 
 void JsonTree::remove(const Path& path) {
-  db_.write([&](Database& db) { replace(db, path, nullptr); });
+  db_.write([&](Database& db) { removeIn(db, path); });
 }
+
+void JsonTree::removeIn(Database& db, const Path& path) { replace(db, path, nullptr); }
 
 json JsonTree::read(Database& db, const Path& path) const {
   const std::string prefix = joined(path);

@@ -41,6 +41,8 @@ class JsonTree {
   // Sets each named child; a key may itself be a slash path, a null child is removed.
   void patch(const Path& path, const nlohmann::json& children);
   void remove(const Path& path);
+  // The same inside a transaction the caller holds open, so the removal commits with its other writes.
+  void removeIn(Database& db, const Path& path);
 
  private:
   nlohmann::json read(Database& db, const Path& path) const;

@@ -2,26 +2,25 @@
 
 #include <utility>
 
-RateLimiter::RateLimiter(int limit, std::int64_t window, Clock clock)
-    : limit_(limit), window_(window), clock_(std::move(clock)) {}
+RateLimiter::RateLimiter(Database& db, std::string bucket, int limit, std::int64_t window, Clock clock)
+    : db_(db), bucket_(std::move(bucket)), limit_(limit), window_(window), clock_(std::move(clock)) {}
 
 bool RateLimiter::allow(const std::string& key) {
-  const std::int64_t now = clock_();
-  std::lock_guard lock(mutex_);
-  forgetIdle(now);
-  auto& times = attempts_[key];
-  while (!times.empty() && times.front() <= now - window_) times.pop_front();
-  if (static_cast<int>(times.size()) >= limit_) return false;
-  times.push_back(now);
-  return true;
+  bool allowed = false;
+  db_.write([&](Database& db) { allowed = allow(db, key); });
+  return allowed;
 }
 
-// Keys of addresses that came once and went must not pile up.
-void RateLimiter::forgetIdle(std::int64_t now) {
-  if (now - lastSweep_ < window_) return;
-  lastSweep_ = now;
-  for (auto it = attempts_.begin(); it != attempts_.end();) {
-    if (it->second.empty() || it->second.back() <= now - window_) it = attempts_.erase(it);
-    else ++it;
-  }
+bool RateLimiter::allow(Database& db, const std::string& key) {
+  const std::int64_t now = clock_();
+  db.prepare("DELETE FROM attempts WHERE bucket = ? AND at <= ?").bind(1, bucket_).bind(2, now - window_).run();
+  auto count = db.prepare("SELECT COUNT(*) FROM attempts WHERE bucket = ? AND key = ?");
+  count.bind(1, bucket_).bind(2, key).step();
+  if (count.integer(0) >= limit_) return false;
+  db.prepare("INSERT INTO attempts (bucket, key, at) VALUES (?, ?, ?)")
+      .bind(1, bucket_)
+      .bind(2, key)
+      .bind(3, now)
+      .run();
+  return true;
 }

@@ -1,29 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "server/Clock.h"
+#include "server/Database.h"
 
-// At most `limit` attempts per key in any window of `window` seconds; kept in memory, so a
-// restart forgives everyone.
+// At most `limit` attempts per key in any window of `window` seconds. The attempts live in the
+// database, so a restart forgives nobody and several servers over one database count together;
+// each count forgets what has left its window.
 class RateLimiter {
  public:
-  RateLimiter(int limit, std::int64_t window, Clock clock);
+  RateLimiter(Database& db, std::string bucket, int limit, std::int64_t window, Clock clock);
 
-  // Counts the attempt and says whether it may go ahead.
+  // Counts the attempt and says whether it may go ahead; a refused attempt is not counted.
   bool allow(const std::string& key);
+  // The same inside a transaction the caller holds open.
+  bool allow(Database& db, const std::string& key);
 
  private:
-  void forgetIdle(std::int64_t now);
-
+  Database& db_;
+  std::string bucket_;
   int limit_;
   std::int64_t window_;
   Clock clock_;
-  std::mutex mutex_;
-  std::map<std::string, std::deque<std::int64_t>> attempts_;
-  std::int64_t lastSweep_ = 0;
 };

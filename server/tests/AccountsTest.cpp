@@ -1,7 +1,9 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 
+#include "server/SignInThrottle.h"
 #include "server/tests/CloudFixture.h"
 
 using nlohmann::json;
@@ -201,25 +203,197 @@ TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
 }
 
 struct RateLimitTest : CloudFixture {
-  RateLimitTest() { attemptsPerMinute = 10; }
+  RateLimitTest() { throttle = Accounts::Throttle{}; }
+
+  // One sign-in straight to Accounts, so each attempt can come from an address of its own.
+  int signIn(const std::string& email, const std::string& address, const std::string& password = kPassword) {
+    return accounts().signIn({{"email", email}, {"password", password}}, address).status;
+  }
 };
 
-TEST_F(RateLimitTest, SignInAttemptsPerAccountAndPerAddress) {
-  signUp("rush@dustline.example");
-  auto signIn = [&](const std::string& email, const std::string& address, const std::string& password = kPassword) {
-    return accounts().signIn({{"email", email}, {"password", password}}, address).status;
-  };
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(signIn("rush@dustline.example", "10.0.0." + std::to_string(i), "guess"), 400);
-  EXPECT_EQ(signIn("rush@dustline.example", "10.0.1.1"), 429) << "the account has had its ten this minute";
-  EXPECT_EQ(signIn("RUSH@dustline.example", "10.0.1.2"), 429) << "letter case makes no new account";
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(signIn("other" + std::to_string(i) + "@dustline.example", "10.0.0.0"), 400);
-  EXPECT_EQ(signIn("fresh@dustline.example", "10.0.0.0"), 429) << "the address has had its ten this minute";
-  now += 60;
-  EXPECT_EQ(signIn("rush@dustline.example", "10.0.0.0"), 200) << "a minute later both may try again";
+// However long an attacker goes on from elsewhere, the owner's right password signs in at once.
+TEST_F(RateLimitTest, FailuresFromElsewhereNeverLockTheOwnerOut) {
+  signUp("owner@dustline.example");
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_NE(signIn("owner@dustline.example", "127.0.0.2", "guess-" + std::to_string(i)), 200);
+    now += 1;
+  }
+  EXPECT_EQ(signIn("owner@dustline.example", "127.0.0.2", "guess"), 429) << "the attacker waits";
+  EXPECT_EQ(signIn("owner@dustline.example", "127.0.0.1"), 200) << "the owner does not";
+  EXPECT_EQ(signIn("owner@dustline.example", "127.0.0.1", "typo"), 400);
+  EXPECT_EQ(signIn("OWNER@dustline.example", "127.0.0.1"), 200);
+  // The counts live in the database: a restarted server still makes the attacker wait.
+  Database again(dbPath());
+  Accounts restarted(again, [this] { return now.load(); });
+  EXPECT_EQ(restarted.signIn({{"email", "owner@dustline.example"}, {"password", "guess"}}, "127.0.0.2").status, 429);
+}
 
-  // Through HTTP the address is the peer's own.
+// A pair's free failures, then waits that double, cleared by a success. An unknown e-mail is
+// answered exactly as a known one until the known one's success, so the throttle tells nothing
+// about who has an account.
+TEST_F(RateLimitTest, APairWaitsLongerAfterEachFailureUntilItSucceeds) {
+  signUp("known@dustline.example");
+  const struct Step {
+    std::int64_t wait;  // seconds the clock moves first
+    bool right;         // the right password of the known account
+    int status;
+  } steps[] = {
+      {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400},  // five free
+      {0, false, 429}, {1, true, 429},  {1, false, 400},                                    // waited 2 s
+      {3, false, 429}, {1, false, 400},                                                     // waited 4 s
+      {7, true, 429},  {1, true, 200},                                                      // waited 8 s
+      {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400}, {0, false, 400},  // cleared
+      {0, false, 429},
+  };
+  for (const char* email : {"unknown@dustline.example", "known@dustline.example"}) {
+    const bool known = std::string(email).starts_with("known");
+    int i = 0;
+    for (const Step& s : steps) {
+      if (!known && s.status == 200) break;
+      now += s.wait;
+      EXPECT_EQ(signIn(email, "10.0.0.7", s.right ? kPassword : "wrong-horse"), s.status) << email << " step " << i;
+      ++i;
+    }
+    now += 3600;
+  }
+}
+
+TEST(SignInThrottle, WaitsDoubleFromTheFifthFailureUpToAQuarterHour) {
+  ASSERT_TRUE(Secrets::init());
+  Database db(":memory:");
+  const SignInThrottle t(db, [] { return std::int64_t{0}; }, {});
+  const std::pair<std::int64_t, std::int64_t> waits[] = {{0, 0},    {4, 0},    {5, 2},    {6, 4},     {9, 32},
+                                                         {13, 512}, {14, 900}, {15, 900}, {1000, 900}};
+  for (auto [failures, seconds] : waits) EXPECT_EQ(t.waitAfter(failures), seconds) << failures << " failures";
+}
+
+// One address may not spray guesses over many accounts; others are not held back by it.
+TEST_F(RateLimitTest, OneAddressHasACeilingOverEveryAccount) {
+  signUp("target@dustline.example");
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(signIn("p" + std::to_string(i) + "@dustline.example", "10.0.0.9"), 400);
+  EXPECT_EQ(signIn("target@dustline.example", "10.0.0.9"), 429) << "thirty a minute";
+  EXPECT_EQ(signIn("target@dustline.example", "10.0.0.10"), 200);
+  now += 60;
+  EXPECT_EQ(signIn("target@dustline.example", "10.0.0.9"), 200) << "a minute later it may try again";
+
+  // Sign-ups have their ceiling per address too; through HTTP the address is the peer's own.
   for (int i = 0; i < 10; ++i) post("/v1/accounts:signUp", {{"email", "bad"}, {"password", kPassword}});
   const Answer flood = post("/v1/accounts:signUp", {{"email", "late@dustline.example"}, {"password", kPassword}});
   EXPECT_EQ(flood.status, 429);
   EXPECT_EQ(flood.body["error"]["message"], "TOO_MANY_ATTEMPTS_TRY_LATER");
+  EXPECT_EQ(flood.body["error"]["code"], 429);
+}
+
+using DeleteTest = CloudFixture;
+
+namespace {
+// Rows that still name the uid, table by table.
+std::map<std::string, std::int64_t> rowsOf(const std::string& dbFile, const std::string& uid) {
+  Database db(dbFile);
+  std::map<std::string, std::int64_t> rows;
+  db.read([&](Database& d) {
+    for (const char* table : {"accounts", "sessions", "auth_codes", "achievements", "scores"}) {
+      auto q = d.prepare(std::string("SELECT COUNT(*) FROM ") + table + " WHERE uid = ?");
+      q.bind(1, uid).step();
+      rows[table] = q.integer(0);
+    }
+    auto t = d.prepare("SELECT COUNT(*) FROM tokens t JOIN sessions s ON s.id = t.session WHERE s.uid = ?");
+    t.bind(1, uid).step();
+    rows["tokens"] = t.integer(0);
+  });
+  return rows;
+}
+}  // namespace
+
+TEST_F(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
+  const std::string record = "server_1/users/gone@dustline_example",
+                    otherRecord = "server_1/users/stays@dustline_example";
+  const json gone = signUp("gone@dustline.example", "Gone");
+  const json stays = signUp("stays@dustline.example", "Stays");
+  const Answer second =
+      post("/v1/accounts:signInWithPassword", {{"email", "gone@dustline.example"}, {"password", kPassword}});
+  const Answer code = post("/v1/games:signIn", json::object(), gone["idToken"]);
+  for (const json* u : {&gone, &stays}) {
+    const std::string key = u == &gone ? record : otherRecord;
+    ASSERT_EQ(call("PUT", node(key, (*u)["idToken"]), R"({"coins":"5","mis":{"1":"3"}})").status, 200);
+    ASSERT_EQ(post("/v1/games/achievements/achievement_10_confirmed:increment", {{"steps", 3}}, (*u)["idToken"]).status,
+              200);
+    ASSERT_EQ(post("/v1/games/leaderboards/leaderboard_total_score/scores", {{"score", 40}}, (*u)["idToken"]).status,
+              200);
+  }
+  const std::string uid = gone["localId"];
+  ASSERT_EQ(rowsOf(dbPath(), uid)["sessions"], 2);
+
+  testing::internal::CaptureStderr();
+  const Answer deleted = post("/v1/accounts:delete", {{"idToken", second.body["idToken"]}});
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(deleted.status, 200) << deleted.body.dump();
+  EXPECT_EQ(deleted.body, json::object());
+  EXPECT_NE(log.find("account deleted uid=" + uid), std::string::npos) << log;
+  EXPECT_EQ(log.find("gone@dustline"), std::string::npos) << "logs name users by uid";
+  for (const auto& [table, rows] : rowsOf(dbPath(), uid)) EXPECT_EQ(rows, 0) << table;
+
+  auto refresh = [&](const json& token) {
+    return post("/v1/token", {{"grant_type", "refresh_token"}, {"refresh_token", token}}).body["error"]["message"];
+  };
+  EXPECT_EQ(refresh(gone["refreshToken"]), "USER_NOT_FOUND") << "every session of the account";
+  EXPECT_EQ(refresh(second.body["refreshToken"]), "USER_NOT_FOUND");
+  EXPECT_EQ(refresh("made-up"), "INVALID_REFRESH_TOKEN");
+  EXPECT_EQ(call("GET", node(record, gone["idToken"])).status, 401) << "its ID tokens are dead";
+  EXPECT_EQ(call("GET", "/v1/games/achievements", "", gone["idToken"]).status, 401);
+  EXPECT_EQ(post("/v1/accounts:signInWithIdp", {{"serverAuthCode", code.body["serverAuthCode"]}}).status, 400);
+  EXPECT_EQ(post("/v1/accounts:signInWithPassword", {{"email", "gone@dustline.example"}, {"password", kPassword}})
+                .body["error"]["message"],
+            "INVALID_LOGIN_CREDENTIALS");
+
+  // The other account keeps everything; the board no longer lists the deleted one.
+  EXPECT_EQ(call("GET", node(otherRecord, stays["idToken"])).body["coins"], "5");
+  const Answer board = call("GET", "/v1/games/leaderboards/leaderboard_total_score/scores", "", stays["idToken"]);
+  ASSERT_EQ(board.body["top"].size(), 1u);
+  EXPECT_EQ(board.body["top"][0]["displayName"], "Stays");
+  const Answer theirs = call("GET", "/v1/games/achievements", "", stays["idToken"]);
+  EXPECT_EQ(theirs.body["achievements"][0]["currentSteps"], 3);
+
+  // The e-mail signs up afresh: a new account with nothing of the old one.
+  const json again = signUp("gone@dustline.example", "Again");
+  EXPECT_NE(again["localId"], gone["localId"]);
+  EXPECT_EQ(call("GET", node(record, again["idToken"])).body, nullptr);
+  EXPECT_EQ(call("GET", "/v1/games/leaderboards/leaderboard_total_score/scores", "", again["idToken"]).body["own"],
+            nullptr);
+  EXPECT_EQ(refresh(gone["refreshToken"]), "USER_NOT_FOUND") << "the old sessions stay dead";
+
+  // The tombstone holds hashes only, and only as long as the tokens would have lived.
+  now += Accounts::kRefreshTokenSeconds;
+  signUp("later@dustline.example");
+  EXPECT_EQ(refresh(gone["refreshToken"]), "INVALID_REFRESH_TOKEN");
+}
+
+TEST_F(DeleteTest, NeedsALiveIdToken) {
+  signUp("keep@dustline.example");
+  const json expired = signUp("old@dustline.example");
+  now += Accounts::kIdTokenSeconds;
+  const json fresh =
+      post("/v1/accounts:signInWithPassword", {{"email", "old@dustline.example"}, {"password", kPassword}}).body;
+  const struct {
+    const char* what;
+    json body;
+  } refusals[] = {
+      {"no token", json::object()},
+      {"not a string", {{"idToken", 7}}},
+      {"made up", {{"idToken", "made-up"}}},
+      {"a refresh token", {{"idToken", fresh["refreshToken"]}}},
+      {"an ID token that has run out", {{"idToken", expired["idToken"]}}},
+  };
+  for (const auto& r : refusals) {
+    const Answer a = post("/v1/accounts:delete", r.body);
+    EXPECT_EQ(a.status, 400) << r.what;
+    EXPECT_EQ(a.body, json({{"error", {{"code", 400}, {"message", "INVALID_ID_TOKEN"}}}})) << r.what;
+  }
+  EXPECT_EQ(call("POST", "/v1/accounts:delete", "{not json").status, 400);
+  EXPECT_EQ(
+      post("/v1/accounts:signInWithPassword", {{"email", "keep@dustline.example"}, {"password", kPassword}}).status,
+      200)
+      << "nothing was deleted";
+  EXPECT_EQ(post("/v1/accounts:delete", {{"idToken", fresh["idToken"]}}).status, 200);
+  EXPECT_EQ(post("/v1/accounts:delete", {{"idToken", fresh["idToken"]}}).status, 400) << "once";
 }

@@ -25,7 +25,7 @@ class CloudFixture : public ::testing::Test {
   };
 
   // Generous unless a test is about the limits themselves.
-  int attemptsPerMinute = 1000;
+  Accounts::Throttle throttle{1000, 1000};
   std::atomic<std::int64_t> now{1'800'000'000};
 
   void SetUp() override {
@@ -35,7 +35,7 @@ class CloudFixture : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     Clock clock = [this] { return now.load(); };
     db_ = std::make_unique<Database>(dbPath());
-    accounts_ = std::make_unique<Accounts>(*db_, clock, attemptsPerMinute);
+    accounts_ = std::make_unique<Accounts>(*db_, clock, throttle);
     tree_ = std::make_unique<JsonTree>(*db_);
     games_ = std::make_unique<Games>(*db_, clock, GameSettings::load(DUSTLINE_CLOUD_GAMES));
     api_ = std::make_unique<HttpApi>(*accounts_, *tree_, *games_);

@@ -132,8 +132,9 @@ TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
   EXPECT_EQ(top[9]["displayName"], "Player 3");
   EXPECT_FALSE(top[0].contains("uid")) << "other players see names only";
 
-  // A lower score keeps the best; a higher one climbs.
+  // A lower score keeps the best; a higher one, a battle later, climbs.
   EXPECT_EQ(post(board, {{"score", 50}}, tokens[0]).body["score"], 100);
+  now += 60;
   const Answer climb = post(board, {{"score", 1150}}, tokens[0]);
   EXPECT_EQ(climb.body, json({{"rank", 2}, {"score", 1150}, {"displayName", "Player 1"}}));
 
@@ -154,4 +155,47 @@ TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
       {"/v1/games/leaderboards/leaderboard_points_board/scores", {{"score", 10}}, tokens[0], 404},
   };
   for (const auto& r : refusals) EXPECT_EQ(post(r.path, r.body, r.token).status, r.status) << r.path << r.body.dump();
+}
+
+// A total grows only as battles can make it grow: by at most one battle's score, and not again
+// sooner than a battle takes. Lower and equal scores pass as before; a refusal stores nothing.
+TEST_F(GamesTest, ATotalGrowsByOneBattleAtATime) {
+  const GameSettings games = GameSettings::load(DUSTLINE_CLOUD_GAMES);
+  const auto* settings = games.leaderboard(GPGSIds::leaderboard_total_score);
+  ASSERT_NE(settings, nullptr);
+  const std::int64_t most = settings->maxBattleScore, least = settings->minBattleSeconds;
+  ASSERT_GT(most, 0);
+  ASSERT_GT(least, 0);
+  const std::string board = "/v1/games/leaderboards/leaderboard_total_score/scores";
+  const std::string token = signUp("steady@dust.example")["idToken"];
+  const struct Step {
+    const char* what;
+    std::int64_t wait, score;
+    int status;
+    std::int64_t kept;  // the entry afterwards, 0 for none
+  } steps[] = {
+      {"a first total above one battle", 0, most + 1, 400, 0},
+      {"a first total of one battle", 0, most, 200, most},
+      {"the next battle too soon", least - 1, most + 1, 400, most},
+      {"a lower total at once", 0, most - 5, 200, most},
+      {"an equal total at once", 0, most, 200, most},
+      {"a battle later", 1, 2 * most, 200, 2 * most},
+      {"more than a battle adds", least, 3 * most + 1, 400, 2 * most},
+      {"a battle's worth, a battle later", 0, 3 * most, 200, 3 * most},
+      {"a small raise at once", 0, 3 * most + 1, 400, 3 * most},
+      {"a small raise a battle later", least, 3 * most + 1, 200, 3 * most + 1},
+  };
+  testing::internal::CaptureStderr();
+  for (const Step& s : steps) {
+    now += s.wait;
+    const Answer a = post(board, {{"score", s.score}}, token);
+    EXPECT_EQ(a.status, s.status) << s.what << ": " << a.body.dump();
+    if (s.status == 400) {
+      EXPECT_EQ(a.body["error"]["message"], "SCORE_OUT_OF_RANGE") << s.what;
+    }
+    const json own = call("GET", board, "", token).body["own"];
+    EXPECT_EQ(own.is_null() ? 0 : own["score"].get<std::int64_t>(), s.kept) << s.what;
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("score refused uid="), std::string::npos) << log;
 }

@@ -145,16 +145,25 @@ expect-pref tc absent
 " --cloud "$base" || fail "deleting the account"
 expect_out '"state":"open"'
 [ -e "$data/cloud_token" ] && fail "a deleted account's sign-in is forgotten"
+# The account is gone: its password signs nobody in, and the e-mail signs up afresh.
 fresh b2
 play "
 $dialog
+key Return
+wait-online 20
+online
+" --cloud "$base" || fail "signing in to the deleted account"
+expect_out "AUTHENTICATION FAILD (PLEASE CHECK YOUR NETWORK CONNECTION AND TRY AGAIN) , INVALID_LOGIN_CREDENTIALS"
+play "
+$dialog
+press toggleCreate
 key Return
 wait-online 20
 frames 2
 wait-online 20
 online
 show fetch_panel
-" --cloud "$base" || fail "signing in after the deletion"
+" --cloud "$base" || fail "signing up after the deletion"
 expect_out '"state":"closed"'
 expect_out '"signed_in":true'
 play "
@@ -209,7 +218,17 @@ play "$battle" --cloud "$base" || fail "a battle not signed up"
 expect_out "YOU HAVEN'T SIGNED UP YET"
 play "$battle" --offline || fail "a battle offline"
 grep -q "SIGNED UP" "$tmp/out" && fail "offline, nobody is told to sign up"
-data="$tmp/b"
+fresh e
+play "
+${dialog/$email/pilot.two@dust.example}
+press toggleCreate
+key Return
+wait-online 20
+frames 2
+wait-online 20
+online
+" --cloud "$base" || fail "another player signs up"
+expect_out '"signed_in":true'
 play "$battle" --cloud "$base" || fail "a battle signed in"
 grep -q "SIGNED UP" "$tmp/out" && fail "a signed-in player is not told to sign up"
 echo "signin: ok"

@@ -317,7 +317,7 @@ TEST_F(CloudSaveTest, DeletingTheAccountRemovesTheRecordAndWipesTheDevice) {
   EXPECT_EQ(engine->prefs().keys(), std::vector<std::string>{});
   EXPECT_EQ(GlobalData::email, "");
   EXPECT_FALSE(dl::Services::get().games->isAuthenticated());
-  signIn(kEmail, "", false);
+  signIn(kEmail, "", true);  // the e-mail is free again, for an account with no record
   EXPECT_TRUE(cloudRecord(kEmail).is_null());
 }
 

@@ -68,6 +68,17 @@ class OnlineScreensTest : public GameFixture {
     }
     sqlite3_close(db);
   }
+  // The player's own total, straight into the database too: the server lets a total grow by one
+  // battle at a time.
+  void setOwnScore(long long score) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.at("cloud.db").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 2000);
+    const std::string sql = "UPDATE scores SET score = " + std::to_string(score) +
+                            " WHERE uid = (SELECT uid FROM accounts WHERE email = 'sand@dustline.example')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
   // Runs the game, a frame a millisecond, until the condition holds; false after five seconds.
   template <class F>
   bool until(F cond, int ms = 5000) {
@@ -188,8 +199,10 @@ TEST_F(OnlineScreensTest, TheLeaderboardShowsTheTopTenAndTheOwnRank) {
   enterMenu();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.submit >= 0) {
+    if (c.submit == 500) {
       ASSERT_TRUE(answered([&](auto d) { games().submitScore("leaderboard_total_score", c.submit, d); }));
+    } else if (c.submit > 0) {
+      setOwnScore(c.submit);
     }
     tap("leaderboard");
     ASSERT_TRUE(until([&] { return !text("own_rank").empty(); }));

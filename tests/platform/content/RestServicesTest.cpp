@@ -161,6 +161,46 @@ TEST_F(RestServicesTest, ARunOutIdTokenIsRenewedOnce) {
   EXPECT_NE(c.session->auth.id, "run-out");
 }
 
+// The account goes from one device, its ID token renewed first; the other device hears at its next
+// request, once, and is signed out here and on disk.
+TEST_F(RestServicesTest, DeletingTheAccountReachesTheOtherDeviceAtItsNextRequest) {
+  RestClients& a = *clients;
+  signInFully(a);
+  Answer written;
+  own(a).child("coins").set("120", written.write());
+  ASSERT_TRUE(a.await(written) && written.ok);
+  RestClients b(server->url(), dir.at("cloud_token_b"));
+  Answer in, games;
+  b.games.signInWithPassword(kEmail, kPassword, in.gate());
+  ASSERT_TRUE(b.await(in) && in.ok) << in.error;
+  b.games.authenticate(false, games.flag());
+  ASSERT_TRUE(b.await(games) && games.ok);
+
+  a.session->auth.id = "run-out";
+  Answer deleted;
+  a.auth.deleteUser(deleted.gate());
+  ASSERT_TRUE(a.await(deleted));
+  EXPECT_TRUE(deleted.ok) << deleted.error;
+
+  EXPECT_FALSE(b.games.takeAccountDeleted()) << "nothing asked yet";
+  Answer listed;
+  b.games.loadAchievements(listed.listed());
+  ASSERT_TRUE(b.await(listed));
+  EXPECT_FALSE(listed.ok);
+  EXPECT_TRUE(b.games.takeAccountDeleted());
+  EXPECT_FALSE(b.games.takeAccountDeleted()) << "told once";
+  EXPECT_FALSE(b.games.isAuthenticated());
+  EXPECT_FALSE(std::filesystem::exists(dir.at("cloud_token_b")));
+
+  // Nobody signed in has nothing to delete; the e-mail signs up afresh.
+  Answer again, up;
+  b.auth.deleteUser(again.gate());
+  ASSERT_TRUE(b.await(again));
+  EXPECT_FALSE(again.ok);
+  b.games.signUp(kEmail, kPassword, "Sand Walker", up.gate());
+  ASSERT_TRUE(b.await(up) && up.ok) << up.error;
+}
+
 TEST_F(RestServicesTest, TreeRoundTripsGiveOneShapeForIndexedMaps) {
   RestClients& c = *clients;
   signInFully(c);
