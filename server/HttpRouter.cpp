@@ -8,8 +8,12 @@ HttpResponse HttpRouter::answer(HttpRequest& req, int refusal) const {
   HttpResponse res;
   if (refusal != 0) res.status = refusal;
   else route(req, res);
-  if (res.status >= 400 && res.body.empty() && errorHandler_) errorHandler_(req, res);
-  if (logger_) logger_(req, res);
+  // Neither the error handler nor the log may take a worker down; the answer stays as it is.
+  try {
+    if (res.status >= 400 && res.body.empty() && errorHandler_) errorHandler_(req, res);
+    if (logger_) logger_(req, res);
+  } catch (...) {
+  }
   return res;
 }
 
@@ -20,7 +24,10 @@ void HttpRouter::route(HttpRequest& req, HttpResponse& res) const {
       r.handler(req, res);
     } catch (...) {
       res = HttpResponse{500, "", ""};
-      if (exceptionHandler_) exceptionHandler_(req, res, std::current_exception());
+      try {
+        if (exceptionHandler_) exceptionHandler_(req, res, std::current_exception());
+      } catch (...) {
+      }
     }
     return;
   }

@@ -31,6 +31,17 @@ std::size_t connectionCap(std::size_t wanted) {
   return std::min<std::size_t>(wanted, room);
 }
 
+// The place an address takes among the connections: an IPv6 peer is counted by its /64, which one
+// household or host holds whole, so it cannot take a new place with each address of its own.
+std::string connectionKey(const net::ip::address& address) {
+  if (!address.is_v6()) return address.to_string();
+  const auto v6 = address.to_v6();
+  if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6).to_string();
+  auto bytes = v6.to_bytes();
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  return net::ip::address_v6(bytes).to_string() + "/64";
+}
+
 unsigned workerCount(unsigned wanted) {
   return wanted > 0 ? wanted : std::max(4u, std::thread::hardware_concurrency());
 }
@@ -79,7 +90,7 @@ void HttpServer::Impl::onAccept(boost::system::error_code ec, tcp::socket socket
   boost::system::error_code peerError;
   const tcp::endpoint peer = socket.remote_endpoint(peerError);
   std::string remote = peerError ? "" : peer.address().to_string();
-  auto ticket = peerError ? nullptr : limits.admit(remote);
+  auto ticket = peerError ? nullptr : limits.admit(connectionKey(peer.address()));
   if (ticket) {
     socket.set_option(tcp::no_delay(true), peerError);
     boost::beast::tcp_stream stream(std::move(socket));

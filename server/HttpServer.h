@@ -17,7 +17,8 @@ class HttpServer {
     std::chrono::milliseconds requestDeadline{10'000};
     // How long a connection may sit between requests (or before its first).
     std::chrono::milliseconds idleTimeout{5'000};
-    // Open connections from one remote address, and in all (also kept under the file limit).
+    // Open connections from one remote address (an IPv6 peer: its /64), and in all (also kept
+    // under the open-file limit); one more is closed at once.
     std::size_t connectionsPerAddress = 32;
     std::size_t connections = 10'000;
     std::size_t bodyLimit = 1024 * 1024;
