@@ -31,7 +31,7 @@ class PingServer {
   }
   int port() const { return port_; }
 
-  // A request on a connection of its own from `from`: its status, or -1 when it is shut out.
+  // A request on `peer`: its status, or -1 when the connection is shut out.
   int ping(Peer& peer) { return peer.send("GET /ping HTTP/1.1\r\n\r\n") ? peer.response(2s) : -1; }
 
  private:
@@ -112,20 +112,24 @@ TEST_F(DeadlineTest, ARequestHasItsWholeDeadlineAndAnIdleConnectionItsTimeout) {
 
 TEST(ConnectionLimitsTest, OneAddressOrACrowdCannotTakeEverySocket) {
   Peer::raiseFileLimit();
+  // `count` connections taking turns among `addresses` addresses 127.0.NET.1, 127.0.NET.2, ...
+  auto crowdOf = [](std::size_t count, std::size_t addresses, int net) {
+    std::vector<std::string> crowd;
+    for (std::size_t i = 0; i < count; ++i)
+      crowd.push_back("127.0." + std::to_string(net) + "." + std::to_string(1 + i % addresses));
+    return crowd;
+  };
   const struct {
     const char* what;
     std::size_t perAddress, total;
     std::vector<std::string> crowd;  // the addresses of the connections that fill the limit
     std::string shutOut;             // one more from here is closed at once
-    std::string stillAdmitted;       // but one from here is served ("" for none)
+    std::string stillAdmitted;       // while one from here is served ("" for none)
   } cases[] = {
-      {"per address", 32, 10'000, std::vector<std::string>(32, "127.0.0.9"), "127.0.0.9", "127.0.0.10"},
-      {"in all", 32, 40, std::vector<std::string>(40, "127.0.3.1"), "127.0.0.11", ""},
+      {"per address", 32, 10'000, crowdOf(32, 1, 4), "127.0.4.1", "127.0.4.2"},
+      {"in all", 32, 40, crowdOf(40, 4, 5), "127.0.6.1", ""},
   };
-  for (auto c : cases) {
-    if (c.total < c.crowd.size() + 1) {
-      for (std::size_t i = 0; i < c.crowd.size(); ++i) c.crowd[i] = "127.0.3." + std::to_string(1 + i % 4);
-    }
+  for (const auto& c : cases) {
     HttpServer::Settings settings;
     settings.connectionsPerAddress = c.perAddress;
     settings.connections = c.total;
@@ -168,9 +172,9 @@ TEST_F(KeepAliveTest, OneConnectionCarriesManyRequestsWithoutStalls) {
   EXPECT_LT(took, 2.0) << "a reply held back for the peer's acknowledgement costs 40 ms";
 
   // A client that asks before sending its body is told to go on, on the same connection.
-  ASSERT_TRUE(peer.send(
-      "PUT /server_1/on_msg.json HTTP/1.1\r\nContent-Length: 4\r\nExpect: 100-continue\r\n"
-      "Content-Type: application/json\r\n\r\n"));
+  ASSERT_TRUE(
+      peer.send("PUT /server_1/on_msg.json HTTP/1.1\r\nContent-Length: 4\r\nExpect: 100-continue\r\n"
+                "Content-Type: application/json\r\n\r\n"));
   EXPECT_EQ(peer.response(2s), 100);
   ASSERT_TRUE(peer.send("\"hi\""));
   std::string body;
