@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "server/ConnectionLimits.h"
 #include "server/HttpServer.h"
