@@ -1,9 +1,8 @@
 #include "server/HttpApi.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 
+#include "server/HttpServer.h"
 #include "server/Log.h"
 #include "server/Rules.h"
 
@@ -11,13 +10,13 @@ using nlohmann::json;
 
 namespace {
 
-void send(httplib::Response& res, const Reply& reply) {
+void send(HttpResponse& res, const Reply& reply) {
   res.status = reply.status;
-  res.set_content(reply.body.dump(), "application/json");
+  res.setContent(reply.body.dump(), "application/json");
 }
 
 // A body that is not JSON, or nests too deeply, never reaches the parser's recursion.
-std::optional<json> parseBody(const httplib::Request& req, Reply& refusal) {
+std::optional<json> parseBody(const HttpRequest& req, Reply& refusal) {
   if (!JsonTree::depthWithin(req.body, HttpApi::kMaxDepth)) {
     refusal = Reply::error(400, "Invalid data; the JSON nests deeper than 32 levels.");
     return std::nullopt;
@@ -50,8 +49,8 @@ std::string loggedPath(const std::string& path) {
 using Action = std::function<Reply(const json&)>;
 
 // A POST endpoint that takes a JSON body.
-httplib::Server::Handler withBody(Action action) {
-  return [action = std::move(action)](const httplib::Request& req, httplib::Response& res) {
+HttpRouter::Handler withBody(Action action) {
+  return [action = std::move(action)](const HttpRequest& req, HttpResponse& res) {
     Reply refusal;
     const auto body = parseBody(req, refusal);
     send(res, body ? action(*body) : refusal);
@@ -62,21 +61,22 @@ httplib::Server::Handler withBody(Action action) {
 
 HttpApi::HttpApi(Accounts& accounts, JsonTree& tree, Games& games) : accounts_(accounts), tree_(tree), games_(games) {}
 
-void HttpApi::install(httplib::Server& server) {
-  server.set_payload_max_length(kMaxBody);
-  server.set_read_timeout(10);
-  server.set_write_timeout(10);
+void HttpApi::install(HttpServer& server) {
+  server.setBodyLimit(kMaxBody);
   accountRoutes(server);
   gamesRoutes(server);
   treeRoutes(server);
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  server.setErrorHandler([](const HttpRequest&, HttpResponse& res) {
     if (!res.body.empty()) return;
     const char* why = res.status == 413   ? "The request body is larger than 64 KiB."
                       : res.status == 404 ? "Not found."
-                                          : "The request was refused.";
+                      : res.status == 431 ? "The request's head is larger than 8 KiB."
+                      : res.status == 400
+                          ? "Malformed request: its head, or a path or query that is not %-escaped UTF-8."
+                          : "The request was refused.";
     send(res, Reply::error(res.status, why));
   });
-  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+  server.setExceptionHandler([](const HttpRequest& req, HttpResponse& res, std::exception_ptr ep) {
     try {
       std::rethrow_exception(std::move(ep));
     } catch (const std::exception& e) {
@@ -86,31 +86,32 @@ void HttpApi::install(httplib::Server& server) {
     }
     send(res, Reply::error(500, "Internal error."));
   });
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    logLine(req.method + " " + loggedPath(req.path) + " " + std::to_string(res.status));
+  // A path that did not decode is not logged at all: it might hide an e-mail in escapes.
+  server.setLogger([](const HttpRequest& req, const HttpResponse& res) {
+    logLine(req.method + " " + (req.path.empty() ? "-" : loggedPath(req.path)) + " " + std::to_string(res.status));
   });
 }
 
-void HttpApi::accountRoutes(httplib::Server& server) {
-  server.Post("/v1/accounts:signUp", [this](const httplib::Request& req, httplib::Response& res) {
-    withBody([&](const json& b) { return accounts_.signUp(b, req.remote_addr); })(req, res);
+void HttpApi::accountRoutes(HttpServer& server) {
+  server.Post("/v1/accounts:signUp", [this](const HttpRequest& req, HttpResponse& res) {
+    withBody([&](const json& b) { return accounts_.signUp(b, req.remoteAddr); })(req, res);
   });
-  server.Post("/v1/accounts:signInWithPassword", [this](const httplib::Request& req, httplib::Response& res) {
-    withBody([&](const json& b) { return accounts_.signIn(b, req.remote_addr); })(req, res);
+  server.Post("/v1/accounts:signInWithPassword", [this](const HttpRequest& req, HttpResponse& res) {
+    withBody([&](const json& b) { return accounts_.signIn(b, req.remoteAddr); })(req, res);
   });
-  server.Post("/v1/accounts:signInWithIdp", [this](const httplib::Request& req, httplib::Response& res) {
-    withBody([&](const json& b) { return accounts_.exchangeAuthCode(b, req.remote_addr); })(req, res);
+  server.Post("/v1/accounts:signInWithIdp", [this](const HttpRequest& req, HttpResponse& res) {
+    withBody([&](const json& b) { return accounts_.exchangeAuthCode(b, req.remoteAddr); })(req, res);
   });
   server.Post("/v1/accounts:signOut", withBody([this](const json& b) { return accounts_.signOut(b); }));
   server.Post("/v1/token", withBody([this](const json& b) { return accounts_.refresh(b); }));
   server.Post("/v1/accounts:delete", withBody([this](const json& b) { return accounts_.deleteAccount(b, tree_); }));
 }
 
-void HttpApi::gamesRoutes(httplib::Server& server) {
+void HttpApi::gamesRoutes(HttpServer& server) {
   // Each games route needs the signed-in account; `act` gets it with the request and its body.
-  using Act = std::function<Reply(const User&, const httplib::Request&, const json&)>;
+  using Act = std::function<Reply(const User&, const HttpRequest&, const json&)>;
   auto signedIn = [this](Act act) {
-    return [this, act = std::move(act)](const httplib::Request& req, httplib::Response& res) {
+    return [this, act = std::move(act)](const HttpRequest& req, HttpResponse& res) {
       Reply refusal;
       const auto user = bearer(req, refusal);
       const auto body = !user              ? std::nullopt
@@ -123,24 +124,24 @@ void HttpApi::gamesRoutes(httplib::Server& server) {
   server.Get("/v1/games/achievements",
              signedIn([this](const User& u, auto&, auto&) { return games_.achievements(u); }));
   const std::string achievement = R"(/v1/games/achievements/([A-Za-z0-9_]+))";
-  server.Post(achievement + ":increment", signedIn([this](const User& u, const httplib::Request& req, const json& b) {
+  server.Post(achievement + ":increment", signedIn([this](const User& u, const HttpRequest& req, const json& b) {
                 return games_.increment(u, req.matches[1], b);
               }));
-  server.Post(achievement + ":unlock", signedIn([this](const User& u, const httplib::Request& req, auto&) {
+  server.Post(achievement + ":unlock", signedIn([this](const User& u, const HttpRequest& req, auto&) {
                 return games_.unlock(u, req.matches[1]);
               }));
   const std::string scores = R"(/v1/games/leaderboards/([A-Za-z0-9_]+)/scores)";
-  server.Get(scores, signedIn([this](const User& u, const httplib::Request& req, auto&) {
+  server.Get(scores, signedIn([this](const User& u, const HttpRequest& req, auto&) {
                return games_.scores(u, req.matches[1]);
              }));
-  server.Post(scores, signedIn([this](const User& u, const httplib::Request& req, const json& b) {
+  server.Post(scores, signedIn([this](const User& u, const HttpRequest& req, const json& b) {
                 return games_.submitScore(u, req.matches[1], b);
               }));
 }
 
-void HttpApi::treeRoutes(httplib::Server& server) {
+void HttpApi::treeRoutes(HttpServer& server) {
   auto route = [this](const char* method) {
-    return [this, method](const httplib::Request& req, httplib::Response& res) { send(res, tree(req, method)); };
+    return [this, method](const HttpRequest& req, HttpResponse& res) { send(res, tree(req, method)); };
   };
   const char* pattern = R"(/(.*)\.json)";
   server.Get(pattern, route("GET"));
@@ -149,12 +150,12 @@ void HttpApi::treeRoutes(httplib::Server& server) {
   server.Delete(pattern, route("DELETE"));
 }
 
-Reply HttpApi::tree(const httplib::Request& req, const std::string& method) {
+Reply HttpApi::tree(const HttpRequest& req, const std::string& method) {
   const auto path = JsonTree::parsePath(req.matches[1].str());
   if (!path) return Reply::error(400, "Invalid path: keys may not hold . $ # [ ] or control characters.");
   std::optional<User> user;
-  if (req.has_param("auth")) {
-    user = accounts_.userForIdToken(req.get_param_value("auth"));
+  if (req.hasParam("auth")) {
+    user = accounts_.userForIdToken(req.param("auth"));
     if (!user) return Reply::error(401, "Auth token is expired or invalid.");
   }
   const auto access = method == "GET" ? Rules::Access::Read : Rules::Access::Write;
@@ -177,8 +178,8 @@ Reply HttpApi::tree(const httplib::Request& req, const std::string& method) {
   }
 }
 
-std::optional<User> HttpApi::bearer(const httplib::Request& req, Reply& refusal) {
-  const std::string header = req.get_header_value("Authorization");
+std::optional<User> HttpApi::bearer(const HttpRequest& req, Reply& refusal) {
+  const std::string header = req.header("Authorization");
   const std::string prefix = "Bearer ";
   auto user = header.rfind(prefix, 0) == 0 ? accounts_.userForIdToken(header.substr(prefix.size())) : std::nullopt;
   if (!user) refusal = Reply::error(401, "Sign in first: the ID token is missing, expired or invalid.");

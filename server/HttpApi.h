@@ -9,11 +9,8 @@
 #include "server/JsonTree.h"
 #include "server/Reply.h"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+class HttpServer;
+struct HttpRequest;
 
 // The HTTP face of the server: the accounts and games endpoints under /v1/, and every other
 // "<path>.json" as a node of the JSON tree.
@@ -25,15 +22,15 @@ class HttpApi {
   HttpApi(Accounts& accounts, JsonTree& tree, Games& games);
 
   // Registers the routes, limits and logging on a server that has not started yet.
-  void install(httplib::Server& server);
+  void install(HttpServer& server);
 
  private:
-  void accountRoutes(httplib::Server& server);
-  void gamesRoutes(httplib::Server& server);
-  void treeRoutes(httplib::Server& server);
-  Reply tree(const httplib::Request& req, const std::string& method);
+  void accountRoutes(HttpServer& server);
+  void gamesRoutes(HttpServer& server);
+  void treeRoutes(HttpServer& server);
+  Reply tree(const HttpRequest& req, const std::string& method);
   // The account of the "Authorization: Bearer" token, or the 401 to answer.
-  std::optional<User> bearer(const httplib::Request& req, Reply& refusal);
+  std::optional<User> bearer(const HttpRequest& req, Reply& refusal);
 
   Accounts& accounts_;
   JsonTree& tree_;

@@ -1,10 +1,9 @@
 // dustline-cloud: accounts, the JSON tree and the games service of Dustline, on one SQLite file.
-#include <httplib.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <thread>
 
 #include "server/Accounts.h"
@@ -12,6 +11,7 @@
 #include "server/Database.h"
 #include "server/Games.h"
 #include "server/HttpApi.h"
+#include "server/HttpServer.h"
 #include "server/JsonTree.h"
 #include "server/Log.h"
 #include "server/Secrets.h"
@@ -38,6 +38,14 @@ std::string defaultGames() {
   return (dir / DUSTLINE_CLOUD_INSTALLED_GAMES).lexically_normal().string();
 }
 
+// Each open connection takes a descriptor: the server may use as many as the hard limit allows.
+void raiseFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 // SIGTERM and SIGINT are taken by one thread with sigwait, so the stop runs outside a handler.
 sigset_t stopSignals() {
   sigset_t set;
@@ -54,16 +62,14 @@ int runServer(const CloudOptions& o) {
   Games games(db, systemClock(), GameSettings::load(o.games.empty() ? defaultGames() : o.games));
   HttpApi api(accounts, tree, games);
 
-  std::unique_ptr<httplib::Server> server;
-  if (o.tlsCert.empty()) server = std::make_unique<httplib::Server>();
-  else server = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
-  if (!server->is_valid()) {
+  raiseFileLimit();
+  HttpServer server;
+  if (!o.tlsCert.empty() && !server.useTls(o.tlsCert, o.tlsKey)) {
     std::cerr << "dustline-cloud: cannot load the TLS certificate or key\n";
     return 1;
   }
-  api.install(*server);
-  const int port =
-      o.port == 0 ? server->bind_to_any_port(o.host) : (server->bind_to_port(o.host, o.port) ? o.port : -1);
+  api.install(server);
+  const int port = server.listen(o.host, o.port);
   if (port < 0) {
     std::cerr << "dustline-cloud: cannot listen on " << o.host << ":" << o.port << "\n";
     return 1;
@@ -72,11 +78,11 @@ int runServer(const CloudOptions& o) {
     int signal = 0;
     sigwait(&set, &signal);
     logLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-    server->stop();
+    server.stop();
   }).detach();
   std::cout << "dustline-cloud listening on " << (o.tlsCert.empty() ? "http" : "https") << "://" << o.host << ":"
             << port << std::endl;
-  server->listen_after_bind();
+  server.run();
   logLine("stopped");
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "server/Database.h"
 #include "server/Games.h"
 #include "server/HttpApi.h"
+#include "server/HttpServer.h"
 #include "server/JsonTree.h"
 #include "server/Secrets.h"
 
@@ -27,6 +28,8 @@ class CloudFixture : public ::testing::Test {
   // Generous unless a test is about the limits themselves.
   Accounts::Throttle throttle{1000, 1000};
   std::atomic<std::int64_t> now{1'800'000'000};
+  // The server's limits, for a test to change before SetUp.
+  HttpServer::Settings serverSettings;
 
   void SetUp() override {
     ASSERT_TRUE(Secrets::init());
@@ -39,17 +42,19 @@ class CloudFixture : public ::testing::Test {
     tree_ = std::make_unique<JsonTree>(*db_);
     games_ = std::make_unique<Games>(*db_, clock, GameSettings::load(DUSTLINE_CLOUD_GAMES));
     api_ = std::make_unique<HttpApi>(*accounts_, *tree_, *games_);
-    api_->install(server_);
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    server_ = std::make_unique<HttpServer>(serverSettings);
+    api_->install(*server_);
+    port_ = server_->listen("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(10);
   }
 
   void TearDown() override {
-    server_.stop();
+    if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
+    server_.reset();
     client_.reset();
     api_.reset();
     games_.reset();
@@ -61,6 +66,7 @@ class CloudFixture : public ::testing::Test {
 
   std::string dbPath() const { return (dir_ / "cloud.db").string(); }
   Accounts& accounts() { return *accounts_; }
+  int port() const { return port_; }
 
   // One request; `bearer` goes in the Authorization header.
   Answer call(const std::string& method, const std::string& path, const std::string& body = "",
@@ -105,7 +111,7 @@ class CloudFixture : public ::testing::Test {
   std::unique_ptr<JsonTree> tree_;
   std::unique_ptr<Games> games_;
   std::unique_ptr<HttpApi> api_;
-  httplib::Server server_;
+  std::unique_ptr<HttpServer> server_;
   std::thread thread_;
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;

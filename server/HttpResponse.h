@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// What a handler answers; a refusal whose body is left empty gets the error handler's.
+struct HttpResponse {
+  int status = 200;
+  std::string body;
+  std::string contentType;
+
+  void setContent(std::string content, std::string type) {
+    body = std::move(content);
+    contentType = std::move(type);
+  }
+};
