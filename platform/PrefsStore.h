@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/PrefValue.h"
+#include "platform/PrefsOutbox.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,6 +56,13 @@ class PrefsStore {
   // What the player should be told about the save, once: "" when nothing (more) is to be said.
   std::string takeNotice();
 
+  // The cloud writes that wait, kept beside the values and out of keys(): each change is committed
+  // with whatever else the running batch sets, or on its own outside one.
+  void queueCloud(const std::string& path, const std::string& value);
+  void confirmCloud(const std::string& path, const std::string& value);
+  void dropCloud(const std::string& prefix, std::int64_t upTo = INT64_MAX);
+  const PrefsOutbox& cloudOutbox() const { return outbox_; }
+
  private:
   struct Failure {
     bool damaged = false;  // the file itself is in the way, as opposed to unreachable (no permission)
@@ -82,6 +91,7 @@ class PrefsStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* clear_ = nullptr;
   std::map<std::string, PrefValue> mirror_;
+  PrefsOutbox outbox_;
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
   int batchDepth_ = 0;
