@@ -37,12 +37,21 @@ void CloudOutbox::reset() {
 }
 
 void CloudOutbox::pump() {
+  if (pumping_) return;  // a write dropped while sending commits, which calls here again
+  pumping_ = true;
   dl::PrefsStore& store = dl::Engine::get().prefs();
   if (&store != store_ || GlobalData::email != account_) {
     reset();
     store_ = &store;
     account_ = GlobalData::email;
+    // A change goes out as it is committed, not a frame later.
+    store.onCloudCommitted([this] { pump(); });
   }
+  sendDue(store);
+  pumping_ = false;
+}
+
+void CloudOutbox::sendDue(dl::PrefsStore& store) {
   if (account_.empty() || inFlight_.size() >= kInFlight) return;
   const double now = clock_ ? clock_() : steadySeconds();
   if (now < retryAt_) return;

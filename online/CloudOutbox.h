@@ -20,7 +20,7 @@ class CloudOutbox {
   using Clock = std::function<double()>;  // seconds, steady
 
   static CloudOutbox& get();
-  // Every frame: sends what is due.
+  // Every frame, and after each commit that queued a write: sends what is due.
   void pump();
   // The pause after `failures` failures in a row.
   static double delayAfter(int failures);
@@ -31,11 +31,13 @@ class CloudOutbox {
   void setClock(Clock clock) { clock_ = std::move(clock); }
 
  private:
+  void sendDue(dl::PrefsStore& store);
   void send(const std::string& account, const std::string& path, const std::string& value);
   void answered(const std::string& path, const std::string& value, bool ok, const std::string& error);
 
   Clock clock_;
   const dl::PrefsStore* store_ = nullptr;
+  bool pumping_ = false;
   std::string account_;
   std::set<std::string> inFlight_;  // paths
   int failures_ = 0;

@@ -363,6 +363,12 @@ void PrefsStore::set(const std::string& key, const PrefValue& value) {
 // goes out with the next write that works, or when the game quits.
 void PrefsStore::persist() {
   if (batchDepth_ > 0) return;
+  const bool cloud = outbox_.dirty();
+  commit();
+  if (cloud && !outbox_.dirty() && cloudCommitted_) cloudCommitted_();
+}
+
+void PrefsStore::commit() {
   if (!db_) {
     unsaved_.clear();
     clearUnsaved_ = false;

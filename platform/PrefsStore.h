@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -62,6 +63,8 @@ class PrefsStore {
   void confirmCloud(const std::string& path, const std::string& value);
   void dropCloud(const std::string& prefix, std::int64_t upTo = INT64_MAX);
   const PrefsOutbox& cloudOutbox() const { return outbox_; }
+  // Called after each commit that changed the cloud writes, so they can be sent at once.
+  void onCloudCommitted(std::function<void()> hook) { cloudCommitted_ = std::move(hook); }
 
  private:
   struct Failure {
@@ -79,6 +82,7 @@ class PrefsStore {
   void keepInMemory(const std::string& line);
   void set(const std::string& key, const PrefValue& value);
   void persist();
+  void commit();
   int flush(std::string* error);
   int writePending(std::string* error);
   int writeRow(const std::string& key, const PrefValue& value, std::string* error);
@@ -92,6 +96,7 @@ class PrefsStore {
   sqlite3_stmt* clear_ = nullptr;
   std::map<std::string, PrefValue> mirror_;
   PrefsOutbox outbox_;
+  std::function<void()> cloudCommitted_;
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
   int batchDepth_ = 0;
