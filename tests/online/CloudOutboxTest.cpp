@@ -11,6 +11,8 @@
 #include "RestFixture.h"
 #include "online/CloudOutbox.h"
 #include "online/CloudSaveAccount.h"
+#include "online/CloudSaveRestore.h"
+#include "online/CloudSaveUpload.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PrefsStore.h"
 #include "platform/Services.h"
@@ -32,8 +34,7 @@ class HeldCloud : public dl::CloudDatabase {
     std::string path, value;
     dl::CloudWriteDone done;
   };
-  std::deque<Write> held;
-  std::vector<std::string> sent;  // "path value", every write ever made
+  std::deque<Write> held, updates;
 
   void answer(bool ok) {
     Write w = std::move(held.front());
@@ -44,10 +45,12 @@ class HeldCloud : public dl::CloudDatabase {
  protected:
   void getAt(const std::string&, dl::CloudReadDone) override {}
   void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone done) override {
-    sent.push_back(path + " " + value.get<std::string>());
-    held.push_back({path, value.get<std::string>(), std::move(done)});
+    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    held.push_back({path, text, std::move(done)});
   }
-  void updateAt(const std::string&, const nlohmann::json&, dl::CloudWriteDone) override {}
+  void updateAt(const std::string& path, const nlohmann::json&, dl::CloudWriteDone done) override {
+    updates.push_back({path, "", std::move(done)});
+  }
   void removeAt(const std::string&, dl::CloudWriteDone) override {}
 };
 
@@ -183,6 +186,24 @@ TEST_F(CloudOutboxTest, TheWritesOfABatchAreQueuedWithItAndEachAccountHasItsOwnQ
   EXPECT_EQ(rows(kAnaRecord).size(), 2u);
   cloud->answer(true);  // an answer after the sign-out finds nothing to remove
   EXPECT_TRUE(rows("server_1/users/ben@example_com/").empty());
+}
+
+// The two places where the whole record changes hands: a fetched record drops what waited for it,
+// and an uploaded one supersedes what was queued before it once it went through.
+TEST_F(CloudOutboxTest, AFetchDropsWhatWaitedAndAnUploadSupersedesWhatCameBefore) {
+  PlayerRecord::setCoins(330);
+  CloudSaveRestore::Plan plan;
+  plan.scalars = {{"coins", 20}, {"prog", 3}};
+  CloudSaveRestore::apply(plan, kAna);
+  EXPECT_TRUE(rows().empty()) << "the 330 would overwrite the record the player chose";
+  EXPECT_EQ(PlayerRecord::coins(), 20);
+
+  PlayerRecord::setCoins(40);
+  ASSERT_TRUE(CloudSaveUpload::run(kAna, "Ana", {}));
+  PlayerRecord::setProg(4);  // while the upload is on its way
+  ASSERT_EQ(cloud->updates.size(), 1u);
+  cloud->updates.front().done(true, "");
+  EXPECT_EQ(rows(), std::vector<std::string>{kAnaRecord + "prog \"4\""}) << "only what came after the upload waits";
 }
 
 }  // namespace
