@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/Services.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 
@@ -40,9 +41,13 @@ void CloudOutbox::pump() {
   if (pumping_) return;  // a write dropped while sending commits, which calls here again
   pumping_ = true;
   dl::PrefsStore& store = dl::Engine::get().prefs();
-  if (&store != store_ || GlobalData::email != account_) {
+  const dl::CloudDatabase* cloud = dl::Services::get().cloud.get();
+  // What is in flight went from another save, to another cloud or for another account: its answer
+  // is not this queue's.
+  if (store.id() != store_ || cloud != cloud_ || GlobalData::email != account_) {
     reset();
-    store_ = &store;
+    store_ = store.id();
+    cloud_ = cloud;
     account_ = GlobalData::email;
     // A change goes out as it is committed, not a frame later.
     store.onCloudCommitted([this] { pump(); });

@@ -1,12 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace dl {
+class CloudDatabase;
 class PrefsStore;
-}
+}  // namespace dl
 
 // Sends the cloud writes that wait in the save (CloudQueue) for the signed-in player's record:
 // oldest first, a few at a time, each row removed only once the server took that very value, so
@@ -36,7 +38,8 @@ class CloudOutbox {
   void answered(const std::string& path, const std::string& value, bool ok, const std::string& error);
 
   Clock clock_;
-  const dl::PrefsStore* store_ = nullptr;
+  std::uint64_t store_ = 0;                   // the id of the save whose rows are in flight
+  const dl::CloudDatabase* cloud_ = nullptr;  // and the cloud they went to
   bool pumping_ = false;
   std::string account_;
   std::set<std::string> inFlight_;  // paths

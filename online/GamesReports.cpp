@@ -85,6 +85,10 @@ void GamesReports::score(const std::string& board, long long score) {
 }
 
 void GamesReports::push(Report r) {
+  if (service_ != games()) {
+    clear();  // what waited was for another service, whose answers will not come here
+    service_ = games();
+  }
   // Folding keeps the queue short; a queue this long means a fault, and the oldest report goes.
   if (queue_.size() >= kMaxWaiting && !(queue_.size() == 1 && inFlight_)) {
     dl::logLine("games reports: too many wait, the oldest is dropped");
@@ -94,6 +98,7 @@ void GamesReports::push(Report r) {
 }
 
 void GamesReports::pump() {
+  if (service_ != games()) clear();
   if (inFlight_ || queue_.empty()) return;
   if (!GlobalData::authentic()) {
     dl::logLine("games reports: " + std::to_string(queue_.size()) + " dropped, nobody is signed in any more");

@@ -47,6 +47,7 @@ class GamesReports {
   void answered(bool ok);
 
   std::deque<Report> queue_;
+  const void* service_ = nullptr;  // the games service the queue is for
   Clock clock_;
   bool inFlight_ = false;
   int failures_ = 0;

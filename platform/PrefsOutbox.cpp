@@ -82,19 +82,14 @@ void PrefsOutbox::markAllUnsaved() {
   for (const auto& entry : rows_) unsaved_.insert(entry.first);
 }
 
-int PrefsOutbox::prepare(sqlite3* db, std::string* error) {
-  close();
-  const unsigned keep = SQLITE_PREPARE_PERSISTENT;
-  if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db, kUpsert, -1, keep, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db, kErase, -1, keep, &erase_, nullptr) != SQLITE_OK)
-    return failed(db, error);
-  return SQLITE_OK;
-}
-
 // Rows already waiting in memory (carried over a recovery) stay; the file's join them.
 int PrefsOutbox::load(sqlite3* db, std::string* error) {
   sqlite3_stmt* st = nullptr;
+  bool exists = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'cloud_outbox'", -1, &st, nullptr) == SQLITE_OK)
+    exists = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  if (!exists) return SQLITE_OK;
   if (sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr) != SQLITE_OK) return failed(db, error);
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -107,28 +102,32 @@ int PrefsOutbox::load(sqlite3* db, std::string* error) {
   return rc;
 }
 
+// The table is made with the first write that waits, so a save that never had one keeps its old
+// shape; the statements live for one transaction, as the table may go with a rollback.
 int PrefsOutbox::write(sqlite3* db, std::string* error) {
-  for (const std::string& path : unsaved_) {
-    auto it = rows_.find(path);
-    int rc = SQLITE_OK;
+  if (unsaved_.empty()) return SQLITE_OK;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  int rc = SQLITE_OK;
+  if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, kErase, -1, &erase, nullptr) != SQLITE_OK)
+    rc = failed(db, error);
+  for (auto path = unsaved_.begin(); rc == SQLITE_OK && path != unsaved_.end(); ++path) {
+    auto it = rows_.find(*path);
     if (it == rows_.end()) {
-      bindText(erase_, 1, path);
-      rc = step(db, erase_, error);
+      bindText(erase, 1, *path);
+      rc = step(db, erase, error);
     } else {
-      bindText(upsert_, 1, path);
-      bindText(upsert_, 2, it->second.value);
-      sqlite3_bind_int64(upsert_, 3, it->second.seq);
-      rc = step(db, upsert_, error);
+      bindText(upsert, 1, *path);
+      bindText(upsert, 2, it->second.value);
+      sqlite3_bind_int64(upsert, 3, it->second.seq);
+      rc = step(db, upsert, error);
     }
-    if (rc != SQLITE_OK) return rc;
   }
-  return SQLITE_OK;
-}
-
-void PrefsOutbox::close() {
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(erase_);
-  upsert_ = erase_ = nullptr;
+  sqlite3_finalize(upsert);
+  sqlite3_finalize(erase);
+  return rc;
 }
 
 }  // namespace dl

@@ -6,7 +6,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace dl {
 
@@ -38,17 +37,13 @@ class PrefsOutbox {
   bool dirty() const { return !unsaved_.empty(); }
   void markAllUnsaved();
   void saved() { unsaved_.clear(); }
-  int prepare(sqlite3* db, std::string* error);  // inside the transaction that makes the tables
   int load(sqlite3* db, std::string* error);
-  int write(sqlite3* db, std::string* error);
-  void close();
+  int write(sqlite3* db, std::string* error);  // inside the store's transaction
 
  private:
   std::map<std::string, CloudWrite> rows_;
   std::set<std::string> unsaved_;  // paths whose row changed or went since the last commit
   std::int64_t nextSeq_ = 1;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* erase_ = nullptr;
 };
 
 }  // namespace dl

@@ -170,7 +170,6 @@ std::optional<PrefsStore::Failure> PrefsStore::setUp() {
   int rc = exec(db_, kSync, &error);
   if (rc == SQLITE_OK) rc = exec(db_, "BEGIN IMMEDIATE", &error);
   if (rc == SQLITE_OK) rc = exec(db_, kSchema, &error);
-  if (rc == SQLITE_OK) rc = outbox_.prepare(db_, &error);
   if (rc == SQLITE_OK && (sqlite3_prepare_v3(db_, kUpsert, -1, keep, &upsert_, nullptr) != SQLITE_OK ||
                           sqlite3_prepare_v3(db_, kClear, -1, keep, &clear_, nullptr) != SQLITE_OK)) {
     rc = sqlite3_extended_errcode(db_);
@@ -212,7 +211,6 @@ std::optional<PrefsStore::Failure> PrefsStore::loadMirror() {
 }
 
 void PrefsStore::closeFile() {
-  outbox_.close();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(clear_);
   sqlite3_close(db_);

@@ -63,6 +63,8 @@ class PrefsStore {
   void confirmCloud(const std::string& path, const std::string& value);
   void dropCloud(const std::string& prefix, std::int64_t upTo = INT64_MAX);
   const PrefsOutbox& cloudOutbox() const { return outbox_; }
+  // Tells one store from another that may come to live at the same address.
+  std::uint64_t id() const { return id_; }
   // Called after each commit that changed the cloud writes, so they can be sent at once.
   void onCloudCommitted(std::function<void()> hook) { cloudCommitted_ = std::move(hook); }
 
@@ -97,6 +99,11 @@ class PrefsStore {
   std::map<std::string, PrefValue> mirror_;
   PrefsOutbox outbox_;
   std::function<void()> cloudCommitted_;
+  std::uint64_t id_ = nextId();
+  static std::uint64_t nextId() {
+    static std::uint64_t last = 0;
+    return ++last;
+  }
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
   int batchDepth_ = 0;

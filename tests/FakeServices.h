@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "online/CloudOutbox.h"
+#include "online/GamesReports.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Services.h"
 
@@ -71,9 +73,10 @@ class FakeCloud : public dl::CloudDatabase {
     reads.push_back(path);
     queue_.post([done, ok = ok_, a = answer_] { done(ok, a); });
   }
-  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone) override {
+  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone done) override {
     writes.push_back(path + " " + value.dump());
     sets.emplace_back(path, value.is_string() ? value.get<std::string>() : value.dump());
+    if (done) queue_.post([done = std::move(done)] { done(true, ""); });
   }
   void updateAt(const std::string& path, const nlohmann::json&, dl::CloudWriteDone) override {
     writes.push_back("update " + path);
@@ -85,3 +88,13 @@ class FakeCloud : public dl::CloudDatabase {
   bool ok_;
   dl::CloudSnapshot answer_;
 };
+
+// Lets whatever waits for the services go, the waiting cloud writes and the games reports, and
+// runs the fakes' answers, as frames would.
+inline void deliver() {
+  for (int i = 0; i < 50; ++i) {
+    CloudOutbox::get().pump();
+    GamesReports::get().pump();
+    dl::MainThreadQueue::main().drain();
+  }
+}
