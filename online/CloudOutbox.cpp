@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/CloudSave.h"
+#include "online/GamesReports.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
@@ -96,6 +97,7 @@ void CloudOutbox::answered(const std::string& path, const std::string& value, bo
   if (ok) {
     failures_ = 0;
     retryAt_ = 0;
+    GamesReports::get().serverBack();
     dl::Engine::get().prefs().confirmCloud(path, value);
     return;
   }

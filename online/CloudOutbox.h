@@ -28,6 +28,8 @@ class CloudOutbox {
   static double delayAfter(int failures);
   double retryAt() const { return retryAt_; }
   int failures() const { return failures_; }
+  // The server answered something else: it is back, so the pause ends now.
+  void serverBack() { retryAt_ = 0; }
   // Forgets what is in flight and the pause, as for a new save or a new account.
   void reset();
   void setClock(Clock clock) { clock_ = std::move(clock); }

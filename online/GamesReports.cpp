@@ -134,6 +134,7 @@ void GamesReports::answered(bool ok) {
     if (!queue_.empty()) queue_.pop_front();
     failures_ = 0;
     retryAt_ = 0;
+    CloudOutbox::get().serverBack();
     pump();
     return;
   }

@@ -27,6 +27,11 @@ class GamesReports {
   void score(const std::string& board, long long score);
   // Every frame, and after each answer: sends the first report when it is due.
   void pump();
+  // The server answered something else: it is back, so the pause ends now.
+  void serverBack() {
+    retryAt_ = 0;
+    pump();
+  }
   // Forgets what waits (a sign-out: it was the last player's) and any pause.
   void clear();
   size_t waiting() const { return queue_.size(); }
