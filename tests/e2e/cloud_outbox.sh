@@ -1,7 +1,8 @@
-# The cloud copy survives an outage: a battle won while the server is down leaves its changes
-# waiting, the account panel says so, and once the server is back on the same port they reach
-# the record by themselves. A game killed while changes wait sends them at its next start. With
-# the server up, a won battle's kill counters travel together, never one request a counter.
+# The cloud copy survives a server that stops answering and one that is down: a battle won
+# meanwhile gathers no more than a few requests, leaves its changes waiting, the account panel says
+# so, and once the server answers again (on the same port) they reach the record by themselves. A
+# game killed while changes wait sends them at its next start. With the server up, a won battle's
+# kill counters travel together, never one request a counter, and every kill counts once.
 source "$E2E_DIR/lib.bash"
 cloud="$(dirname "$DUSTLINE")/server/dustline-cloud"
 [ -x "$cloud" ] || { echo "dustline-cloud is not built; nothing to test"; exit 0; }
@@ -110,13 +111,25 @@ send 'wait-scene 1 600' 'press SignInSettings' "type $email" 'key Tab' "type $pa
 ask online
 grep -q '"signed_in":true' <<<"$reply" || fail "signed up: $reply"
 
+# A server that takes connections and answers nothing: a few requests wait, not hundreds.
+kill -STOP "$server"
+ask "$battle"
+killed=$(kills)
+send "$home" 'frames 60'
+ask online
+pending=$(sed -n 's/.*"pending":\([0-9]*\).*/\1/p' <<<"$reply")
+[ "$pending" -le 10 ] || fail "$pending requests gathered for a silent server"
+kill -CONT "$server"
+until_saved 60
+expect_record '"coins":"330"'
+
 # An outage: the won battle's changes wait, and the account panel says how many.
 halt
 ask "$battle"
-killed=$(kills)
+killed=$((killed + $(kills)))
 send "$home"
 ask 'pref coins'
-[ "$reply" = 330 ] || fail "the battle paid 330 coins locally: $reply"
+[ "$reply" = 660 ] || fail "the battle paid 330 coins more locally: $reply"
 ask online
 grep -qE '"status":"([0-9]+) CHANGES WAIT FOR DUSTLINE ONLINE","waiting":[1-9]' <<<"$reply" ||
   fail "the panel tells of the waiting changes: $reply"
@@ -128,7 +141,7 @@ until_saved 90
 recovered=$took
 ask 'frames 2' online
 grep -qF '"status":"ALL CHANGES ARE SAVED IN DUSTLINE ONLINE"' <<<"$reply" || fail "the panel tells all is saved: $reply"
-expect_record '"coins":"330"' '"prog":"2"' '"mis":{"1":"3"}'
+expect_record '"coins":"660"' '"prog":"2"' '"mis":{"1":"3"}'
 
 # With the server up, one more won battle: the kill counters go together, in few requests.
 before=$(wc -l <"$tmp/cloud.log")
@@ -137,7 +150,7 @@ killed=$((killed + $(kills)))
 send "$home" 'wait-online 20'
 sleep 1.5 # the kill counters leave at most once a second
 ask 'frames 5' 'wait-online 20' 'pref coins'
-[ "$reply" = 660 ] || fail "the second battle paid: $reply"
+[ "$reply" = 990 ] || fail "the third battle paid: $reply"
 until_saved 30
 sed -n "$((before + 1)),\$p" "$tmp/cloud.log" >"$tmp/battle.log"
 requests=$(grep -cE ' (GET|POST|PUT|PATCH|DELETE) /' "$tmp/battle.log" || true)
@@ -145,8 +158,8 @@ grep -q ':increment ' "$tmp/battle.log" && fail "a kill counter went alone: $(gr
 batches=$(grep -c 'achievements:batchIncrement 200' "$tmp/battle.log" || true)
 [ "$batches" -ge 1 ] || fail "the increments went in batches"
 [ "$requests" -le 60 ] || fail "one won battle sent $requests requests"
-expect_record '"coins":"660"'
-# Every kill of both battles counted once, the outage's too.
+expect_record '"coins":"990"'
+# Every kill of the three battles counted once, the silent server's and the outage's too.
 steps=$(curl -s "$base/v1/games/achievements" -H "Authorization: Bearer $(token)" |
   python3 -c 'import json, sys; print([a["currentSteps"] for a in json.load(sys.stdin)["achievements"] if a["id"] == "achievement_500_confirmed"][0])')
 [ "$steps" = "$killed" ] || fail "the kill counter holds $steps steps for $killed kills"
@@ -165,8 +178,8 @@ launch
 send 'wait-scene 1 600'
 until_saved 30
 restarted=$took
-expect_record '"coins":"60"' '"g0damage":"0"'
+expect_record '"coins":"390"' '"g0damage":"0"'
 send quit
 exec 3>&-
 wait "$game" || fail "the game after the restart"
-echo "cloud outbox: ok ($waited changes waited; sent ${recovered} ms after the server came back, ${restarted} ms after the restart; one won battle: $requests requests, $batches of them increments)"
+echo "cloud outbox: ok ($pending requests for a silent server; $waited changes waited; sent ${recovered} ms after the server came back, ${restarted} ms after the restart; one won battle: $requests requests, $batches of them increments)"
