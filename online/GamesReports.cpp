@@ -42,10 +42,11 @@ void GamesReports::increment(const Steps& steps, bool kills) {
   }
   if (!queue_.empty() && queue_.back().kind == Report::Increments && !queue_.back().sent) {
     Report& tail = queue_.back();
-    for (const auto& [id, n] : steps) {
-      auto it = std::find_if(tail.steps.begin(), tail.steps.end(), [&](const auto& s) { return s.first == id; });
-      if (it != tail.steps.end()) it->second += n;
-      else tail.steps.emplace_back(id, n);
+    for (const auto& step : steps) {
+      auto it =
+          std::find_if(tail.steps.begin(), tail.steps.end(), [&](const auto& s) { return s.first == step.first; });
+      if (it != tail.steps.end()) it->second += step.second;
+      else tail.steps.push_back(step);
     }
     tail.kills = tail.kills || kills;
   } else {
