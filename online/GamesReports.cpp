@@ -91,7 +91,7 @@ void GamesReports::push(Report r) {
     service_ = games();
   }
   // Folding keeps the queue short; a queue this long means a fault, and the oldest report goes.
-  if (queue_.size() >= kMaxWaiting && !(queue_.size() == 1 && inFlight_)) {
+  if (queue_.size() >= kMaxWaiting) {
     dl::logLine("games reports: too many wait, the oldest is dropped");
     queue_.erase(queue_.begin() + (inFlight_ ? 1 : 0));
   }
