@@ -116,7 +116,7 @@ PrefsStore::PrefsStore(const std::string& path) : path_(path) {
 }
 
 PrefsStore::~PrefsStore() {
-  if (db_ && (!unsaved_.empty() || clearUnsaved_)) {
+  if (db_ && (!unsaved_.empty() || clearUnsaved_ || outbox_.dirty())) {
     std::string error;
     if (flush(&error) != SQLITE_OK)
       logLine("cannot write save " + path_ + " (" + error + "); the last changes are lost");
@@ -183,6 +183,7 @@ std::optional<PrefsStore::Failure> PrefsStore::setUp() {
   }
   unsaved_.clear();
   clearUnsaved_ = false;
+  outbox_.saved();
   return std::nullopt;
 }
 
@@ -201,6 +202,9 @@ std::optional<PrefsStore::Failure> PrefsStore::loadMirror() {
   std::optional<Failure> failure;
   if (rc != SQLITE_DONE) failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
   sqlite3_finalize(st);
+  std::string error;
+  if (!failure && outbox_.load(db_, &error) != SQLITE_OK)
+    failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), error};
   if (!failure && skipped > 0)
     logLine("save " + path_ + ": skipped " + std::to_string(skipped) + " rows that are not saved values");
   return failure;
@@ -329,6 +333,20 @@ std::vector<std::string> PrefsStore::keys() const {
   return out;
 }
 
+void PrefsStore::queueCloud(const std::string& path, const std::string& value) {
+  outbox_.queue(path, value);
+  persist();
+}
+
+void PrefsStore::confirmCloud(const std::string& path, const std::string& value) {
+  if (outbox_.confirm(path, value)) persist();
+}
+
+void PrefsStore::dropCloud(const std::string& prefix, std::int64_t upTo) {
+  outbox_.drop(prefix, upTo);
+  persist();
+}
+
 void PrefsStore::endBatch() {
   if (--batchDepth_ == 0) persist();
 }
@@ -343,12 +361,19 @@ void PrefsStore::set(const std::string& key, const PrefValue& value) {
 // goes out with the next write that works, or when the game quits.
 void PrefsStore::persist() {
   if (batchDepth_ > 0) return;
+  const bool cloud = outbox_.dirty();
+  commit();
+  if (cloud && !outbox_.dirty() && cloudCommitted_) cloudCommitted_();
+}
+
+void PrefsStore::commit() {
   if (!db_) {
     unsaved_.clear();
     clearUnsaved_ = false;
+    outbox_.saved();
     return;
   }
-  if (unsaved_.empty() && !clearUnsaved_) return;
+  if (unsaved_.empty() && !clearUnsaved_ && !outbox_.dirty()) return;
   std::string error;
   int rc = flush(&error);
   if (rc == SQLITE_READONLY_DBMOVED && reopenAfterRemoval()) rc = flush(&error);
@@ -378,6 +403,7 @@ int PrefsStore::flush(std::string* error) {
   }
   unsaved_.clear();
   clearUnsaved_ = false;
+  outbox_.saved();
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   return SQLITE_OK;
 }
@@ -391,7 +417,7 @@ int PrefsStore::writePending(std::string* error) {
     const int rc = writeRow(key, mirror_.at(key), error);
     if (rc != SQLITE_OK) return rc;
   }
-  return SQLITE_OK;
+  return outbox_.write(db_, error);
 }
 
 int PrefsStore::writeRow(const std::string& key, const PrefValue& value, std::string* error) {
@@ -412,6 +438,7 @@ bool PrefsStore::reopenAfterRemoval() {
   closeFile();
   clearUnsaved_ = true;
   for (const auto& entry : mirror_) unsaved_.insert(entry.first);
+  outbox_.markAllUnsaved();
   if (auto failure = openFile(path_)) {
     keepInMemory("save " + path_ + " was removed while the game ran and cannot be written anew (" + failure->what +
                  "); progress stays in memory only this run");

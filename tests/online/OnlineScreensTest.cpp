@@ -250,6 +250,12 @@ TEST_F(OnlineScreensTest, AnUnlockPopsUpOnceWithItsNameAndSound) {
       {"steps short of the total", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 9, d); }, ""},
       {"the step that completes it", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 1, d); },
        "Ten Confirmed"},
+      {"a batch that completes one of its counters",
+       [](auto d) {
+         games().incrementAchievements("batch-1", {{"achievement_10_confirmed", 1}, {"achievement_500_confirmed", 500}},
+                                       d);
+       },
+       "Five Hundred Confirmed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

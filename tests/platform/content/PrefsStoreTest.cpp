@@ -552,4 +552,30 @@ TEST_F(PrefsStoreTest, ABatchThatCannotBeWrittenLeavesNoneOfItOnDisk) {
   EXPECT_FALSE(other.hasKey("big"));
 }
 
+// The cloud writes wait in the same commit as the values they mirror: a batch that cannot be
+// written leaves neither on disk, and goes out whole with the next write that works.
+TEST_F(PrefsStoreTest, CloudWritesGoInTheCommitOfTheirBatchOrNotAtAll) {
+  dl::PrefsStore store(path_);
+  store.setInt("coins", 1300);
+  {
+    FullDisk full;
+    dl::PrefsStore::Batch change(store);
+    store.setInt("coins", 700);
+    store.queueCloud("server_1/users/a/coins", "\"700\"");
+    store.setString("big", std::string(256 * 1024, 'x'));
+  }
+  EXPECT_EQ(store.cloudOutbox().count(""), 1) << "kept in memory, as the value is";
+  {
+    dl::PrefsStore other(path_);
+    EXPECT_EQ(other.getInt("coins", 0), 1300);
+    EXPECT_EQ(other.cloudOutbox().count(""), 0);
+  }
+  store.setInt("other", 1);
+  dl::PrefsStore restarted(path_);
+  EXPECT_EQ(restarted.getInt("coins", 0), 700);
+  ASSERT_EQ(restarted.cloudOutbox().count(""), 1);
+  EXPECT_EQ(restarted.cloudOutbox().under("")[0].value, "\"700\"");
+  EXPECT_EQ(restarted.keys(), (std::vector<std::string>{"big", "coins", "other"})) << "no cloud write is a key";
+}
+
 }  // namespace

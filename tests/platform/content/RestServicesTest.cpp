@@ -315,7 +315,7 @@ TEST_F(RestServicesTest, GamesCallsReachTheServerOnlyWhenSignedIn) {
   c.games.unlockAchievement("achievement_nobody_has", unknown.flag());
   ASSERT_TRUE(c.await(lower) && c.await(load) && c.await(unknown));
   EXPECT_EQ(load.score, 500);  // the board keeps the best
-  EXPECT_FALSE(unknown.ok);
+  EXPECT_TRUE(unknown.ok) << "refused for good: nothing to send again";
 }
 
 // The composition root's choice, with the game's own binary layout: build/server/dustline-cloud.
