@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "shell/Catalogue.h"
 
 namespace {
 constexpr int kIntMin = std::numeric_limits<int>::min();
@@ -40,6 +41,16 @@ float readVolume(const std::string& key) {
   if (read != v) noteOutOfRange(key, std::to_string(v), std::to_string(read));
   return read;
 }
+// The most starting GP a player can hold is the top of the market's INITIAL GP ladder (the third
+// step, 6000 in the shipped catalogue): only those purchases raise it, and a restore brings the
+// value another device bought the same way. Below the default, which a fresh player starts with, a
+// battle could not pay for the guns it needs (0 builds none at all).
+int mostStartingGp() {
+  int most = PlayerRecord::kDefaultIntgp;
+  for (const Catalogue::Feature& f : Catalogue::get().features())
+    if (f.key == "INITIAL GP") most = std::max(most, *std::max_element(f.values.begin(), f.values.end()));
+  return most;
+}
 }  // namespace
 
 int PlayerRecord::coins() { return readInt(COINS, kDefaultCoins, 0, kIntMax); }
@@ -48,13 +59,14 @@ int PlayerRecord::prog() { return readInt(PROG, kDefaultProg, 1, kLastProg); }
 int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
 void PlayerRecord::setProg(int v) { store().setInt(PROG, v); }
 std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
-int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0); }
+int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0, 0, 3); }
 void PlayerRecord::setMissionStars(int mission, int stars) { store().setInt(missionKey(mission), stars); }
-int PlayerRecord::rrt() { return readInt(RRT, kNotBought); }
+// The reload settings climb 1000 (not bought), 10, 5, 1.
+int PlayerRecord::rrt() { return readInt(RRT, kNotBought, 1, kNotBought); }
 void PlayerRecord::setRrt(int v) { store().setInt(RRT, v); }
-int PlayerRecord::brt() { return readInt(BRT, kNotBought); }
+int PlayerRecord::brt() { return readInt(BRT, kNotBought, 1, kNotBought); }
 void PlayerRecord::setBrt(int v) { store().setInt(BRT, v); }
-int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp); }
+int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp, kDefaultIntgp, mostStartingGp()); }
 void PlayerRecord::setIntgp(int v) { store().setInt(INTGP, v); }
 int PlayerRecord::bid() { return readInt(BID, kDefaultBid, 1, 4); }
 void PlayerRecord::setBid(int v) { store().setInt(BID, v); }
