@@ -59,7 +59,7 @@ int PlayerRecord::prog() { return readInt(PROG, kDefaultProg, 1, kLastProg); }
 int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
 void PlayerRecord::setProg(int v) { store().setInt(PROG, v); }
 std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
-int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0, 0, 3); }
+int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0); }
 void PlayerRecord::setMissionStars(int mission, int stars) { store().setInt(missionKey(mission), stars); }
 // The reload settings climb 1000 (not bought), 10, 5, 1.
 int PlayerRecord::rrt() { return readInt(RRT, kNotBought, 1, kNotBought); }

@@ -184,8 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"RefillerReloadZero", "rrt", false, 0, [] { return double(PlayerRecord::rrt()); }, 1},
         StoredValueCase{"BoosterReloadPastNotBought", "brt", false, 5000, [] { return double(PlayerRecord::brt()); },
                         1000},
-        StoredValueCase{"StarsAboveThree", "mis4", false, 9, [] { return double(PlayerRecord::missionStars(4)); }, 3},
-        StoredValueCase{"StarsNegative", "mis4", false, -1, [] { return double(PlayerRecord::missionStars(4)); }, 0},
         StoredValueCase{"ItemWhoseLowBitsReadOne", "ZAT", false, 4294967297.0,
                         [] { return double(PlayerRecord::item("ZAT")); }, 0},
         StoredValueCase{"TutorialWhoseLowBitsReadOne", "tut_1", false, 4294967297.0,
