@@ -27,6 +27,7 @@
 #include "platform/ReplayFile.h"
 #include "platform/ReplayPlayer.h"
 #include "platform/Settings.h"
+#include "platform/UserCloud.h"
 #include "platform/WindowHost.h"
 
 namespace dl {
@@ -158,7 +159,10 @@ int runApp(const CliOptions& opts, int startScene) {
   cfg.headless = opts.headless;
   PrivateFiles::makeDir(cfg.dataDir);
   // Before anything is opened there, so the lock and the log start private too; told once the log is open.
-  const int tightened = PrivateFiles::tighten(cfg.dataDir);
+  // An older game kept its cloud server's database and log here too.
+  const int tightened =
+      PrivateFiles::tightenOwn(cfg.dataDir, {"prefs.db", "dustline.log", DataDirLock::kFile, OnlineSetup::kTokenFile,
+                                             UserCloud::kDb, UserCloud::kLog});
   DataDirLock lock(cfg.dataDir);
   if (!lock.held()) {
     std::cerr << "dustline: " << lock.refusal() << "\n";

@@ -52,14 +52,22 @@ bool PrivateFiles::makeFile(const std::string& path) {
   return true;
 }
 
-int PrivateFiles::tighten(const std::string& path) {
-  if (path.empty()) return 0;
-  int changed = tightenOne(path) ? 1 : 0;
+bool PrivateFiles::tighten(const std::string& path) { return tightenOne(path); }
+
+int PrivateFiles::tightenOwn(const std::string& dir, std::initializer_list<const char*> ours) {
+  struct stat st {};
+  if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  int changed = 0;
+  if ((st.st_mode & S_ISVTX) == 0 && st.st_uid == ::geteuid() && tightenOne(dir)) ++changed;
   std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(path, ec))) return changed;
-  for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec))
-    if (tightenOne(it->path())) ++changed;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const char* own : ours)
+      if (name.rfind(own, 0) == 0) {
+        if (tightenOne(it->path())) ++changed;
+        break;
+      }
+  }
   return changed;
 }
 

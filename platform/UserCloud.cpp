@@ -22,6 +22,11 @@ namespace dl {
 
 namespace {
 
+int tightenOwn(const std::string& dir) {
+  return PrivateFiles::tightenOwn(dir, {UserCloud::kDb, UserCloud::kLog, UserCloud::kClients, UserCloud::kStartLock,
+                                        UserCloud::kPortFile});
+}
+
 // flock has no deadline of its own: a server that is stopping holds the clients lock a moment.
 bool lockWithin(int fd, int op, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -47,7 +52,7 @@ void adoptOldDb(const fs::path& dir, const std::string& oldDataDir) {
   std::error_code ec;
   if (fs::is_regular_file(oldWal, ignored)) fs::copy_file(oldWal, wal, fs::copy_options::overwrite_existing, ec);
   if (!ec) fs::copy_file(old, part, fs::copy_options::overwrite_existing, ec);
-  PrivateFiles::tighten(dir.string());
+  tightenOwn(dir.string());
   if (!ec) fs::rename(part, db, ec);
   if (ec) {
     logLine("cannot copy the accounts of " + old.string() + " to " + db.string() + " (" + ec.message() + ")");
@@ -74,7 +79,7 @@ std::unique_ptr<UserCloud> UserCloud::join(const std::string& dir, const std::st
     error = "no folder for the cloud server" + (dir.empty() ? std::string() : " at " + dir);
     return nullptr;
   }
-  if (const int n = PrivateFiles::tighten(dir)) logLine(PrivateFiles::tightened(dir, n));
+  if (const int n = tightenOwn(dir)) logLine(PrivateFiles::tightened(dir, n));
   const int clients = openLock(fs::path(dir) / kClients);
   if (clients < 0 || !lockWithin(clients, LOCK_SH, kWaitMs)) {
     if (clients >= 0) ::close(clients);

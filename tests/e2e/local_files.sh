@@ -39,10 +39,15 @@ play 'expect-pref coins 9' || fail "the second run"
 private "$data" "$XDG_DATA_HOME"
 umask 022
 
-# Looser files of an older game are tightened, and the log says so once.
+# Looser files of an older game are tightened, and the log says so once; what else the folder
+# holds is none of the game's business.
 chmod 0755 "$data"
 chmod 0644 "$data/prefs.db" "$data/dustline.log"
+echo mine >"$data/notes.txt"
+chmod 0644 "$data/notes.txt"
 play 'frames 1' || fail "the loose data dir"
+[ "$(stat -c %a "$data/notes.txt")" = 644 ] || fail "a file that is not the game's was changed"
+rm "$data/notes.txt"
 private "$data"
 [ "$(grep -c 'private to the user' "$data/dustline.log")" -eq 1 ] || fail "the tightening is told once"
 play 'frames 1' || fail "the tight data dir"
