@@ -3,7 +3,6 @@
 # start is written once the lock goes, the player told both times.
 source "$E2E_DIR/lib.bash"
 home="$XDG_DATA_HOME/dustline-cloud"
-trap 'p=$(sed -n 2p "$home/server.port" 2>/dev/null || true); [ -n "$p" ] && kill "$p"; rm -rf "$tmp"' EXIT
 
 # Every entry under the folders named: folders 0700, files 0600.
 private() {

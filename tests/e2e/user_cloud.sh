@@ -10,7 +10,7 @@ held=()
 # The server this test's data home has, by its port file; "" when none.
 server_pid() { sed -n 2p "$home/server.port" 2>/dev/null || true; }
 # A failing test leaves no game and no server behind.
-trap 'for fd in "${held[@]}"; do eval "exec $fd>&-"; done; p=$(server_pid); [ -n "$p" ] && kill "$p"; rm -rf "$tmp"' EXIT
+trap 'for fd in "${held[@]}"; do eval "exec $fd>&-"; done; user_cloud_gone; rm -rf "$tmp"' EXIT
 none_left() {  # none_left WHY: every server of this data home goes within a few of its polls
   for _ in $(seq 200); do
     pgrep -f "dustline-cloud .*--db $home/" >/dev/null || return 0
