@@ -98,4 +98,16 @@ held=()
 wait $second || fail "the second game should end well"
 none_left "after both games"
 [ -e "$home/server.port" ] && fail "the port file should go with the server"
+
+# A game killed outright gives its share up too.
+mkfifo "$tmp/hold3"
+"$DUSTLINE" --headless --data-dir "$tmp/a" --script "$tmp/hold3" >/dev/null 2>&1 &
+killed=$!
+exec 5>"$tmp/hold3"
+held=(5)
+for _ in $(seq 200); do [ -n "$(server_pid)" ] && break; sleep 0.05; done
+[ -n "$(server_pid)" ] || fail "the game started no server"
+kill -KILL $killed
+wait $killed 2>/dev/null || true
+none_left "after a game killed with SIGKILL"
 exit 0
