@@ -56,6 +56,11 @@ class PrefsStore {
   bool onDisk() const { return db_ != nullptr; }
   // What the player should be told about the save, once: "" when nothing (more) is to be said.
   std::string takeNotice();
+  // While another program holds the save locked, opens it again every kRetrySeconds of `now`; the
+  // first that works writes what the player did meanwhile, those keys over the file's.
+  void retry(double now);
+  bool waitingForLock() const { return waitingForLock_; }
+  static constexpr double kRetrySeconds = 2;
 
   // The cloud writes that wait, kept beside the values and out of keys(): each change is committed
   // with whatever else the running batch sets, or on its own outside one.
@@ -72,9 +77,13 @@ class PrefsStore {
   struct Failure {
     bool damaged = false;  // the file itself is in the way, as opposed to unreachable (no permission)
     std::string what;
+    bool busy = false;  // another connection holds a lock on it
   };
 
+  std::optional<Failure> openFile(const std::string& file, int busyMs);
   std::optional<Failure> openFile(const std::string& file);
+  void waitForLock(const std::string& why);
+  bool reopenLocked(int busyMs);
   std::optional<Failure> tableProblem();
   std::optional<Failure> setUp();
   std::optional<Failure> loadMirror();
@@ -107,7 +116,9 @@ class PrefsStore {
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
   int batchDepth_ = 0;
-  int failures_ = 0;  // writes failed in a row; the first is logged, the second told
+  int failures_ = 0;             // writes failed in a row; the first is logged, the second told
+  bool waitingForLock_ = false;  // the save was locked at start: the changes wait in memory
+  double nextTry_ = 0;
 };
 
 }  // namespace dl

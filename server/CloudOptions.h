@@ -11,6 +11,8 @@ struct CloudOptions {
   std::string db = "dustline-cloud.db";
   std::string games;  // the games settings file; empty means the one beside the sources
   std::string tlsCert, tlsKey;
+  std::string clients;   // stop once no process holds a shared lock on this file
+  std::string portFile;  // where to write the address once listening
   bool help = false;
   // "admin set-message TEXT": the words after "admin".
   std::vector<std::string> admin;

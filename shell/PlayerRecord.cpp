@@ -11,6 +11,7 @@
 #include "platform/PrefsStore.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
+#include "shell/Catalogue.h"
 
 namespace {
 constexpr int kIntMin = std::numeric_limits<int>::min();
@@ -52,6 +53,16 @@ float readVolume(const std::string& key) {
   if (read != v) noteOutOfRange(key, std::to_string(v), std::to_string(read));
   return read;
 }
+// The most starting GP a player can hold is the top of the market's INITIAL GP ladder (the third
+// step, 6000 in the shipped catalogue): only those purchases raise it, and a restore brings the
+// value another device bought the same way. Below the default, which a fresh player starts with, a
+// battle could not pay for the guns it needs (0 builds none at all).
+int mostStartingGp() {
+  int most = PlayerRecord::kDefaultIntgp;
+  for (const Catalogue::Feature& f : Catalogue::get().features())
+    if (f.key == "INITIAL GP") most = std::max(most, *std::max_element(f.values.begin(), f.values.end()));
+  return most;
+}
 }  // namespace
 
 int PlayerRecord::coins() { return readInt(COINS, kDefaultCoins, 0, kIntMax); }
@@ -64,11 +75,12 @@ int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission)
 void PlayerRecord::setMissionStars(int mission, int stars) {
   setMirrored(missionKey(mission), stars, "mis/" + std::to_string(mission));
 }
-int PlayerRecord::rrt() { return readInt(RRT, kNotBought); }
+// The reload settings climb 1000 (not bought), 10, 5, 1.
+int PlayerRecord::rrt() { return readInt(RRT, kNotBought, 1, kNotBought); }
 void PlayerRecord::setRrt(int v) { setMirrored(RRT, v, RRT); }
-int PlayerRecord::brt() { return readInt(BRT, kNotBought); }
+int PlayerRecord::brt() { return readInt(BRT, kNotBought, 1, kNotBought); }
 void PlayerRecord::setBrt(int v) { setMirrored(BRT, v, BRT); }
-int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp); }
+int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp, kDefaultIntgp, mostStartingGp()); }
 void PlayerRecord::setIntgp(int v) { setMirrored(INTGP, v, INTGP); }
 int PlayerRecord::bid() { return readInt(BID, kDefaultBid, 1, 4); }
 void PlayerRecord::setBid(int v) { setMirrored(BID, v, BID); }

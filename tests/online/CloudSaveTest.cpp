@@ -63,7 +63,7 @@ class CloudSaveTest : public GameFixture {
     const std::string data = dir.at(("device" + std::to_string(n)).c_str());
     std::filesystem::create_directories(data);
     boot(data);
-    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), data, ""},
+    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), data, "", ""},
                                                dl::MainThreadQueue::main());
   }
   // Ticks the game until every request has been answered.

@@ -36,7 +36,7 @@ class OnlineScreensTest : public GameFixture {
     std::string error;
     server = dl::CloudProcess::start(DUSTLINE_CLOUD_BIN, dir.at("cloud.db"), dir.at("cloud.log"), error);
     ASSERT_TRUE(server) << error;
-    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), dir.path.string(), ""},
+    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), dir.path.string(), "", ""},
                                                dl::MainThreadQueue::main());
     bool done = false, ok = false;
     dl::Services::get().accountGate()->signUp("sand@dustline.example", "dunes-at-noon-7", "Sand Walker",
