@@ -78,7 +78,7 @@ int runServer(const CloudOptions& o) {
   }
   const std::string url =
       std::string(o.tlsCert.empty() ? "http" : "https") + "://" + o.host + ":" + std::to_string(port);
-  ClientsWatch watch(o.clients, o.portFile, [&server] { server->stop(); });
+  ClientsWatch watch(o.clients, o.portFile, [&server] { server.stop(); });
   if (!watch.announce(url)) {
     std::cerr << "dustline-cloud: cannot write the port file " << o.portFile << "\n";
     return 1;
