@@ -9,9 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "shell/Catalogue.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
-#include "shell/Catalogue.h"
 
 namespace {
 constexpr int kIntMin = std::numeric_limits<int>::min();
