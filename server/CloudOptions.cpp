@@ -37,6 +37,8 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     else if (arg == "--tls-key") ok = value(o.tlsKey);
     else if (arg == "--token-secret-file") ok = value(o.tokenSecretFile) && !o.tokenSecretFile.empty();
     else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
+    else if (arg == "--clients") ok = value(o.clients);
+    else if (arg == "--port-file") ok = value(o.portFile);
     else if (arg == "admin" && o.admin.empty()) {
       o.admin.assign(argv + i + 1, argv + argc);
       break;
@@ -70,7 +72,7 @@ bool CloudOptions::loopback(const std::string& host) {
 
 const char* CloudOptions::usage() {
   return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
-         "                      [--token-secret-file FILE]\n"
+         "                      [--token-secret-file FILE] [--port-file FILE] [--clients FILE]\n"
          "       dustline-cloud [--db FILE|URL] migrate\n"
          "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
@@ -84,6 +86,10 @@ const char* CloudOptions::usage() {
          "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
          "  --tls-key FILE      PEM private key\n"
+         "  --port-file FILE    writes the address and the process id there once listening (0600), and\n"
+         "                      removes it when stopping\n"
+         "  --clients FILE      stops once no other process holds a shared lock (flock) on FILE, checked\n"
+         "                      every 2 s: the games of one user share a server this way\n"
          "  migrate             creates or brings up to date the database's tables, then stops\n"
          "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";
 }
