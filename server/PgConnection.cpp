@@ -158,6 +158,9 @@ void PgConnection::open() {
   }
   // CREATE … IF NOT EXISTS and the like would print their notices on standard error.
   PQsetNoticeProcessor(conn_, quiet, nullptr);
+  // Compiling a plan costs more than any of our short queries takes; the board's top ten, whose
+  // estimate is high, would pay it on every read.
+  exec("SET jit = off");
 }
 
 std::unique_ptr<Statement::Impl> PgConnection::prepare(std::string_view sql) {

@@ -67,7 +67,8 @@ TEST(SchemaTest, AnUnversionedFileIsAdoptedAndItsTokensKeepWorking) {
       PRIMARY KEY (uid, id)) WITHOUT ROWID;
     INSERT INTO accounts VALUES ('uid-1', 'old@dustline.example', 'Old', 'x', 1);
     INSERT INTO sessions (id, uid, created) VALUES (1, 'uid-1', 1);
-    INSERT INTO tokens VALUES (X')" + plainHash(token) + R"(', 1, 'id', 4000000000);)";
+    INSERT INTO tokens VALUES (X')" +
+                             plainHash(token) + R"(', 1, 'id', 4000000000);)";
   sqlite(file, tables.c_str());
   {
     KeyFor key(TokenSecret::besideFile(file));
