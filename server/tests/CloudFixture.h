@@ -28,6 +28,8 @@ inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
 
+inline void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Sqlite ? "Sqlite" : "Postgres"); }
+
 // A whole server on a free loopback port, on a fresh database, with a clock the test moves. The
 // database is an SQLite file unless a suite runs on every backend (CloudOnEveryBackend).
 class CloudFixture : public ::testing::Test {

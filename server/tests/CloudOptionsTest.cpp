@@ -23,6 +23,12 @@ TEST(CloudOptions, FlagsAndTheLoopbackRule) {
       {{"--listen"}, false, "", 0},
       {{"--db"}, false, "", 0},
       {{"--bogus"}, false, "", 0},
+      {{"--db", "postgresql://cloud@db.example/dustline", "--token-secret-file", "s"}, true, "127.0.0.1", 8642},
+      {{"--token-secret-file"}, false, "", 0},
+      {{"--token-secret-file", ""}, false, "", 0},
+      {{"migrate"}, true, "127.0.0.1", 8642},
+      {{"--listen", "0.0.0.0:9000", "migrate"}, true, "0.0.0.0", 9000},  // migrate listens nowhere
+      {{"migrate", "admin", "set-message", "x"}, false, "", 0},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"dustline-cloud"};

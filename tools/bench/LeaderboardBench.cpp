@@ -28,9 +28,10 @@ void fill(Database& db, std::int64_t rows) {
                                  : "WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < ?) "
                                    "SELECT n FROM c";
   db.write([&](Database& d) {
-    d.prepare("INSERT INTO accounts (uid, email, display_name, password_hash, created) SELECT 'p' || n, "
-              "'p' || n || '@bench.example', 'Player ' || n, 'x', 0 FROM (" +
-              numbers + ") AS s")
+    d.prepare(
+         "INSERT INTO accounts (uid, email, display_name, password_hash, created) SELECT 'p' || n, "
+         "'p' || n || '@bench.example', 'Player ' || n, 'x', 0 FROM (" +
+         numbers + ") AS s")
         .bind(1, rows)
         .run();
     d.prepare("INSERT INTO scores (board, uid, score, at) SELECT ?, 'p' || n, ? - n / 10, n FROM (" + numbers +
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   if (!Secrets::init()) return 1;
   const bool temporary = where.empty();
   if (temporary)
-    where = (std::filesystem::temp_directory_path() / ("dustline-board-" + std::to_string(::getpid()) + ".db")).string();
+    where =
+        (std::filesystem::temp_directory_path() / ("dustline-board-" + std::to_string(::getpid()) + ".db")).string();
   nlohmann::json out = {{"rows", rows}};
   try {
     Database db(where);
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     fill(db, rows);
     out["fill_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    Games games(db, [] { return std::int64_t{1'800'000'000}; }, GameSettings::load(DUSTLINE_BENCH_GAMES));
+    Games games(
+        db, [] { return std::int64_t{1'800'000'000}; }, GameSettings::load(DUSTLINE_BENCH_GAMES));
     explain(db,
             "SELECT s.score, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND b.score > s.score) + 1 "
             "FROM scores s WHERE s.board = ? AND s.uid = ?",
