@@ -104,6 +104,9 @@ void Database::release(std::unique_ptr<Connection> c) {
 void Database::write(const std::function<void(Database&)>& fn) {
   if (bound.db == this && bound.inWrite) return fn(*this);
   if (bound.db == this) return transaction(*bound.connection, fn);
+  // One write at a time per server: writes of neighbouring keys conflict under SERIALIZABLE (its
+  // locks cover index pages), so more only run each other again; reads go on beside it.
+  std::lock_guard one(writing_);
   Held held(*this);
   transaction(*held.c, fn);
 }

@@ -51,7 +51,7 @@ class Database {
   std::string where_;
   Dialect dialect_;
   std::size_t poolSize_;
-  std::mutex mutex_;
+  std::mutex mutex_, writing_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::size_t open_ = 0;

@@ -106,17 +106,22 @@ TEST_P(DatabaseTest, MigratesOnceAndRefusesANewerSchema) {
   }
 }
 
-// Writes of one row from many threads at once all count: a write that lost the race runs again.
+// Writes of one row from many threads of two servers at once all count: a write that lost the
+// race runs again.
 TEST_P(DatabaseTest, RacingWritesAllCount) {
   const json player = signUp("racer@dustline.example");
   const User user{player["localId"], "racer@dustline.example", "Player"};
+  Database second(dbPath());
+  Games other(
+      second, [] { return std::int64_t{1'800'000'000}; }, GameSettings::load(DUSTLINE_CLOUD_GAMES));
   constexpr int kThreads = 4, kEach = 25;
   std::vector<std::thread> threads;
   std::atomic<int> failed{0};
   for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&] {
+    threads.emplace_back([&, t] {
+      Games& server = t % 2 ? other : games();
       for (int i = 0; i < kEach; ++i)
-        if (games().increment(user, "achievement_2k_confirmed", {{"steps", 1}}).status != 200) ++failed;
+        if (server.increment(user, "achievement_2k_confirmed", {{"steps", 1}}).status != 200) ++failed;
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(failed, 0);
