@@ -35,6 +35,8 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     else if (arg == "--games") ok = value(o.games);
     else if (arg == "--tls-cert") ok = value(o.tlsCert);
     else if (arg == "--tls-key") ok = value(o.tlsKey);
+    else if (arg == "--token-secret-file") ok = value(o.tokenSecretFile) && !o.tokenSecretFile.empty();
+    else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
     else if (arg == "admin" && o.admin.empty()) {
       o.admin.assign(argv + i + 1, argv + argc);
       break;
@@ -51,7 +53,11 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     error = "--tls-cert and --tls-key go together";
     return std::nullopt;
   }
-  if (o.admin.empty() && !loopback(o.host) && o.tlsCert.empty()) {
+  if (o.migrate && !o.admin.empty()) {
+    error = "migrate and admin go apart";
+    return std::nullopt;
+  }
+  if (o.admin.empty() && !o.migrate && !loopback(o.host) && o.tlsCert.empty()) {
     error = "listening beyond loopback needs --tls-cert and --tls-key";
     return std::nullopt;
   }
@@ -63,14 +69,21 @@ bool CloudOptions::loopback(const std::string& host) {
 }
 
 const char* CloudOptions::usage() {
-  return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
-         "       dustline-cloud [--db FILE] admin set-message TEXT\n"
+  return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
+         "                      [--token-secret-file FILE]\n"
+         "       dustline-cloud [--db FILE|URL] migrate\n"
+         "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
          "  --listen HOST:PORT  where to listen (default 127.0.0.1:8642; port 0 picks a free one)\n"
-         "  --db FILE           the SQLite database (default dustline-cloud.db)\n"
+         "  --db FILE|URL       the SQLite file (default dustline-cloud.db), or a PostgreSQL database as a\n"
+         "                      postgresql:// (or postgres://) URL, which several servers may share\n"
+         "  --token-secret-file FILE  the secret token hashes are keyed with, the same for every server over\n"
+         "                      one database (else DUSTLINE_CLOUD_TOKEN_SECRET_FILE; else <db>.secret, made\n"
+         "                      beside an SQLite file; else one kept in the PostgreSQL database)\n"
          "  --games FILE        achievements and leaderboards (default: ../share/dustline-cloud/games.json from\n"
          "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
          "  --tls-key FILE      PEM private key\n"
+         "  migrate             creates or brings up to date the database's tables, then stops\n"
          "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";
 }

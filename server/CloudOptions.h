@@ -11,7 +11,12 @@ struct CloudOptions {
   std::string db = "dustline-cloud.db";
   std::string games;  // the games settings file; empty means the one beside the sources
   std::string tlsCert, tlsKey;
+  // The token secret every server over one database shares; empty: DUSTLINE_CLOUD_TOKEN_SECRET_FILE,
+  // else one beside an SQLite file, else one kept in the PostgreSQL database.
+  std::string tokenSecretFile;
   bool help = false;
+  // "migrate": create or bring up to date the database's tables, and stop.
+  bool migrate = false;
   // "admin set-message TEXT": the words after "admin".
   std::vector<std::string> admin;
 

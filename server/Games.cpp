@@ -66,7 +66,9 @@ Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::
     const bool wasUnlocked = seen && q.integer(1) != 0;
     now = std::min(total, before + steps);
     newly = !wasUnlocked && now >= total;
-    db.prepare("INSERT OR REPLACE INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?)")
+    db.prepare(
+          "INSERT INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?) ON CONFLICT (uid, id) DO UPDATE "
+          "SET steps = excluded.steps, unlocked = excluded.unlocked")
         .bind(1, user.uid)
         .bind(2, a.id)
         .bind(3, now)
@@ -91,6 +93,7 @@ Reply Games::submitScore(const User& user, const std::string& board, const json&
   json own;
   std::string refusal;
   db_.write([&](Database& db) {
+    own = nullptr;
     refusal = outOfRange(db, *b, user, wanted);
     if (!refusal.empty()) return;
     // A player's entry keeps their best; an equal score keeps the earlier time and so its place.
@@ -132,6 +135,7 @@ Reply Games::scores(const User& user, const std::string& board) {
   if (!settings_.leaderboard(board)) return kNoBoard;
   json top = json::array(), own;
   db_.read([&](Database& db) {
+    top = json::array();
     own = ownEntry(db, user, board);
     auto q = db.prepare(
         "SELECT s.score, a.display_name, s.uid, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND "

@@ -21,6 +21,7 @@ bool SignInThrottle::admit(const std::string& email, const std::string& address)
   bool admitted = false;
   const std::string account = Secrets::tokenHash(email);
   db_.write([&](Database& db) {
+    admitted = false;
     const std::int64_t now = clock_();
     db.prepare("DELETE FROM signin_failures WHERE last <= ?").bind(1, now - limits_.forgetAfter).run();
     auto q = db.prepare("SELECT failures, last FROM signin_failures WHERE account = ? AND address = ?");
