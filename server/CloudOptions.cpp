@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "server/ForwardedFor.h"
+
 namespace {
 
 bool splitListen(const std::string& text, std::string& host, int& port) {
@@ -36,7 +38,12 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     else if (arg == "--tls-cert") ok = value(o.tlsCert);
     else if (arg == "--tls-key") ok = value(o.tlsKey);
     else if (arg == "--token-secret-file") ok = value(o.tokenSecretFile) && !o.tokenSecretFile.empty();
-    else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
+    else if (arg == "--trusted-proxy") {
+      std::string text;
+      const auto address = value(text) ? ForwardedFor::address(text) : std::nullopt;
+      ok = address.has_value();
+      if (ok) o.trustedProxies.push_back(*address);
+    } else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
     else if (arg == "admin" && o.admin.empty()) {
       o.admin.assign(argv + i + 1, argv + argc);
       break;
@@ -70,7 +77,7 @@ bool CloudOptions::loopback(const std::string& host) {
 
 const char* CloudOptions::usage() {
   return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
-         "                      [--token-secret-file FILE]\n"
+         "                      [--token-secret-file FILE] [--trusted-proxy ADDRESS]...\n"
          "       dustline-cloud [--db FILE|URL] migrate\n"
          "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
@@ -84,6 +91,9 @@ const char* CloudOptions::usage() {
          "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
          "  --tls-key FILE      PEM private key\n"
+         "  --trusted-proxy ADDRESS  a reverse proxy in front (repeatable): the last X-Forwarded-For entry of\n"
+         "                      its requests is the client's address, for throttling; its connections meet\n"
+         "                      only the cap in all\n"
          "  migrate             creates or brings up to date the database's tables, then stops\n"
          "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";
 }

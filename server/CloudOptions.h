@@ -14,6 +14,8 @@ struct CloudOptions {
   // The token secret every server over one database shares; empty: DUSTLINE_CLOUD_TOKEN_SECRET_FILE,
   // else one beside an SQLite file, else one kept in the PostgreSQL database.
   std::string tokenSecretFile;
+  // Reverse proxies whose X-Forwarded-For is believed (see ForwardedFor), as ForwardedFor spells them.
+  std::vector<std::string> trustedProxies;
   bool help = false;
   // "migrate": create or bring up to date the database's tables, and stop.
   bool migrate = false;

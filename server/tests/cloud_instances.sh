@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Three dustline-cloud instances over one database answer as one: an account made through one
 # signs in through another, a write through one reads back through another, a token of one is
-# taken by another, wrong passwords count across them, and kill -9 of one in a stream of PATCHes
-# loses none that it answered.
+# taken by another, wrong passwords count across them (behind a trusted proxy by the address it
+# names), and kill -9 of one in a stream of PATCHes loses none that it answered.
 #
 #   cloud_instances.sh sqlite       over one SQLite file of its own
 #   cloud_instances.sh postgresql   over DUSTLINE_PG_URL (tests/support/pg_cluster.sh run sets it)
@@ -31,15 +31,10 @@ fail() {
   exit 1
 }
 
-help=$("$DUSTLINE_CLOUD" --help)
 case "$backend" in
   sqlite) db="$tmp/cloud.db" ;;
   postgresql)
     : "${DUSTLINE_PG_URL:?run under tests/support/pg_cluster.sh run}"
-    if ! grep -qi postgres <<<"$help"; then
-      echo "SKIPPED: this dustline-cloud has no PostgreSQL store"
-      exit 77
-    fi
     db=$DUSTLINE_PG_URL
     "$DUSTLINE_CLOUD" --db "$db" migrate >/dev/null 2>"$tmp/log-migrate" || fail "migrate: $(cat "$tmp/log-migrate")"
     ;;
@@ -49,13 +44,13 @@ esac
 # Every instance signs with the same secret, as an operator sets them up.
 head -c 32 /dev/urandom >"$tmp/secret"
 chmod 600 "$tmp/secret"
-secret_flags=()
-if grep -q -- --token-secret-file <<<"$help"; then secret_flags=(--token-secret-file "$tmp/secret"); fi
+secret_flags=(--token-secret-file "$tmp/secret")
 
 # launch NAME: an instance on 127.0.0.1 and a free port, not yet waited for.
 launch() {
   : >"$tmp/out-$1"
-  "$DUSTLINE_CLOUD" --listen 127.0.0.1:0 --db "$db" "${secret_flags[@]}" >"$tmp/out-$1" 2>>"$tmp/log-$1" &
+  "$DUSTLINE_CLOUD" --listen 127.0.0.1:0 --db "$db" "${secret_flags[@]}" --trusted-proxy 127.0.0.3 \
+    >"$tmp/out-$1" 2>>"$tmp/log-$1" &
   pid[$1]=$!
 }
 
@@ -134,6 +129,23 @@ sleep 3
 expect 200 C POST /v1/accounts:signInWithPassword "$(signin "$password")"
 # The success cleared the pair on every instance: the next wrong one is only wrong.
 expect 400 A POST /v1/accounts:signInWithPassword "$(signin wrong-password)"
+
+# Behind a reverse proxy (127.0.0.3, trusted by every instance) each client counts by the address
+# the proxy names: one client's failures leave another signing in at once through the same proxy.
+proxy=(--interface 127.0.0.3 -H 'X-Forwarded-For: 203.0.113.7')
+for name in B C A B C; do
+  expect 400 "$name" POST /v1/accounts:signInWithPassword "$(signin wrong-password)" "${proxy[@]}"
+done
+expect 429 A POST /v1/accounts:signInWithPassword "$(signin "$password")" "${proxy[@]}"
+expect 200 B POST /v1/accounts:signInWithPassword "$(signin "$password")" --interface 127.0.0.3 \
+  -H 'X-Forwarded-For: 203.0.113.7, 198.51.100.2'
+# Anyone else's X-Forwarded-For is ignored: 127.0.0.4 is throttled as itself whatever it claims.
+for n in 1 2 3 4 5; do
+  expect 400 C POST /v1/accounts:signInWithPassword "$(signin wrong-password)" --interface 127.0.0.4 \
+    -H "X-Forwarded-For: 198.51.100.$n"
+done
+expect 429 A POST /v1/accounts:signInWithPassword "$(signin "$password")" --interface 127.0.0.4 \
+  -H 'X-Forwarded-For: 198.51.100.9'
 
 # kill -9 of B in the middle of three streams of PATCHes to it: every PATCH that B answered 200
 # reads back through C. Writer W sets "wW_N": "N" for N = 1, 2, ... and notes each N answered 200.
