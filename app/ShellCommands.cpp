@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Script.h"
 #include "platform/TextEntry.h"
+#include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 #include "shell/SLoader.h"
@@ -85,6 +86,7 @@ std::string online(dl::Script& s, const dl::Script::Args&, const std::string&) {
                       {"authenticated", GlobalData::authentic()},
                       {"email", GlobalData::email},
                       {"pending", dl::HttpClient::outstanding()},
+                      {"waiting", CloudQueue::waiting()},
                       {"status", nullptr},
                       {"dialog", nullptr}};
   s.engine().scene().each(

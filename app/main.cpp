@@ -4,6 +4,8 @@
 
 #include "app/GameRegistry.h"
 #include "online/AchievementPopup.h"
+#include "online/CloudOutbox.h"
+#include "online/GamesReports.h"
 #include "platform/App.h"
 #include "platform/Cli.h"
 #include "screens/Campaign.h"
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
   dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
     SaveNotice::install(e);
     AchievementPopup::install(e);
+    e.addFrameHook([] {
+      CloudOutbox::get().pump();
+      GamesReports::get().pump();
+    });
     if (!name.empty()) e.addFrameHook(BattleBot::make(name, e));
     if (run) e.addFrameHook(makeCampaign(e, campaign));
   });

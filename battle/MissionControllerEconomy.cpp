@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "battle/MissionController.h"
-#include "online/CloudSave.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
@@ -254,7 +253,6 @@ void MissionController::addCoin(int cp) {
   PlayerRecord::setCoins(coins);
   incc = x.gp;
   invoke("incCoins", x.delay);
-  CloudSave::write({"coins"}, std::to_string(coins));
   if (s_coins) s_coins->text = std::to_string(coins) + " C ";
   play(coin_sound);
 }

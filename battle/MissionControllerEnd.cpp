@@ -2,7 +2,6 @@
 // the games service and the cloud copy, and the texts of the result box.
 #include "battle/MissionController.h"
 #include "battle/WaveTable.h"
-#include "online/CloudSave.h"
 #include "online/GPGSIds.h"
 #include "online/PlayGame.h"
 #include "platform/Animator.h"
@@ -25,7 +24,6 @@ void saveStars(int n, int stars, int previous) {
   // A stored grade is never lowered; three stars are stored again even over three.
   if (stars < 3 && previous > stars) return;
   PlayerRecord::setMissionStars(n, stars);
-  CloudSave::write({"mis", std::to_string(n)}, std::to_string(stars));
 }
 }  // namespace
 
@@ -55,7 +53,6 @@ void MissionController::finMission() {
     if (won) won->play();
     if (life == 10 && PlayerRecord::progAtMissionEnd() < n + 1) {
       PlayerRecord::setProg(n + 1);
-      CloudSave::write({"prog"}, std::to_string(n + 1));
     }
   } else if (lost) {
     lost->play();
@@ -95,7 +92,6 @@ int MissionController::gradeWin(int n, int a) {
   if (xp) xp->text = "EARNING " + std::to_string(earned);
   const int total = Amount::add(PlayerRecord::coins(), earned);
   PlayerRecord::setCoins(total);
-  CloudSave::write({"coins"}, std::to_string(total));
   return earned;
 }
 

@@ -1,9 +1,11 @@
 #include "online/CloudSaveAccount.h"
 
 #include "online/CloudSave.h"
+#include "online/GamesReports.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -21,6 +23,8 @@ void CloudSaveAccount::remove(const std::string& email, Done done) {
 }
 
 void CloudSaveAccount::deleteSignedIn() {
+  // A write still waiting would bring part of the record back after its removal.
+  CloudQueue::drop(GlobalData::email);
   auto& auth = dl::Services::get().auth;
   if (!auth) {
     remove(GlobalData::email, [](bool, const std::string&) { signOutAndWipe(); });
@@ -38,6 +42,7 @@ void CloudSaveAccount::deleteSignedIn() {
 }
 
 void CloudSaveAccount::signOutKeepingSave() {
+  CloudQueue::drop(GlobalData::email);
   if (auto& games = dl::Services::get().games) games->signOut();
   PlayerRecord::setEmail("");
   GlobalData::email = "";
@@ -45,7 +50,12 @@ void CloudSaveAccount::signOutKeepingSave() {
 
 void CloudSaveAccount::signOutAndWipe() {
   if (auto& games = dl::Services::get().games) games->signOut();
-  PlayerRecord::wipe();
+  {
+    PlayerRecord::Batch change;
+    PlayerRecord::wipe();
+    CloudQueue::drop(GlobalData::email);  // what waits was this account's only
+  }
+  GamesReports::get().clear();
   GlobalData::email = "";
   if (GlobalData::tmsc && GlobalData::tmsc->isPlaying()) GlobalData::tmsc->pause();
   dl::Engine::get().loadScene(SID::Login);

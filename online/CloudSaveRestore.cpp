@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/Log.h"
+#include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 
@@ -93,6 +94,8 @@ void CloudSaveRestore::apply(const Plan& plan, const std::string& email) {
       for (const auto& [key, v] : *part) PlayerRecord::restoreInt(key, v);
     PlayerRecord::setTc("set");
     PlayerRecord::setEmail(email);
+    // The player chose the cloud's record: nothing older may overwrite it.
+    CloudQueue::drop(email);
   }
   GlobalData::loadShared();
   GlobalData::email = email;

@@ -3,6 +3,7 @@
 #include "online/CloudSave.h"
 #include "online/CloudSaveRecord.h"
 #include "platform/Log.h"
+#include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 
@@ -21,6 +22,8 @@ bool CloudSaveUpload::run(const std::string& email, const std::string& displayNa
   PlayerRecord::setItem(GlobalData::TALOS);
   GlobalData::idata[GlobalData::TALOS] = true;
   if (email.size() < 2) return false;
+  // The whole record goes now: once it is there, what waited for it until now is superseded.
+  const std::int64_t superseded = CloudQueue::mark();
 
   setGuns(true, email);
   syncMis(email);
@@ -30,9 +33,11 @@ bool CloudSaveUpload::run(const std::string& email, const std::string& displayNa
     if (done) done(false, "no cloud database");
     return true;
   }
-  ref->update(record, [email, done = std::move(done)](bool ok, const std::string& error) {
+  ref->update(record, [email, superseded, done = std::move(done)](bool ok, const std::string& error) {
     // The device is signed in even if the screen that asked has gone meanwhile.
     if (ok) {
+      PlayerRecord::Batch change;
+      CloudQueue::drop(email, superseded);
       PlayerRecord::setEmail(email);
       GlobalData::email = email;
     } else {

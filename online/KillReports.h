@@ -1,8 +1,9 @@
 #pragma once
 
 // The kill counters of the games service. Every kill of a mission advances six of them; the kills
-// of a frame are told in one report per counter, in the order a single kill tells them, and
-// before any other report of the game, so the service sees the same steps in the same order.
+// of a frame are told together in one report of all the counters' steps (GamesReports folds those
+// of several frames into one request), in the order a single kill tells them, and before any other
+// report of the game, so the service sees the same steps in the same order.
 class KillReports {
  public:
   static void killed() { ++pending_; }

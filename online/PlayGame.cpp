@@ -4,6 +4,7 @@
 #include "online/CloudSave.h"
 #include "online/CloudSaveAccount.h"
 #include "online/EmailKey.h"
+#include "online/GamesReports.h"
 #include "online/KillReports.h"
 #include "online/LeaderboardScreen.h"
 #include "online/SignInDialog.h"
@@ -14,6 +15,7 @@
 #include "platform/OfflineServices.h"
 #include "platform/Ops.h"
 #include "platform/Settings.h"
+#include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/Palette.h"
 #include "shell/PlayerRecord.h"
@@ -31,6 +33,20 @@ const std::string kAuthFailed = "AUTHENTICATION FAILD (PLEASE CHECK YOUR NETWORK
 const std::string kCancelled = "SIGN IN CANCELED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
 const std::string kFailed = "SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)";
 const std::string kDeletedElsewhere = "YOUR " + kSvc + " ACCOUNT WAS DELETED. SIGN IN AGAIN TO SAVE IN THE CLOUD.";
+const std::string kWaitSuffix = " FOR " + kSvc;
+const std::string kAllSaved = "ALL CHANGES ARE SAVED IN " + kSvc;
+
+std::string waitingText(int n) {
+  return n == 1 ? "1 CHANGE WAITS" + kWaitSuffix : std::to_string(n) + " CHANGES WAIT" + kWaitSuffix;
+}
+bool isWaitingText(const std::string& text) {
+  return text.size() > kWaitSuffix.size() &&
+         text.compare(text.size() - kWaitSuffix.size(), kWaitSuffix.size(), kWaitSuffix) == 0;
+}
+// What the status line says while no step of a sign-in is under way.
+bool idleText(const std::string& text) {
+  return text == kSignedInText || text == kSignedOutText || text == kAllSaved || isWaitingText(text);
+}
 
 dl::Services& services() { return dl::Services::get(); }
 
@@ -105,9 +121,10 @@ void PlayGame::update() {
   // The kept sign-in answers after the scene started: the idle look follows it.
   const bool signedIn = GlobalData::authentic() && !GlobalData::email.empty();
   const bool noted = !signedOutNote_.empty();
-  const bool idle = msg == kSignedInText || msg == kSignedOutText || (noted && msg == signedOutNote_);
+  const bool idle = idleText(msg) || (noted && msg == signedOutNote_);
   const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote_);
   if (inout_text && idle && stale) showSignInState(signedIn);
+  if (inout_text) showWaiting();
   if (msg != logged_) say(msg);  // a text the cloud save's steps set
   if (stat) stat->text = msg;
   else if (signup_stat) signup_stat->text = msg;
@@ -120,6 +137,17 @@ void PlayGame::accountDeletedElsewhere() {
   signedOutNote_ = kDeletedElsewhere;
   say(kDeletedElsewhere);
   if (inout_text && inout_back) showSignInState(false);
+}
+
+// Only over the idle texts: a step of a sign-in under way keeps the line.
+void PlayGame::showWaiting() {
+  if (!idleText(msg)) return;
+  const int n = CloudQueue::waiting();
+  if (n > 0) {
+    if (msg != waitingText(n)) say(waitingText(n));
+  } else if (isWaitingText(msg)) {
+    say(kAllSaved);  // said once; the line keeps it until something else is to be said
+  }
 }
 
 void PlayGame::say(const std::string& text) {
@@ -265,23 +293,21 @@ void PlayGame::continueToGame() {
 }
 
 // Kills held for the frame go first, so every report reaches the service in the order it was
-// made. No report waits for its answer: none passes a completion.
+// made. No report waits for its answer; GamesReports sends each again until the service has it.
 void PlayGame::incrementalAchivements(const std::string& id, int steps) {
   KillReports::flush();
   // Sent signed in or not: the games service decides what an anonymous step means.
-  if (auto& games = services().games) games->incrementAchievement(id, steps, {});
+  GamesReports::get().increment({{id, steps}}, false);
 }
 
 void PlayGame::unlockAchivement(const std::string& id) {
   KillReports::flush();
-  if (!GlobalData::authentic()) return;
-  if (auto& games = services().games) games->unlockAchievement(id, {});
+  GamesReports::get().unlock(id);
 }
 
 void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
   KillReports::flush();
-  if (!GlobalData::authentic()) return;
-  if (auto& games = services().games) games->submitScore(lbid, score, {});
+  GamesReports::get().score(lbid, score);
 }
 
 void PlayGame::ShowAchivementsUI() {

@@ -87,6 +87,8 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   static inline std::string signedOutNote_;
   // The idle look of the button and the status line, signed in or not.
   void showSignInState(bool signedIn);
+  // The changes that wait for the cloud, and once they are through, that all are saved.
+  void showWaiting();
   static void registerCloudOps();
   void sceneStartSignIn();
   // The chain's status texts go through here, so the log holds each step as the player sees it.

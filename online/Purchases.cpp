@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "online/AdsManage.h"
-#include "online/CloudSave.h"
 #include "online/CoinPanelHost.h"
 #include "platform/Animator.h"
 #include "platform/Fields.h"
@@ -143,7 +142,6 @@ void Purchases::credit(double amount) {
   if (ava) ava->text = "You have collected " + decimal(amount) + " coins";
   const int balance = paid(PlayerRecord::coins(), amount);
   PlayerRecord::setCoins(balance);
-  CloudSave::write({PlayerRecord::COINS}, std::to_string(balance));
   if (ava) ava->color = kRewarded;
   if (h) {
     if (dl::Text* label = h->coinLabel()) label->text = std::to_string(balance) + " C ";

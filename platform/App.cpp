@@ -22,10 +22,12 @@
 #include "platform/HouseAdsClient.h"
 #include "platform/Log.h"
 #include "platform/OnlineSetup.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Recorder.h"
 #include "platform/ReplayFile.h"
 #include "platform/ReplayPlayer.h"
 #include "platform/Settings.h"
+#include "platform/UserCloud.h"
 #include "platform/WindowHost.h"
 
 namespace dl {
@@ -85,8 +87,6 @@ int runScript(Engine& e, ScriptHost& host, const std::string& file, std::ifstrea
 void startLog(const std::string& dataDir, bool verbose) {
   setLogVerbose(verbose);
   if (dataDir.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
   std::string err;
   if (!openLogFile(dataDir, err)) logLine(err);
 }
@@ -157,17 +157,22 @@ int runApp(const CliOptions& opts, int startScene) {
   cfg.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
   cfg.seed = opts.replay.empty() ? opts.seed : replay.seed;
   cfg.headless = opts.headless;
-  std::error_code ec;
-  if (!cfg.dataDir.empty()) std::filesystem::create_directories(cfg.dataDir, ec);
+  PrivateFiles::makeDir(cfg.dataDir);
+  // Before anything is opened there, so the lock and the log start private too; told once the log is open.
+  // An older game kept its cloud server's database and log here too.
+  const int tightened =
+      PrivateFiles::tightenOwn(cfg.dataDir, {"prefs.db", "dustline.log", DataDirLock::kFile, OnlineSetup::kTokenFile,
+                                             UserCloud::kDb, UserCloud::kLog});
   DataDirLock lock(cfg.dataDir);
   if (!lock.held()) {
-    std::cerr << "dustline: another game is using the data directory " << cfg.dataDir << "\n";
+    std::cerr << "dustline: " << lock.refusal() << "\n";
     IMG_Quit();
     TTF_Quit();
     SDL_Quit();
     return 1;
   }
   startLog(cfg.dataDir, opts.verbose);
+  if (tightened > 0) logLine(PrivateFiles::tightened(cfg.dataDir, tightened));
   // A replay plays on the recorded save, in memory: the player's own save stays as it is.
   const bool replaying = !opts.replay.empty();
   if (replaying) cfg.dataDir.clear();
@@ -177,7 +182,7 @@ int runApp(const CliOptions& opts, int startScene) {
     // --cloud before the setting; neither starts our own server, --offline none at all.
     const std::string cloud = opts.cloud.empty() ? e.settings().str("cloud_url") : opts.cloud;
     // A replay plays offline: a server's answers come when the network brings them, not at a tick.
-    OnlineSetup online(OnlineChoice{opts.offline || replaying, cloud, cfg.dataDir, binaryDir()}, e.mainQueue());
+    OnlineSetup online(OnlineChoice{opts.offline || replaying, cloud, cfg.dataDir, binaryDir(), ""}, e.mainQueue());
     // The house advertisements need no network: they show offline too.
     Services::get().install(std::make_unique<HouseAdsClient>(e.mainQueue(), HouseAdSettings::from(e.settings())));
     if (engineReady()) engineReady()(e);

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PrivateFiles.h"
+
 namespace dl {
 
 namespace {
@@ -24,11 +26,14 @@ int msLeft(Clock::time_point deadline) {
       std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
 }
 
-// Between fork and exec only async-signal-safe calls: everything else is prepared before.
+// Between fork and exec only async-signal-safe calls: everything else is prepared before. A
+// parent of 0 lets the server outlive whoever started it.
 [[noreturn]] void becomeServer(const std::vector<char*>& argv, int out, int log, pid_t parent) {
 #ifdef __linux__
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) _exit(1);
+  if (parent != 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+  }
 #else
   (void)parent;
 #endif
@@ -41,7 +46,76 @@ int msLeft(Clock::time_point deadline) {
   _exit(127);
 }
 
+std::vector<char*> argvOf(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Reads the server's first line: "dustline-cloud listening on URL".
+bool readUrl(int out, std::string& url, std::string& error) {
+  const std::string prefix = "dustline-cloud listening on ";
+  const auto deadline = Clock::now() + std::chrono::milliseconds(CloudProcess::kStartMs);
+  std::string line;
+  while (line.find('\n') == std::string::npos) {
+    pollfd p{out, POLLIN, 0};
+    if (poll(&p, 1, msLeft(deadline)) <= 0) {
+      error = "the cloud server did not say where it listens";
+      return false;
+    }
+    char buf[256];
+    const ssize_t n = read(out, buf, sizeof buf);
+    if (n <= 0) {
+      error = "the cloud server stopped at start (see its log)";
+      return false;
+    }
+    line.append(buf, static_cast<size_t>(n));
+  }
+  line.resize(line.find('\n'));
+  if (line.rfind(prefix, 0) != 0) {
+    error = "the cloud server said something unexpected at start";
+    return false;
+  }
+  url = line.substr(prefix.size());
+  return true;
+}
+
 }  // namespace
+
+// Forked twice: the middle process starts a session and goes at once, so the server belongs to
+// no game's terminal or process group and is nobody's child to reap.
+std::string CloudProcess::startApart(const std::string& binary, const std::vector<std::string>& args,
+                                     const std::string& log, std::string& error) {
+  if (access(binary.c_str(), X_OK) != 0) {
+    error = "no cloud server at " + binary;
+    return "";
+  }
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    error = "cannot make a pipe for the cloud server";
+    return "";
+  }
+  std::vector<std::string> all = {binary};
+  all.insert(all.end(), args.begin(), args.end());
+  const std::vector<char*> argv = argvOf(all);
+  const int logFd = PrivateFiles::open(log, O_WRONLY | O_APPEND);
+  const pid_t middle = fork();
+  if (middle == 0) {
+    setsid();
+    if (fork() == 0) becomeServer(argv, pipeFds[1], logFd, 0);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  if (logFd >= 0) close(logFd);
+  std::string url;
+  if (middle < 0) error = "cannot start the cloud server";
+  else waitpid(middle, nullptr, 0);
+  if (middle > 0 && !readUrl(pipeFds[0], url, error)) url.clear();
+  close(pipeFds[0]);
+  return url;
+}
 
 std::unique_ptr<CloudProcess> CloudProcess::start(const std::string& binary, const std::string& db,
                                                   const std::string& log, std::string& error) {
@@ -55,11 +129,8 @@ std::unique_ptr<CloudProcess> CloudProcess::start(const std::string& binary, con
     return nullptr;
   }
   std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", db};
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const std::vector<char*> argv = argvOf(args);
+  const int logFd = PrivateFiles::open(log, O_WRONLY | O_APPEND);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) becomeServer(argv, pipeFds[1], logFd, parent);
@@ -75,32 +146,7 @@ std::unique_ptr<CloudProcess> CloudProcess::start(const std::string& binary, con
   return server;
 }
 
-bool CloudProcess::awaitUrl(std::string& error) {
-  const std::string prefix = "dustline-cloud listening on ";
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kStartMs);
-  std::string line;
-  while (line.find('\n') == std::string::npos) {
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, msLeft(deadline)) <= 0) {
-      error = "the cloud server did not say where it listens";
-      return false;
-    }
-    char buf[256];
-    const ssize_t n = read(out_, buf, sizeof buf);
-    if (n <= 0) {
-      error = "the cloud server stopped at start (see its log)";
-      return false;
-    }
-    line.append(buf, static_cast<size_t>(n));
-  }
-  line.resize(line.find('\n'));
-  if (line.rfind(prefix, 0) != 0) {
-    error = "the cloud server said something unexpected at start";
-    return false;
-  }
-  url_ = line.substr(prefix.size());
-  return true;
-}
+bool CloudProcess::awaitUrl(std::string& error) { return readUrl(out_, url_, error); }
 
 void CloudProcess::stop() {
   if (pid_ <= 0) return;

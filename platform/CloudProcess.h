@@ -2,6 +2,7 @@
 #include <sys/types.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dl {
 
@@ -15,6 +16,10 @@ class CloudProcess {
   // says where it listens. Null with `error` set when it could not be started.
   static std::unique_ptr<CloudProcess> start(const std::string& binary, const std::string& db, const std::string& log,
                                              std::string& error);
+  // Starts `binary` with `args` apart from this process, in a session of its own and not as its
+  // child, so it outlives the game; waits until it says where it listens. "" and `error` when not.
+  static std::string startApart(const std::string& binary, const std::vector<std::string>& args, const std::string& log,
+                                std::string& error);
   ~CloudProcess() { stop(); }
   CloudProcess(const CloudProcess&) = delete;
   CloudProcess& operator=(const CloudProcess&) = delete;

@@ -21,6 +21,7 @@
 #include "platform/Picking.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsStore.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Scene.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScrollDrag.h"
@@ -60,8 +61,7 @@ Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
   settings_ = std::make_unique<Settings>((fs::path(cfg.assetsDir) / "settings.json").string());
   std::string store;
   if (!cfg.dataDir.empty()) {
-    std::error_code ec;
-    fs::create_directories(cfg.dataDir, ec);
+    PrivateFiles::makeDir(cfg.dataDir);
     store = (fs::path(cfg.dataDir) / "prefs.db").string();
   }
   prefs_ = std::make_unique<PrefsStore>(store);
@@ -202,6 +202,7 @@ void Engine::tick(float dt) {
   timers_->runInvokes(*this, time_);
   stepComponents(dt);
   for (auto& hook : hooks_) hook();
+  prefs_->retry(time_);
   if (sceneFrames_ == 0)
     for (auto& hook : sceneReadyHooks()) hook(*scene_);
   persistent_->collect(time_);

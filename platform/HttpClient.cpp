@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/MainThreadQueue.h"
@@ -61,15 +62,18 @@ void HttpClient::send(HttpRequest request, HttpDone done) {
     if (d) d(r);
     --outstanding_;
   };
+  const char* refusal = "stopped";
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!stopping_) {
-      jobs_.push_back(Job{std::move(request), std::move(done)});
+    if (!stopping_ && jobs_.size() < timeouts_.maxWaiting) {
+      const Time deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts_.deadlineMs);
+      jobs_.push_back(Job{std::move(request), std::move(done), deadline});
       wake_.notify_one();
       return;
     }
+    if (!stopping_) refusal = "too many requests wait for the cloud server";
   }
-  completions_.post([done = std::move(done)] { done(HttpResponse{0, "", "stopped"}); });
+  completions_.post([done = std::move(done), refusal] { done(HttpResponse{0, "", refusal}); });
 }
 
 void HttpClient::stop() {
@@ -93,7 +97,10 @@ void HttpClient::run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    HttpResponse response = perform(job.request);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - std::chrono::steady_clock::now()).count();
+    HttpResponse response = left > 0 ? perform(job.request, std::min<long>(timeouts_.totalMs, static_cast<long>(left)))
+                                     : HttpResponse{0, "", "the request waited past its deadline"};
     if (stopping_) {
       --outstanding_;
       return;
@@ -102,7 +109,7 @@ void HttpClient::run() {
   }
 }
 
-HttpResponse HttpClient::perform(const HttpRequest& request) {
+HttpResponse HttpClient::perform(const HttpRequest& request, long totalMs) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return HttpResponse{0, "", "cannot start a transfer"};
   CURL* c = curl.get();
@@ -120,8 +127,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeouts_.connectMs, totalMs));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errors);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);

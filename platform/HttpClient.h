@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,15 +27,20 @@ struct HttpResponse {
   std::string error;
 };
 
+// Every request must be answered by its deadline, counted from the send and so including its wait
+// behind others: one that waited past it fails unsent, and the transfer of one nearly out of time
+// gets only what is left. Beyond maxWaiting requests waiting, a send fails at once.
 struct HttpTimeouts {
   long connectMs = 3000;
   long totalMs = 10000;
+  long deadlineMs = 15000;
+  std::size_t maxWaiting = 16;
 };
 
 using HttpDone = std::function<void(const HttpResponse&)>;
 
-// One worker thread sends the requests in order; each completion is posted to the given queue, so
-// the caller never waits and never sees an answer inside the call that asked for it.
+// One worker thread sends the requests in order, one at a time; each completion is posted to the
+// given queue, so the caller never waits and never sees an answer inside the call that asked for it.
 class HttpClient {
  public:
   explicit HttpClient(MainThreadQueue& completions, HttpTimeouts timeouts = {});
@@ -52,12 +58,14 @@ class HttpClient {
   static int outstanding() { return outstanding_; }
 
  private:
+  using Time = std::chrono::steady_clock::time_point;
   struct Job {
     HttpRequest request;
     HttpDone done;
+    Time deadline;
   };
   void run();
-  HttpResponse perform(const HttpRequest& request);
+  HttpResponse perform(const HttpRequest& request, long totalMs);
 
   MainThreadQueue& completions_;
   HttpTimeouts timeouts_;

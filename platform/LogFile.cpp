@@ -1,13 +1,29 @@
 #include "platform/LogFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/PrivateFiles.h"
+
 namespace dl {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The log names the player's files and the sign-in's steps: the user's alone.
+std::FILE* openPrivate(const std::string& path, int flags, const char* mode) {
+  const int fd = PrivateFiles::open(path, O_WRONLY | flags);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, mode);
+  if (!f) ::close(fd);
+  return f;
+}
+}  // namespace
 
 LogFile::LogFile(std::string path, uint64_t limit) : path_(std::move(path)), limit_(limit < 2 ? 2 : limit) {}
 
@@ -16,7 +32,7 @@ LogFile::~LogFile() {
 }
 
 bool LogFile::open(std::string& error) {
-  f_ = std::fopen(path_.c_str(), "ab");
+  f_ = openPrivate(path_, O_APPEND, "ab");
   if (!f_) {
     error = "cannot open log " + path_ + ": " + std::strerror(errno);
     return false;
@@ -33,7 +49,7 @@ void LogFile::rotate() {
   std::error_code ec;
   fs::rename(path_, path_ + ".1", ec);
   // Without the move the file starts over; the limit holds either way.
-  f_ = std::fopen(path_.c_str(), "wb");
+  f_ = openPrivate(path_, O_TRUNC, "wb");
   size_ = 0;
 }
 

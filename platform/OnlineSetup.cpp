@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "platform/CloudProcess.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/RestAuthService.h"
 #include "platform/RestCloudDatabase.h"
 #include "platform/RestGamesService.h"
 #include "platform/Services.h"
+#include "platform/UserCloud.h"
 
 namespace fs = std::filesystem;
 
@@ -53,19 +53,18 @@ std::string OnlineSetup::findServer(const std::string& binDir) {
 
 void OnlineSetup::startOwnServer(const OnlineChoice& choice) {
   const std::string binary = findServer(choice.binDir);
-  if (binary.empty() || choice.dataDir.empty()) {
+  if (binary.empty()) {
     logLine("no cloud server: dustline-cloud not found beside the game, playing offline");
     return;
   }
   std::string error;
-  const fs::path data(choice.dataDir);
-  server_ = CloudProcess::start(binary, (data / kServerDb).string(), (data / kServerLog).string(), error);
+  const std::string home = choice.cloudHome.empty() ? UserCloud::home() : choice.cloudHome;
+  server_ = UserCloud::join(home, binary, choice.dataDir, error);
   if (!server_) {
     logLine("no cloud server: " + error + ", playing offline");
     return;
   }
   url_ = server_->url();
-  logDebug("started our own cloud server on " + url_);
 }
 
 }  // namespace dl

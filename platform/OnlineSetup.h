@@ -6,24 +6,24 @@
 
 namespace dl {
 
-class CloudProcess;
 class MainThreadQueue;
+class UserCloud;
 
 struct OnlineChoice {
-  bool offline = false;  // keep the offline services
-  std::string url;       // the cloud server; "" starts our own
-  std::string dataDir;   // the kept sign-in, and our own server's database and log
-  std::string binDir;    // where the game's binary lies; our own server is looked for from there
+  bool offline = false;   // keep the offline services
+  std::string url;        // the cloud server; "" uses the user's own
+  std::string dataDir;    // the kept sign-in; an older game's server database is taken from there
+  std::string binDir;     // where the game's binary lies; our own server is looked for from there
+  std::string cloudHome;  // where the user's own server lives; "" for UserCloud::home()
 };
 
 // Puts the chosen services in place for the life of this object: the REST clients of a cloud
 // server, or the offline ones when asked to or when no server can be had. At the end the offline
-// services return, the network worker stops and our own server, if any, is stopped.
+// services return, the network worker stops and this game's share of the user's own server, if
+// it used it, is given up (the server goes by itself when no game is left).
 class OnlineSetup {
  public:
   static constexpr const char* kTokenFile = "cloud_token";
-  static constexpr const char* kServerDb = "cloud.db";
-  static constexpr const char* kServerLog = "dustline-cloud.log";
 
   OnlineSetup(const OnlineChoice& choice, MainThreadQueue& queue, HttpTimeouts timeouts = {});
   ~OnlineSetup();
@@ -31,7 +31,7 @@ class OnlineSetup {
   OnlineSetup& operator=(const OnlineSetup&) = delete;
 
   const std::string& url() const { return url_; }  // "" when offline
-  const CloudProcess* ownServer() const { return server_.get(); }
+  const UserCloud* ownServer() const { return server_.get(); }
   // dustline-cloud in the build's server folder or beside the binary; "" when neither has it.
   static std::string findServer(const std::string& binDir);
 
@@ -39,7 +39,7 @@ class OnlineSetup {
   void startOwnServer(const OnlineChoice& choice);
 
   MainThreadQueue& queue_;
-  std::unique_ptr<CloudProcess> server_;
+  std::unique_ptr<UserCloud> server_;
   std::shared_ptr<HttpClient> http_;
   std::string url_;
 };

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PrefsFiles.h"
 #include "platform/PrefsSalvage.h"
+#include "platform/PrivateFiles.h"
 
 namespace dl {
 
@@ -29,11 +30,18 @@ const int kBusyTimeoutMs = 2000;
 
 const char* const kMemoryOnly = "Your progress cannot be saved here: it lasts until you quit";
 const char* const kNotSaved = "Your progress could not be saved: the game keeps trying";
+const char* const kInUse = "Your save is in use by another program: playing on, trying again";
+const char* const kFreeAgain = "Your save is free again: your progress is saved";
 
 bool isDamageCode(int rc) {
   const int primary = rc & 0xff;
   // SQLITE_ERROR here means our table is not readable as ours (wrong columns and the like).
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT || primary == SQLITE_ERROR;
+}
+
+bool isBusyCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string errorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
@@ -111,12 +119,18 @@ PrefsStore::PrefsStore(const std::string& path) : path_(path) {
   }
   const PrefsSalvage::Result got = PrefsFiles::isRegular(path_) ? PrefsSalvage::read(path_) : PrefsSalvage::Result{};
   mirror_ = got.rows;
+  if (failure->busy) {
+    waitForLock(failure->what + "; read " + entries(got));
+    return;
+  }
   keepInMemory("cannot open save " + path_ + " (" + failure->what + "); read " + entries(got) +
                ", progress stays in memory only this run");
 }
 
 PrefsStore::~PrefsStore() {
-  if (db_ && (!unsaved_.empty() || clearUnsaved_)) {
+  if (waitingForLock_ && !reopenLocked(kBusyTimeoutMs))
+    logLine("save " + path_ + " is still in use by another program; the changes of this run are lost");
+  if (db_ && (!unsaved_.empty() || clearUnsaved_ || outbox_.dirty())) {
     std::string error;
     if (flush(&error) != SQLITE_OK)
       logLine("cannot write save " + path_ + " (" + error + "); the last changes are lost");
@@ -125,22 +139,31 @@ PrefsStore::~PrefsStore() {
 }
 
 std::optional<PrefsStore::Failure> PrefsStore::openFile(const std::string& file) {
-  if (const std::string what = PrefsFiles::obstacle(file); !what.empty()) return Failure{true, "it is " + what};
-  if (!PrefsFiles::looksLikeDatabase(file)) return Failure{true, "not an SQLite database"};
+  return openFile(file, kBusyTimeoutMs);
+}
+
+std::optional<PrefsStore::Failure> PrefsStore::openFile(const std::string& file, int busyMs) {
+  if (const std::string what = PrefsFiles::obstacle(file); !what.empty()) return Failure{true, "it is " + what, false};
+  if (!PrefsFiles::looksLikeDatabase(file)) return Failure{true, "not an SQLite database", false};
+  // SQLite makes the side files with the save's mode, so the save is made private before it opens.
+  PrivateFiles::makeFile(file);
+  for (const char* side : {"-wal", "-shm"}) PrivateFiles::tighten(file + side);
   const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::optional<Failure> failure;
   if (rc != SQLITE_OK) {
-    failure = Failure{isDamageCode(rc), errorText(db_, rc)};
+    failure = Failure{isDamageCode(rc), errorText(db_, rc), isBusyCode(rc)};
   } else if (sqlite3_db_readonly(db_, "main") == 1) {
-    failure = Failure{true, "the file is read-only"};
+    failure = Failure{true, "the file is read-only", false};
   } else {
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyMs);
     bool damaged = false;
-    if (auto problem = quickCheckProblem(db_, &damaged)) failure = Failure{damaged, *problem};
+    if (auto problem = quickCheckProblem(db_, &damaged))
+      failure = Failure{damaged, *problem, isBusyCode(sqlite3_extended_errcode(db_))};
   }
   if (!failure) failure = tableProblem();
   if (!failure) failure = setUp();
   if (failure) closeFile();
+  if (!failure) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   return failure;
 }
 
@@ -154,7 +177,7 @@ std::optional<PrefsStore::Failure> PrefsStore::tableProblem() {
   st = nullptr;
   std::optional<Failure> failure;
   if (exists && sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr) != SQLITE_OK)
-    failure = Failure{true, std::string("not our table: ") + sqlite3_errmsg(db_)};
+    failure = Failure{true, std::string("not our table: ") + sqlite3_errmsg(db_), false};
   sqlite3_finalize(st);
   return failure;
 }
@@ -163,7 +186,8 @@ std::optional<PrefsStore::Failure> PrefsStore::tableProblem() {
 std::optional<PrefsStore::Failure> PrefsStore::setUp() {
   if (journalMode(db_) != "wal") {
     const int rc = sqlite3_extended_errcode(db_);
-    return Failure{rc != SQLITE_OK && isDamageCode(rc), std::string("no write-ahead log: ") + sqlite3_errmsg(db_)};
+    return Failure{rc != SQLITE_OK && isDamageCode(rc), std::string("no write-ahead log: ") + sqlite3_errmsg(db_),
+                   isBusyCode(rc)};
   }
   std::string error;
   const unsigned keep = SQLITE_PREPARE_PERSISTENT;
@@ -179,10 +203,11 @@ std::optional<PrefsStore::Failure> PrefsStore::setUp() {
   if (rc == SQLITE_OK) rc = exec(db_, "COMMIT", &error);
   if (rc != SQLITE_OK) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return Failure{isDamageCode(rc), error};
+    return Failure{isDamageCode(rc), error, isBusyCode(rc)};
   }
   unsaved_.clear();
   clearUnsaved_ = false;
+  outbox_.saved();
   return std::nullopt;
 }
 
@@ -199,8 +224,14 @@ std::optional<PrefsStore::Failure> PrefsStore::loadMirror() {
     rc = SQLITE_OK;
   }
   std::optional<Failure> failure;
-  if (rc != SQLITE_DONE) failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
+  if (rc != SQLITE_DONE) {
+    const int code = sqlite3_extended_errcode(db_);
+    failure = Failure{isDamageCode(code), sqlite3_errmsg(db_), isBusyCode(code)};
+  }
   sqlite3_finalize(st);
+  std::string error;
+  if (!failure && outbox_.load(db_, &error) != SQLITE_OK)
+    failure = Failure{isDamageCode(sqlite3_extended_errcode(db_)), error};
   if (!failure && skipped > 0)
     logLine("save " + path_ + ": skipped " + std::to_string(skipped) + " rows that are not saved values");
   return failure;
@@ -235,7 +266,7 @@ void PrefsStore::recoverFromDamage(const std::string& why) {
   }
   setAside_ = aside;
   std::optional<Failure> reopened;
-  if (!PrefsFiles::move(fresh, path_, &error)) reopened = Failure{false, error};
+  if (!PrefsFiles::move(fresh, path_, &error)) reopened = Failure{false, error, false};
   PrefsFiles::syncDirectory(path_);
   if (!reopened) reopened = openFile(path_);
   if (!reopened) reopened = loadMirror();
@@ -260,6 +291,42 @@ bool PrefsStore::buildFreshSave(const std::string& fresh, std::string* error) {
   }
   closeFile();  // the last connection folds the log into the file and removes it
   return true;
+}
+
+// Another program's lock is a passing obstacle: the game plays on from memory and keeps every
+// change marked, to write it once the lock is gone.
+void PrefsStore::waitForLock(const std::string& why) {
+  logLine("save " + path_ + " is in use by another program (" + why + "); playing on from memory, trying again");
+  waitingForLock_ = true;
+  notice_ = kInUse;
+}
+
+void PrefsStore::retry(double now) {
+  if (!waitingForLock_ || now < nextTry_) return;
+  nextTry_ = now + kRetrySeconds;
+  reopenLocked(0);  // no wait: a frame must not stall on another program's lock
+}
+
+// The commit that sets the file up carries the session's changes (a wipe first, if the player
+// wiped), so the file's other keys stay and the session's win; the mirror then reads the result.
+bool PrefsStore::reopenLocked(int busyMs) {
+  const size_t changes = unsaved_.size();
+  std::optional<Failure> failure = openFile(path_, busyMs);
+  if (!failure) failure = loadMirror();
+  if (!failure) {
+    waitingForLock_ = false;
+    notice_ = kFreeAgain;
+    logLine("save " + path_ + " is free again; wrote the " + std::to_string(changes) + " keys changed meanwhile");
+    return true;
+  }
+  closeFile();
+  if (failure->busy) return false;
+  waitingForLock_ = false;
+  unsaved_.clear();
+  clearUnsaved_ = false;
+  keepInMemory("save " + path_ + " was in use and now cannot be opened (" + failure->what +
+               "); progress stays in memory only this run");
+  return false;
 }
 
 void PrefsStore::keepInMemory(const std::string& line) {
@@ -329,6 +396,20 @@ std::vector<std::string> PrefsStore::keys() const {
   return out;
 }
 
+void PrefsStore::queueCloud(const std::string& path, const std::string& value) {
+  outbox_.queue(path, value);
+  persist();
+}
+
+void PrefsStore::confirmCloud(const std::string& path, const std::string& value) {
+  if (outbox_.confirm(path, value)) persist();
+}
+
+void PrefsStore::dropCloud(const std::string& prefix, std::int64_t upTo) {
+  outbox_.drop(prefix, upTo);
+  persist();
+}
+
 void PrefsStore::endBatch() {
   if (--batchDepth_ == 0) persist();
 }
@@ -343,12 +424,20 @@ void PrefsStore::set(const std::string& key, const PrefValue& value) {
 // goes out with the next write that works, or when the game quits.
 void PrefsStore::persist() {
   if (batchDepth_ > 0) return;
+  const bool cloud = outbox_.dirty();
+  commit();
+  if (cloud && !outbox_.dirty() && cloudCommitted_) cloudCommitted_();
+}
+
+void PrefsStore::commit() {
+  if (!db_ && waitingForLock_) return;
   if (!db_) {
     unsaved_.clear();
     clearUnsaved_ = false;
+    outbox_.saved();
     return;
   }
-  if (unsaved_.empty() && !clearUnsaved_) return;
+  if (unsaved_.empty() && !clearUnsaved_ && !outbox_.dirty()) return;
   std::string error;
   int rc = flush(&error);
   if (rc == SQLITE_READONLY_DBMOVED && reopenAfterRemoval()) rc = flush(&error);
@@ -378,6 +467,7 @@ int PrefsStore::flush(std::string* error) {
   }
   unsaved_.clear();
   clearUnsaved_ = false;
+  outbox_.saved();
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   return SQLITE_OK;
 }
@@ -391,7 +481,7 @@ int PrefsStore::writePending(std::string* error) {
     const int rc = writeRow(key, mirror_.at(key), error);
     if (rc != SQLITE_OK) return rc;
   }
-  return SQLITE_OK;
+  return outbox_.write(db_, error);
 }
 
 int PrefsStore::writeRow(const std::string& key, const PrefValue& value, std::string* error) {
@@ -412,6 +502,7 @@ bool PrefsStore::reopenAfterRemoval() {
   closeFile();
   clearUnsaved_ = true;
   for (const auto& entry : mirror_) unsaved_.insert(entry.first);
+  outbox_.markAllUnsaved();
   if (auto failure = openFile(path_)) {
     keepInMemory("save " + path_ + " was removed while the game ran and cannot be written anew (" + failure->what +
                  "); progress stays in memory only this run");

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "platform/PrefValue.h"
+#include "platform/PrefsOutbox.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,14 +56,34 @@ class PrefsStore {
   bool onDisk() const { return db_ != nullptr; }
   // What the player should be told about the save, once: "" when nothing (more) is to be said.
   std::string takeNotice();
+  // While another program holds the save locked, opens it again every kRetrySeconds of `now`; the
+  // first that works writes what the player did meanwhile, those keys over the file's.
+  void retry(double now);
+  bool waitingForLock() const { return waitingForLock_; }
+  static constexpr double kRetrySeconds = 2;
+
+  // The cloud writes that wait, kept beside the values and out of keys(): each change is committed
+  // with whatever else the running batch sets, or on its own outside one.
+  void queueCloud(const std::string& path, const std::string& value);
+  void confirmCloud(const std::string& path, const std::string& value);
+  void dropCloud(const std::string& prefix, std::int64_t upTo = INT64_MAX);
+  const PrefsOutbox& cloudOutbox() const { return outbox_; }
+  // Tells one store from another that may come to live at the same address.
+  std::uint64_t id() const { return id_; }
+  // Called after each commit that changed the cloud writes, so they can be sent at once.
+  void onCloudCommitted(std::function<void()> hook) { cloudCommitted_ = std::move(hook); }
 
  private:
   struct Failure {
     bool damaged = false;  // the file itself is in the way, as opposed to unreachable (no permission)
     std::string what;
+    bool busy = false;  // another connection holds a lock on it
   };
 
+  std::optional<Failure> openFile(const std::string& file, int busyMs);
   std::optional<Failure> openFile(const std::string& file);
+  void waitForLock(const std::string& why);
+  bool reopenLocked(int busyMs);
   std::optional<Failure> tableProblem();
   std::optional<Failure> setUp();
   std::optional<Failure> loadMirror();
@@ -70,6 +93,7 @@ class PrefsStore {
   void keepInMemory(const std::string& line);
   void set(const std::string& key, const PrefValue& value);
   void persist();
+  void commit();
   int flush(std::string* error);
   int writePending(std::string* error);
   int writeRow(const std::string& key, const PrefValue& value, std::string* error);
@@ -82,10 +106,19 @@ class PrefsStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* clear_ = nullptr;
   std::map<std::string, PrefValue> mirror_;
+  PrefsOutbox outbox_;
+  std::function<void()> cloudCommitted_;
+  std::uint64_t id_ = nextId();
+  static std::uint64_t nextId() {
+    static std::uint64_t last = 0;
+    return ++last;
+  }
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the disk yet
   bool clearUnsaved_ = false;      // a deleteAll that has not reached the disk yet
   int batchDepth_ = 0;
-  int failures_ = 0;  // writes failed in a row; the first is logged, the second told
+  int failures_ = 0;             // writes failed in a row; the first is logged, the second told
+  bool waitingForLock_ = false;  // the save was locked at start: the changes wait in memory
+  double nextTry_ = 0;
 };
 
 }  // namespace dl

@@ -1,5 +1,6 @@
 #include "platform/RestGamesService.h"
 
+#include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 
 using nlohmann::json;
@@ -18,6 +19,16 @@ long long number(const json& body, const char* key) {
 
 bool flag(const json& body, const char* key) {
   return body.is_object() && body.contains(key) && body[key].is_boolean() && body[key].get<bool>();
+}
+
+// A refusal that sending again cannot change; a lost answer, a server fault, a throttle or a
+// sign-in that must be renewed first may pass.
+bool settled(const RestReply& reply) {
+  if (reply.ok) return true;
+  const bool refused =
+      reply.status >= 400 && reply.status < 500 && reply.status != 401 && reply.status != 408 && reply.status != 429;
+  if (refused) logLine("games report refused for good: " + reply.error);
+  return refused;
 }
 
 std::optional<ScoreEntry> scoreEntry(const json& e) {
@@ -86,21 +97,33 @@ void RestGamesService::incrementAchievement(const std::string& id, int steps, st
        reported(std::move(done)));
 }
 
+void RestGamesService::incrementAchievements(const std::string& requestId, const Steps& steps,
+                                             std::function<void(bool ok)> done) {
+  json increments = json::array();
+  for (const auto& [id, n] : steps) increments.push_back({{"id", id}, {"steps", n}});
+  call("POST", "/v1/games/achievements:batchIncrement", {{"requestId", requestId}, {"increments", increments}},
+       reported(std::move(done)));
+}
+
 void RestGamesService::submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) {
   call("POST", "/v1/games/leaderboards/" + RestSession::escape(board) + "/scores", {{"score", score}},
        [done = std::move(done)](const RestReply& reply) {
-         if (done) done(reply.ok);
+         const bool over = settled(reply);
+         if (done) done(over);
        });
 }
 
 // An answer of an earlier sign-in announces nothing to whoever plays now.
 RestDone RestGamesService::reported(std::function<void(bool ok)> done) {
   return [state = state_, generation = state_->generation, done = std::move(done)](const RestReply& reply) {
-    if (reply.ok && flag(reply.body, "newlyUnlocked") && state->generation == generation) {
-      const std::string id = text(reply.body, "id"), title = text(reply.body, "title");
+    const json single = json::array({reply.body});
+    for (const json& answer : reply.body.is_array() ? reply.body : single) {
+      if (!reply.ok || !flag(answer, "newlyUnlocked") || state->generation != generation) continue;
+      const std::string id = text(answer, "id"), title = text(answer, "title");
       state->unlocks.push_back(Unlock{id, title.empty() ? id : title});
     }
-    if (done) done(reply.ok);
+    const bool over = settled(reply);
+    if (done) done(over);
   };
 }
 

@@ -27,6 +27,9 @@ class RestGamesService : public GamesService, public AccountGate {
   void signOut() override;
   void unlockAchievement(const std::string& id, std::function<void(bool ok)> done) override;
   void incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) override;
+  // POST /v1/games/achievements:batchIncrement.
+  void incrementAchievements(const std::string& requestId, const Steps& steps,
+                             std::function<void(bool ok)> done) override;
   void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) override;
   void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) override;
   void loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) override;
@@ -52,7 +55,7 @@ class RestGamesService : public GamesService, public AccountGate {
     int generation = 0;          // a sign-out or a new sign-in makes older answers stale
     std::deque<Unlock> unlocks;  // told of by the answers, not yet taken
   };
-  // A report's completion: tells `done` whether it went through and keeps a fresh unlock.
+  // A report's completion: tells `done` whether it is settled and keeps each fresh unlock.
   RestDone reported(std::function<void(bool ok)> done);
   void passwordSignIn(const std::string& path, const nlohmann::json& body, Done done);
   void gamesSignIn(std::function<void(bool ok)> done);

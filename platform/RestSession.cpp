@@ -59,6 +59,9 @@ void RestSession::post(const std::string& path, const json& body, RestDone done)
 }
 
 void RestSession::authorized(Login login, Build build, RestDone done) {
+  // A request made before the silent sign-in, as a write left waiting at the last quit, goes with
+  // the kept sign-in too.
+  if (login == Login::Games) loadGames();
   const RestTokens& t = tokens(login);
   if (t.id.empty() && !t.refresh.empty()) {
     renewThen(login, std::move(build), std::move(done));

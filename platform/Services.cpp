@@ -27,6 +27,11 @@ std::string valueProblem(const nlohmann::json& value) {
 
 }  // namespace
 
+void GamesService::incrementAchievements(const std::string&, const Steps& steps, std::function<void(bool ok)> done) {
+  for (const auto& [id, n] : steps) incrementAchievement(id, n, {});
+  if (done) MainThreadQueue::main().post([done = std::move(done)] { done(true); });
+}
+
 CloudRef::CloudRef(CloudDatabase* db, std::string path, std::string error)
     : db_(db), path_(std::move(path)), error_(std::move(error)) {}
 

@@ -58,8 +58,16 @@ class GamesService {
   virtual std::string email() const = 0;  // "" until known
   virtual std::string serverAuthCode() = 0;
   virtual void signOut() = 0;
+  // The reports: `done` hears true once the service has taken the report, or refused it for good
+  // (an id it does not know), and false when sending it again may go through.
   virtual void unlockAchievement(const std::string& id, std::function<void(bool ok)> done) = 0;
   virtual void incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) = 0;
+  // Several increments in one request, applied in order. The service applies one request id once,
+  // so sending the same request again after a lost answer never counts twice. By default, one
+  // increment each.
+  using Steps = std::vector<std::pair<std::string, int>>;
+  virtual void incrementAchievements(const std::string& requestId, const Steps& steps,
+                                     std::function<void(bool ok)> done);
   virtual void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) = 0;
   // The player's own total on the board.
   virtual void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) = 0;

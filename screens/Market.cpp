@@ -1,6 +1,5 @@
 #include "screens/Market.h"
 
-#include "online/CloudSave.h"
 #include "online/GPGSIds.h"
 #include "online/PlayGame.h"
 #include "platform/Animator.h"
@@ -315,7 +314,6 @@ void Market::selGun(int gid) {
 void Market::paid(int price) {
   coins -= price;
   PlayerRecord::setCoins(coins);
-  CloudSave::write({PlayerRecord::COINS}, std::to_string(coins));
   setText(coins_value, std::to_string(coins) + " C");
   // Battles started later in this process read the mirrors and the map.
   GlobalData::loadShared();
@@ -338,7 +336,6 @@ void Market::buyGun(int gun_id) {
   showmsg("Item successfully purchased");
   PlayerRecord::Batch change;  // the item and its price are saved together
   PlayerRecord::setItem(key);
-  CloudSave::write({"items", key}, "1");
   GlobalData::idata[key] = true;
   paid(price);
 }
@@ -355,7 +352,6 @@ void Market::buyComponent(int row) {
   showmsg("You have successfully purchased this item");
   PlayerRecord::Batch change;
   PlayerRecord::setItem(key);
-  CloudSave::write({"items", key}, "1");
   GlobalData::idata[key] = true;
   paid(price);
 }
@@ -375,31 +371,25 @@ void Market::buyFeature(int row) {
   const int next = l.values[static_cast<size_t>(step) + 1];
   showmsg(builder ? std::string("You have successfully unlock builder ") + kBuilderNames[step]
                   : std::string("You have successfully purchased this feature"));
-  const char* key = nullptr;
   PlayerRecord::Batch change;
   switch (row) {
     case 0:
       PlayerRecord::setRrt(next);
       GlobalData::refiller_loading_time = next;
-      key = PlayerRecord::RRT;
       break;
     case 1:
       PlayerRecord::setBrt(next);
       GlobalData::megabooster_loading_time = next;
-      key = PlayerRecord::BRT;
       break;
     case 2:
       PlayerRecord::setIntgp(next);
       GlobalData::init_gamepoints = next;
-      key = PlayerRecord::INTGP;
       break;
     default:
       PlayerRecord::setBid(next);
       GlobalData::current_max = next;
-      key = PlayerRecord::BID;
       break;
   }
-  CloudSave::write({key}, std::to_string(next));
   if (step == 0 && (row == 0 || builder)) PlayGame::unlockAchivement(kAchBusiness);
   if (step == 0 && builder) PlayGame::unlockAchivement(kAchWork);
   paid(price);

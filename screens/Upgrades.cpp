@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "online/CloudSave.h"
 #include "online/PlayGame.h"
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
@@ -275,11 +274,9 @@ void Upgrades::up(int aid) {
   PlayerRecord::Batch change;  // the price and the level are saved together
   coins -= l.prices[n];
   PlayerRecord::setCoins(coins);
-  CloudSave::write({"coins"}, std::to_string(coins));
   if (coins_value) coins_value->text = std::to_string(coins) + " C ";
 
   PlayerRecord::setGunLevel(cur, statName(aid), n);
-  CloudSave::write({"upgrades", PlayerRecord::gunKey(cur, statName(aid))}, std::to_string(n));
 
   play(up_sound);
   const double now = l.values[n];

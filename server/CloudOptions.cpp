@@ -44,6 +44,8 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
       ok = address.has_value();
       if (ok) o.trustedProxies.push_back(*address);
     } else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
+    else if (arg == "--clients") ok = value(o.clients);
+    else if (arg == "--port-file") ok = value(o.portFile);
     else if (arg == "admin" && o.admin.empty()) {
       o.admin.assign(argv + i + 1, argv + argc);
       break;
@@ -77,7 +79,8 @@ bool CloudOptions::loopback(const std::string& host) {
 
 const char* CloudOptions::usage() {
   return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
-         "                      [--token-secret-file FILE] [--trusted-proxy ADDRESS]...\n"
+         "                      [--token-secret-file FILE] [--port-file FILE] [--clients FILE]\n"
+         "                      [--trusted-proxy ADDRESS]...\n"
          "       dustline-cloud [--db FILE|URL] migrate\n"
          "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
@@ -94,6 +97,10 @@ const char* CloudOptions::usage() {
          "  --trusted-proxy ADDRESS  a reverse proxy in front (repeatable): the last X-Forwarded-For entry of\n"
          "                      its requests is the client's address, for throttling; its connections meet\n"
          "                      only the cap in all\n"
+         "  --port-file FILE    writes the address and the process id there once listening (0600), and\n"
+         "                      removes it when stopping\n"
+         "  --clients FILE      stops once no other process holds a shared lock (flock) on FILE, checked\n"
+         "                      every 2 s: the games of one user share a server this way\n"
          "  migrate             creates or brings up to date the database's tables, then stops\n"
          "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";
 }

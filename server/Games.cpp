@@ -1,6 +1,9 @@
 #include "server/Games.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
 
 #include "server/Log.h"
 
@@ -56,32 +59,91 @@ Reply Games::unlock(const User& user, const std::string& id) {
 
 // Steps stop at the total; reaching it unlocks, once.
 Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::int64_t steps) {
+  json reply;
+  db_.write([&](Database& db) { reply = advanceIn(db, user, a, steps); });
+  logUnlocks(user, json::array({reply}));
+  return {200, reply};
+}
+
+// After the commit: a write run again after a conflict would log twice.
+void Games::logUnlocks(const User& user, const json& replies) {
+  for (const auto& r : replies)
+    if (r.value("newlyUnlocked", false)) logLine("achievement " + r.value("id", "") + " unlocked uid=" + user.uid);
+}
+
+json Games::advanceIn(Database& db, const User& user, const GameSettings::Achievement& a, std::int64_t steps) {
   const std::int64_t total = std::max<std::int64_t>(a.steps, 1);
-  std::int64_t now = 0;
-  bool newly = false;
-  db_.write([&](Database& db) {
-    auto q = db.prepare("SELECT steps, unlocked FROM achievements WHERE uid = ? AND id = ?");
-    const bool seen = q.bind(1, user.uid).bind(2, a.id).step();
-    const std::int64_t before = seen ? q.integer(0) : 0;
-    const bool wasUnlocked = seen && q.integer(1) != 0;
-    now = std::min(total, before + steps);
-    newly = !wasUnlocked && now >= total;
-    db.prepare(
-          "INSERT INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?) ON CONFLICT (uid, id) DO UPDATE "
-          "SET steps = excluded.steps, unlocked = excluded.unlocked")
-        .bind(1, user.uid)
-        .bind(2, a.id)
-        .bind(3, now)
-        .bind(4, std::int64_t{wasUnlocked || newly})
-        .run();
-  });
-  if (newly) logLine("achievement " + a.id + " unlocked uid=" + user.uid);
+  auto q = db.prepare("SELECT steps, unlocked FROM achievements WHERE uid = ? AND id = ?");
+  const bool seen = q.bind(1, user.uid).bind(2, a.id).step();
+  const std::int64_t before = seen ? q.integer(0) : 0;
+  const bool wasUnlocked = seen && q.integer(1) != 0;
+  const std::int64_t now = std::min(total, before + steps);
+  const bool newly = !wasUnlocked && now >= total;
+  db.prepare(
+        "INSERT INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?) ON CONFLICT (uid, id) DO UPDATE "
+        "SET steps = excluded.steps, unlocked = excluded.unlocked")
+      .bind(1, user.uid)
+      .bind(2, a.id)
+      .bind(3, now)
+      .bind(4, std::int64_t{wasUnlocked || newly})
+      .run();
   json reply = {{"id", a.id}, {"title", a.title}, {"unlocked", now >= total}, {"newlyUnlocked", newly}};
   if (a.steps > 0) {
     reply["currentSteps"] = now;
     reply["totalSteps"] = a.steps;
   }
-  return {200, reply};
+  return reply;
+}
+
+namespace {
+bool requestIdOk(const json& id) {
+  if (!id.is_string()) return false;
+  const std::string& s = id.get_ref<const std::string&>();
+  return !s.empty() && s.size() <= Games::kMaxRequestId &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+}  // namespace
+
+Reply Games::batchIncrement(const User& user, const json& body) {
+  const json requestId = body.is_object() ? body.value("requestId", json()) : json();
+  const json increments = body.is_object() ? body.value("increments", json()) : json();
+  if (!requestIdOk(requestId)) return Reply::error(400, "INVALID_REQUEST_ID");
+  if (!increments.is_array() || increments.size() > kMaxIncrements) return Reply::error(400, "INVALID_INCREMENTS");
+  // Everything is checked before anything is applied: a request goes whole or not at all.
+  std::vector<std::pair<const GameSettings::Achievement*, std::int64_t>> plan;
+  for (const json& inc : increments) {
+    const json id = inc.is_object() ? inc.value("id", json()) : json();
+    const auto* a = id.is_string() ? settings_.achievement(id.get<std::string>()) : nullptr;
+    if (!a) return kNoAchievement;
+    if (a->steps == 0) return Reply::error(400, "NOT_INCREMENTAL");
+    const json steps = inc.value("steps", json());
+    if (!steps.is_number_integer() || steps.get<std::int64_t>() < 0 || steps.get<std::int64_t>() > kMaxSteps)
+      return Reply::error(400, "INVALID_STEPS");
+    plan.emplace_back(a, steps.get<std::int64_t>());
+  }
+  json replies = json::array();
+  const std::int64_t now = clock_();
+  bool applied = false;
+  db_.write([&](Database& db) {
+    replies = json::array();
+    applied = false;
+    db.prepare("DELETE FROM increment_requests WHERE at < ?").bind(1, now - kRequestIdSeconds).run();
+    auto seen = db.prepare("SELECT reply FROM increment_requests WHERE uid = ? AND id = ?");
+    if (seen.bind(1, user.uid).bind(2, requestId.get<std::string>()).step()) {
+      replies = json::parse(seen.text(0));
+      return;
+    }
+    applied = true;
+    for (const auto& [a, steps] : plan) replies.push_back(advanceIn(db, user, *a, steps));
+    db.prepare("INSERT INTO increment_requests (uid, id, reply, at) VALUES (?, ?, ?, ?)")
+        .bind(1, user.uid)
+        .bind(2, requestId.get<std::string>())
+        .bind(3, replies.dump())
+        .bind(4, now)
+        .run();
+  });
+  if (applied) logUnlocks(user, replies);
+  return {200, replies};
 }
 
 Reply Games::submitScore(const User& user, const std::string& board, const json& body) {

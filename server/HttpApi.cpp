@@ -135,6 +135,8 @@ void HttpApi::gamesRoutes(HttpServer& server) {
   server.Post("/v1/games:signIn", signedIn([this](const User& u, auto&, auto&) { return accounts_.issueAuthCode(u); }));
   server.Get("/v1/games/achievements",
              signedIn([this](const User& u, auto&, auto&) { return games_.achievements(u); }));
+  server.Post("/v1/games/achievements:batchIncrement",
+              signedIn([this](const User& u, auto&, const json& b) { return games_.batchIncrement(u, b); }));
   const std::string achievement = R"(/v1/games/achievements/([A-Za-z0-9_]+))";
   server.Post(achievement + ":increment", signedIn([this](const User& u, const HttpRequest& req, const json& b) {
                 return games_.increment(u, req.matches[1], b);

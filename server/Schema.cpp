@@ -86,8 +86,19 @@ void keyedHashes(Database& db) {
   db.exec("CREATE TABLE IF NOT EXISTS token_secret (secret TEXT NOT NULL)");
 }
 
+// Version 3: the batch increments' request ids, each with its answer, kept a day (a server of
+// before the versions made the table at its first batch).
+void incrementRequests(Database& db) {
+  db.exec(dialected(db, R"(
+    CREATE TABLE IF NOT EXISTS increment_requests (
+      uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE, id TEXT NOT NULL, reply TEXT NOT NULL,
+      at INTEGER NOT NULL, PRIMARY KEY (uid, id)) WITHOUT ROWID;
+    CREATE INDEX IF NOT EXISTS increment_requests_age ON increment_requests (at);
+  )"));
+}
+
 using Step = void (*)(Database&);
-const Step kSteps[Schema::kVersion] = {firstTables, keyedHashes};
+const Step kSteps[Schema::kVersion] = {firstTables, keyedHashes, incrementRequests};
 
 void upgrade(Database& db) {
   db.write([](Database& db) {

@@ -29,7 +29,7 @@ bool SignInThrottle::admit(const std::string& email, const std::string& address)
     if (!byAddress_.allow(db, address)) return;
     db.prepare(
           "INSERT INTO signin_failures (account, address, failures, last) VALUES (?, ?, 1, ?) "
-          "ON CONFLICT (account, address) DO UPDATE SET failures = failures + 1, last = excluded.last")
+          "ON CONFLICT (account, address) DO UPDATE SET failures = signin_failures.failures + 1, last = excluded.last")
         .bindBlob(1, account)
         .bind(2, address)
         .bind(3, now)

@@ -1,10 +1,25 @@
 #include "server/SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
 namespace {
+
+// Password hashes and e-mails: the file is the user's alone, and SQLite gives its log and shared
+// memory the file's mode, so it is made (or tightened) before SQLite opens it.
+void makePrivate(const std::string& path) {
+  if (path.empty() || path[0] == ':') return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  for (const char* side : {"-wal", "-shm"}) ::chmod((path + side).c_str(), 0600);
+}
 
 class SqliteStatement : public Statement::Impl {
  public:
@@ -46,6 +61,7 @@ class SqliteStatement : public Statement::Impl {
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+  makePrivate(path);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "server/Accounts.h"
+#include "server/ClientsWatch.h"
 #include "server/CloudOptions.h"
 #include "server/Database.h"
 #include "server/Games.h"
@@ -105,14 +107,22 @@ int runServer(const CloudOptions& o) {
     std::cerr << "dustline-cloud: cannot listen on " << o.host << ":" << o.port << "\n";
     return 1;
   }
+  const std::string url =
+      std::string(o.tlsCert.empty() ? "http" : "https") + "://" + o.host + ":" + std::to_string(port);
+  ClientsWatch watch(o.clients, o.portFile, [&server] { server.stop(); });
+  if (!watch.announce(url)) {
+    std::cerr << "dustline-cloud: cannot write the port file " << o.portFile << "\n";
+    return 1;
+  }
   std::thread([set = stopSignals(), &server] {
     int signal = 0;
     sigwait(&set, &signal);
     logLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
     server.stop();
   }).detach();
-  std::cout << "dustline-cloud listening on " << (o.tlsCert.empty() ? "http" : "https") << "://" << o.host << ":"
-            << port << std::endl;
+  std::cout << "dustline-cloud listening on " << url << std::endl;
+  // A server that outlives the game that started it must not write into that game's closed pipe.
+  if (!o.clients.empty() && !std::freopen("/dev/null", "w", stdout)) return 1;
   server.run();
   logLine("stopped");
   return 0;

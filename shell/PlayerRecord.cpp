@@ -9,6 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "shell/Catalogue.h"
+#include "shell/CloudQueue.h"
+#include "shell/GlobalData.h"
 
 namespace {
 constexpr int kIntMin = std::numeric_limits<int>::min();
@@ -33,6 +36,16 @@ int readInt(const std::string& key, int def, int lo = kIntMin, int hi = kIntMax)
   return static_cast<int>(read);
 }
 
+// A key the cloud record keeps: the value and its cloud write are committed together.
+void setMirrored(const std::string& key, int v, const std::string& cloudChild, const std::string& cloudValue) {
+  dl::PrefsStore::Batch change(store());
+  store().setInt(key, v);
+  CloudQueue::put(cloudChild, cloudValue);
+}
+void setMirrored(const std::string& key, int v, const std::string& cloudChild) {
+  setMirrored(key, v, cloudChild, std::to_string(v));
+}
+
 // NaN has no nearest end, so it reads as the default.
 float readVolume(const std::string& key) {
   const float v = store().getFloat(key, PlayerRecord::kDefaultVolume);
@@ -40,32 +53,49 @@ float readVolume(const std::string& key) {
   if (read != v) noteOutOfRange(key, std::to_string(v), std::to_string(read));
   return read;
 }
+// The most starting GP a player can hold is the top of the market's INITIAL GP ladder (the third
+// step, 6000 in the shipped catalogue): only those purchases raise it, and a restore brings the
+// value another device bought the same way. Below the default, which a fresh player starts with, a
+// battle could not pay for the guns it needs (0 builds none at all).
+int mostStartingGp() {
+  int most = PlayerRecord::kDefaultIntgp;
+  for (const Catalogue::Feature& f : Catalogue::get().features())
+    if (f.key == "INITIAL GP") most = std::max(most, *std::max_element(f.values.begin(), f.values.end()));
+  return most;
+}
 }  // namespace
 
 int PlayerRecord::coins() { return readInt(COINS, kDefaultCoins, 0, kIntMax); }
-void PlayerRecord::setCoins(int v) { store().setInt(COINS, v); }
+void PlayerRecord::setCoins(int v) { setMirrored(COINS, v, COINS); }
 int PlayerRecord::prog() { return readInt(PROG, kDefaultProg, 1, kLastProg); }
 int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
-void PlayerRecord::setProg(int v) { store().setInt(PROG, v); }
+void PlayerRecord::setProg(int v) { setMirrored(PROG, v, PROG); }
 std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
 int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0); }
-void PlayerRecord::setMissionStars(int mission, int stars) { store().setInt(missionKey(mission), stars); }
-int PlayerRecord::rrt() { return readInt(RRT, kNotBought); }
-void PlayerRecord::setRrt(int v) { store().setInt(RRT, v); }
-int PlayerRecord::brt() { return readInt(BRT, kNotBought); }
-void PlayerRecord::setBrt(int v) { store().setInt(BRT, v); }
-int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp); }
-void PlayerRecord::setIntgp(int v) { store().setInt(INTGP, v); }
+void PlayerRecord::setMissionStars(int mission, int stars) {
+  setMirrored(missionKey(mission), stars, "mis/" + std::to_string(mission));
+}
+// The reload settings climb 1000 (not bought), 10, 5, 1.
+int PlayerRecord::rrt() { return readInt(RRT, kNotBought, 1, kNotBought); }
+void PlayerRecord::setRrt(int v) { setMirrored(RRT, v, RRT); }
+int PlayerRecord::brt() { return readInt(BRT, kNotBought, 1, kNotBought); }
+void PlayerRecord::setBrt(int v) { setMirrored(BRT, v, BRT); }
+int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp, kDefaultIntgp, mostStartingGp()); }
+void PlayerRecord::setIntgp(int v) { setMirrored(INTGP, v, INTGP); }
 int PlayerRecord::bid() { return readInt(BID, kDefaultBid, 1, 4); }
-void PlayerRecord::setBid(int v) { store().setInt(BID, v); }
+void PlayerRecord::setBid(int v) { setMirrored(BID, v, BID); }
 bool PlayerRecord::item(const std::string& itemKey) { return readInt(itemKey, 0) == 1; }
-void PlayerRecord::setItem(const std::string& itemKey) { store().setInt(itemKey, 1); }
+// Everybody has TALOS, so the cloud never keeps it.
+void PlayerRecord::setItem(const std::string& itemKey) {
+  if (itemKey == GlobalData::TALOS) store().setInt(itemKey, 1);
+  else setMirrored(itemKey, 1, "items/" + itemKey, "1");
+}
 std::string PlayerRecord::gunKey(int gid, const std::string& stat) { return "g" + std::to_string(gid) + stat; }
 int PlayerRecord::gunLevel(int gid, const std::string& stat, int levels) {
   return readInt(gunKey(gid, stat), -1, -1, std::max(levels, 0) - 1);
 }
 void PlayerRecord::setGunLevel(int gid, const std::string& stat, int level) {
-  store().setInt(gunKey(gid, stat), level);
+  setMirrored(gunKey(gid, stat), level, "upgrades/" + gunKey(gid, stat));
 }
 std::string PlayerRecord::tutKey(int id) { return "tut_" + std::to_string(id); }
 bool PlayerRecord::tutDone(int id) { return readInt(tutKey(id), 0) == 1; }

@@ -5,6 +5,9 @@
 // The keys of the player's save, each with its type and the default a read uses while it is absent.
 // Every read and write of the save goes through here so that no key string or default is typed twice.
 // A stored value outside its key's range reads as the nearest end of that range.
+// The setters of the keys the cloud record keeps (coins, prog, rrt, brt, intgp, bid, the missions'
+// stars, the items but TALOS, the upgrades) also queue the cloud write of the new value while a
+// player is signed in, in the same commit as the value itself.
 class PlayerRecord {
  public:
   static constexpr const char* COINS = "coins";
@@ -84,7 +87,8 @@ class PlayerRecord {
   static void setTc(const std::string& v);
   static std::string uName(const std::string& displayName);
   static bool has(const std::string& key);
-  // A value fetched from the cloud, written back under the key it was kept under.
+  // A value fetched from the cloud, written back under the key it was kept under: never queued
+  // for the cloud, which holds it already.
   static void restoreInt(const std::string& key, int v);
   // Clears every key; afterwards every read gives its default.
   static void wipe();

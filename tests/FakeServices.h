@@ -4,10 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "online/CloudOutbox.h"
+#include "online/GamesReports.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Services.h"
 
 // Signed in or not as the test says; keeps the reports and counts the built-in screens opened.
+// Every report is taken, answered through the main-thread queue as a real service's would be.
 class FakeGames : public dl::GamesService {
  public:
   bool signedIn = true;
@@ -26,16 +29,22 @@ class FakeGames : public dl::GamesService {
   std::string email() const override { return ""; }
   std::string serverAuthCode() override { return ""; }
   void signOut() override {}
-  void unlockAchievement(const std::string& id, std::function<void(bool)>) override {
+  void unlockAchievement(const std::string& id, std::function<void(bool)> done) override {
     unlocked.push_back(id);
     reports.push_back("unlock " + id);
+    answer(std::move(done));
   }
-  void incrementAchievement(const std::string& id, int steps, std::function<void(bool)>) override {
+  void incrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) override {
     increments.emplace_back(id, steps);
     reports.push_back("increment " + id + " " + std::to_string(steps));
+    answer(std::move(done));
   }
-  void submitScore(const std::string& board, long long score, std::function<void(bool)>) override {
+  void submitScore(const std::string& board, long long score, std::function<void(bool)> done) override {
     reports.push_back("score " + board + " " + std::to_string(score));
+    answer(std::move(done));
+  }
+  static void answer(std::function<void(bool)> done) {
+    if (done) dl::MainThreadQueue::main().post([done = std::move(done)] { done(true); });
   }
   void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
   void loadAchievements(std::function<void(bool, const std::vector<dl::AchievementState>&)>) override {}
@@ -64,9 +73,10 @@ class FakeCloud : public dl::CloudDatabase {
     reads.push_back(path);
     queue_.post([done, ok = ok_, a = answer_] { done(ok, a); });
   }
-  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone) override {
+  void setAt(const std::string& path, const nlohmann::json& value, dl::CloudWriteDone done) override {
     writes.push_back(path + " " + value.dump());
     sets.emplace_back(path, value.is_string() ? value.get<std::string>() : value.dump());
+    if (done) queue_.post([done = std::move(done)] { done(true, ""); });
   }
   void updateAt(const std::string& path, const nlohmann::json&, dl::CloudWriteDone) override {
     writes.push_back("update " + path);
@@ -78,3 +88,13 @@ class FakeCloud : public dl::CloudDatabase {
   bool ok_;
   dl::CloudSnapshot answer_;
 };
+
+// Lets whatever waits for the services go, the waiting cloud writes and the games reports, and
+// runs the fakes' answers, as frames would.
+inline void deliver() {
+  for (int i = 0; i < 50; ++i) {
+    CloudOutbox::get().pump();
+    GamesReports::get().pump();
+    dl::MainThreadQueue::main().drain();
+  }
+}

@@ -42,9 +42,9 @@ TEST(GameSettings, HoldTheGamesIds) {
   for (const char* rank : GPGSIds::kRanks) EXPECT_GT(s.achievement(rank)->steps, 0) << rank;
 }
 
-using GamesTest = CloudFixture;
+using GamesTest = CloudOnEveryBackend;
 
-TEST_F(GamesTest, IncrementalAndPlainAchievements) {
+TEST_P(GamesTest, IncrementalAndPlainAchievements) {
   const std::string token = signUp("ace@dust.example")["idToken"];
   auto report = [&](const std::string& id, const char* how, const json& body = json::object()) {
     return post("/v1/games/achievements/" + id + ":" + how, body, token);
@@ -103,7 +103,7 @@ TEST_F(GamesTest, IncrementalAndPlainAchievements) {
   for (const auto& a : theirs.body["achievements"]) EXPECT_EQ(a["unlocked"], false) << a["id"];
 }
 
-TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
+TEST_P(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
   const std::string board = "/v1/games/leaderboards/leaderboard_total_score/scores";
   // Twelve players; scores 100, 200, ... 1200, with players 5 and 6 tied at 500.
   std::vector<std::string> tokens;
@@ -159,7 +159,7 @@ TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
 
 // A total grows only as battles can make it grow: by at most one battle's score, and not again
 // sooner than a battle takes. Lower and equal scores pass as before; a refusal stores nothing.
-TEST_F(GamesTest, ATotalGrowsByOneBattleAtATime) {
+TEST_P(GamesTest, ATotalGrowsByOneBattleAtATime) {
   const GameSettings games = GameSettings::load(DUSTLINE_CLOUD_GAMES);
   const auto* settings = games.leaderboard(GPGSIds::leaderboard_total_score);
   ASSERT_NE(settings, nullptr);
@@ -199,3 +199,71 @@ TEST_F(GamesTest, ATotalGrowsByOneBattleAtATime) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("score refused uid="), std::string::npos) << log;
 }
+
+// Many increments in one request, answered each as the single increment is; a request id the
+// player sent within a day is answered again without counting twice, and a bad request applies
+// nothing.
+TEST_P(GamesTest, BatchIncrementAppliesEachRequestOnce) {
+  const std::string token = signUp("ace@dust.example")["idToken"];
+  const std::string path = "/v1/games/achievements:batchIncrement";
+  auto batch = [&](const std::string& id, const json& increments, const std::string& as) {
+    return post(path, {{"requestId", id}, {"increments", increments}}, as);
+  };
+  const json kills = {{{"id", "achievement_10_confirmed"}, {"steps", 6}},
+                      {{"id", "achievement_2k_confirmed"}, {"steps", 12}},
+                      {{"id", "achievement_10_confirmed"}, {"steps", 6}}};
+  const Answer first = batch("req-1", kills, token);
+  ASSERT_EQ(first.status, 200) << first.body.dump();
+  ASSERT_TRUE(first.body.is_array());
+  ASSERT_EQ(first.body.size(), 3u);
+  EXPECT_EQ(first.body[0]["currentSteps"], 6);
+  EXPECT_EQ(first.body[1]["currentSteps"], 12);
+  EXPECT_EQ(first.body[2]["currentSteps"], 10);
+  EXPECT_EQ(first.body[2]["newlyUnlocked"], true) << "the popup hears of it";
+  EXPECT_FALSE(first.body[2].value("title", "").empty());
+
+  EXPECT_EQ(batch("req-1", kills, token).body, first.body) << "sent again after a lost answer";
+  const auto steps = [&](const std::string& as, const char* id) {
+    const Answer list = call("GET", "/v1/games/achievements", "", as);
+    for (const auto& a : list.body["achievements"])
+      if (a["id"] == id) return a["currentSteps"].get<int>();
+    return -1;
+  };
+  EXPECT_EQ(steps(token, "achievement_2k_confirmed"), 12) << "counted once";
+
+  const std::string other = signUp("rookie@dust.example")["idToken"];
+  EXPECT_EQ(batch("req-1", kills, other).body[1]["currentSteps"], 12) << "another player's ids are their own";
+
+  const struct {
+    const char* what;
+    json body;
+    int status;
+  } refused[] = {
+      {"no request id", {{"increments", kills}}, 400},
+      {"a request id too long", {{"requestId", std::string(65, 'a')}, {"increments", kills}}, 400},
+      {"a request id of odd characters", {{"requestId", "a/b"}, {"increments", kills}}, 400},
+      {"no increments", {{"requestId", "req-2"}}, 400},
+      {"an unknown achievement last",
+       {{"requestId", "req-3"}, {"increments", {kills[1], {{"id", "achievement_nonexistent"}, {"steps", 1}}}}},
+       404},
+      {"a plain achievement",
+       {{"requestId", "req-4"}, {"increments", {{{"id", "achievement_evolving"}, {"steps", 1}}}}},
+       400},
+      {"negative steps",
+       {{"requestId", "req-5"}, {"increments", {kills[1], {{"id", "achievement_2k_confirmed"}, {"steps", -1}}}}},
+       400},
+  };
+  for (const auto& r : refused) EXPECT_EQ(post(path, r.body, token).status, r.status) << r.what;
+  EXPECT_EQ(steps(token, "achievement_2k_confirmed"), 12) << "a refused request applies none of its steps";
+  EXPECT_EQ(post(path, {{"requestId", "req-6"}, {"increments", kills}}).status, 401);
+
+  // A day later the id is forgotten and counts again.
+  now += Games::kRequestIdSeconds + 1;
+  const Answer again =
+      post("/v1/accounts:signInWithPassword", {{"email", "ace@dust.example"}, {"password", "dune-runner-7"}});
+  const Answer later = batch("req-1", kills, again.body["idToken"]);
+  ASSERT_EQ(later.status, 200) << later.body.dump();
+  EXPECT_EQ(later.body[1]["currentSteps"], 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GamesTest, kEveryBackend, backendName);

@@ -1,5 +1,6 @@
-# With no cloud server set, the game starts its own on loopback, shows the announcement it reads
-# through the cloud client, and stops the server when it quits. --offline starts none; a server
+# With no cloud server set, the game starts the user's own on loopback (its accounts and
+# announcement taken over from an older game's data dir), shows the announcement it reads through
+# the cloud client, and the server goes once the game has quit. --offline starts none; a server
 # that is down leaves the menu as it is; --cloud wants an address.
 source "$E2E_DIR/lib.bash"
 cloud="$(dirname "$DUSTLINE")/server/dustline-cloud"
@@ -17,9 +18,11 @@ text MenuController.onmsg
 '
 ONLINE=1 play "$menu" || fail "the menu with our own server"
 expect_out "SANDSTORM AT DUSK"
-grep -q "started our own cloud server on http://127.0.0.1:" "$data/dustline.log" || fail "the log names our own server"
-[ -f "$data/dustline-cloud.log" ] || fail "our own server logs into the data dir"
-if pgrep -f -- "$data/cloud.db" >/dev/null; then fail "our own server outlived the game"; fi
+grep -q "started the user's cloud server on http://127.0.0.1:" "$data/dustline.log" || fail "the log names our own server"
+home="$XDG_DATA_HOME/dustline-cloud"
+[ -f "$home/dustline-cloud.log" ] || fail "our own server logs into the user's cloud folder"
+for _ in $(seq 200); do pgrep -f -- "--db $home/cloud.db" >/dev/null || break; sleep 0.05; done
+if pgrep -f -- "--db $home/cloud.db" >/dev/null; then fail "our own server outlived the game"; fi
 
 start=$(date +%s)
 ONLINE=1 play "$menu" --cloud http://127.0.0.1:1 || fail "the menu with a server that is down"

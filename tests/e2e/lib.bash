@@ -2,11 +2,24 @@
 set -euo pipefail
 : "${DUSTLINE:?path of the dustline binary}"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 data="$tmp/data"
 # A run that names no data dir must not reach the real save of whoever runs the tests, nor meet
-# another test's lock there.
+# another test's lock there; nor may an online one start or share the real home's cloud server.
 export XDG_DATA_HOME="$tmp/xdg"
+
+# The user's own cloud server that this test's games started goes by itself within a few seconds
+# of the last one's quit: the test waits for that, so that none outlives it.
+user_cloud_gone() {
+  local pid
+  pid=$(sed -n 2p "$XDG_DATA_HOME/dustline-cloud/server.port" 2>/dev/null || true)
+  [ -n "$pid" ] || return 0
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null || true
+}
+trap 'user_cloud_gone; rm -rf "$tmp"' EXIT
 
 # play SCRIPT-TEXT [FLAG...]: runs the game headless on $data with the script on standard input
 # and any further flags; standard output goes to $tmp/out, and the exit status is returned. It plays

@@ -1,12 +1,13 @@
 # Balances at the edge of what the save holds and progress outside its range, as a player meets
-# them: GP and bank coins stop at the largest stored value instead of wrapping round to negative,
-# and a progress of 0 or below still opens mission 1.
+# them: bank coins stop at the largest stored value instead of wrapping round to negative, a
+# starting GP beyond what the market sells starts at the market's top, and a progress of 0 or
+# below still opens mission 1.
 source "$E2E_DIR/lib.bash"
 
 max=2147483647
 
 # The built-in player wins mission 1 with every life, so it earns 330 coins on top of 2147483600,
-# and its kills pay GP on top of the largest starting GP.
+# and its kills pay GP on top of the market's largest starting GP, not on top of the stored one.
 play "
 set-pref tc string set
 set-pref tut_1 int 1
@@ -17,13 +18,15 @@ enter-mission 1 1
 wait-scene 3 900
 seconds 900
 battle
-expect-text MissionController.gpd $max GP
 expect-text xp EARNING 330
 expect-pref coins $max
 press gotoHome
 wait-scene 2 60
 " --bot basic || fail "a win near the coin limit"
-sed -n 1p "$tmp/out" | grep -q "\"finish\":true,\"gp\":$max,.*\"life\":10" || fail "GP should stop at $max: $(sed -n 1p "$tmp/out")"
+gp=$(sed -n 1p "$tmp/out" | sed -n 's/.*"finish":true,"gp":\([0-9]*\),.*"life":10.*/\1/p')
+[ -n "$gp" ] && [ "$gp" -gt 6000 ] && [ "$gp" -lt 100000 ] ||
+  fail "the battle should start from 6000 GP: $(sed -n 1p "$tmp/out")"
+grep -q "save value intgp = $max is out of range; read as 6000" "$data/dustline.log" || fail "the clamp is not logged"
 
 play '
 wait-scene 1 900

@@ -5,6 +5,7 @@
 
 #include "BattleFixture.h"
 #include "FakeServices.h"
+#include "online/GamesReports.h"
 #include "online/KillReports.h"
 #include "online/PlayGame.h"
 #include "platform/MainThreadQueue.h"
@@ -59,13 +60,25 @@ class AchievementReportsTest : public BattleFixture {
     auto fake = std::make_unique<FakeGames>();
     games = fake.get();
     dl::Services::get().install(std::move(fake));
+    GamesReports::get().clear();
+    GamesReports::get().setClock([this] { return clock; });
   }
   void TearDown() override {
     BattleFixture::TearDown();
     dl::Services::get() = dl::Services::offline(dl::MainThreadQueue::main());
+    GamesReports::get().clear();
+    GamesReports::get().setClock({});
     GlobalData::mis = 0;
   }
+  // The reports go one at a time, each once the last was answered.
+  void answerAll() {
+    for (int i = 0; i < 100; ++i) {
+      dl::MainThreadQueue::main().drain();
+      GamesReports::get().pump();
+    }
+  }
   FakeGames* games = nullptr;
+  double clock = 1000;  // seconds
 };
 
 TEST_F(AchievementReportsTest, AMissionEndReportsInItsOrder) {
@@ -95,8 +108,17 @@ TEST_F(AchievementReportsTest, AMissionEndReportsInItsOrder) {
     m.bat_score = c.bat;
     m.st_score = c.st;
     m.finMission();
+    answerAll();
     EXPECT_EQ(games->reports, c.expected);
   }
+}
+
+// The six increments of a kill, the counter named twice with both its steps.
+Reports kills(int n) {
+  Reports r;
+  for (auto [id, steps] : {std::pair{"500", 1}, {"2k", 2}, {"5k", 1}, {"10k", 1}, {"10", 1}})
+    add(r, "increment", std::string(id) + "_confirmed", steps * n);
+  return r;
 }
 
 TEST_F(AchievementReportsTest, AKillReportsSixStepsAndADemoKillNone) {
@@ -105,11 +127,7 @@ TEST_F(AchievementReportsTest, AKillReportsSixStepsAndADemoKillNone) {
     int mission;
     Reports expected;
   } cases[] = {
-      {"a mission",
-       1,
-       {"increment achievement_500_confirmed 1", "increment achievement_2k_confirmed 1",
-        "increment achievement_5k_confirmed 1", "increment achievement_10k_confirmed 1",
-        "increment achievement_10_confirmed 1", "increment achievement_2k_confirmed 1"}},
+      {"a mission", 1, kills(1)},
       {"the menu's demo", 0, {}},
   };
   for (const Case& c : cases) {
@@ -121,6 +139,7 @@ TEST_F(AchievementReportsTest, AKillReportsSixStepsAndADemoKillNone) {
     games->reports.clear();
     m.cen[0]->health = 0;
     ticks(2);
+    answerAll();
     EXPECT_EQ(games->reports, c.expected);
   }
 }
@@ -133,20 +152,39 @@ TEST_F(AchievementReportsTest, TheKillsOfAFrameReportOnceACounterBeforeAnyLaterR
   games->reports.clear();
   for (int i = 0; i < 3; ++i) m.cen[static_cast<size_t>(i)]->health = 0;
   ticks(1);
-  const Reports threeKills = {"increment achievement_500_confirmed 3", "increment achievement_2k_confirmed 3",
-                              "increment achievement_5k_confirmed 3",  "increment achievement_10k_confirmed 3",
-                              "increment achievement_10_confirmed 3",  "increment achievement_2k_confirmed 3"};
-  EXPECT_EQ(games->reports, threeKills) << "told by the end of the frame they died in";
+  EXPECT_EQ(games->reports, kills(3)) << "told by the end of the frame they died in";
 
-  // A kill and a mission end in one frame: the kill's steps go first, as they did it.
+  // A kill and a mission end in one frame: the kill's steps go first, as they did it, once a
+  // second has passed since the last kills went.
   games->reports.clear();
   KillReports::killed();
   PlayGame::unlockAchivement("achievement_celebration");
-  ASSERT_EQ(games->reports.size(), 7u);
-  EXPECT_EQ(games->reports.front(), "increment achievement_500_confirmed 1");
-  EXPECT_EQ(games->reports.back(), "unlock achievement_celebration");
+  answerAll();
+  EXPECT_TRUE(games->reports.empty()) << "the kill counters wait out their second, and what follows waits too";
+  clock += GamesReports::kKillInterval;
+  answerAll();
+  Reports expected = kills(1);
+  expected.push_back("unlock achievement_celebration");
+  EXPECT_EQ(games->reports, expected);
   ticks(1);
-  EXPECT_EQ(games->reports.size(), 7u) << "nothing is told twice";
+  answerAll();
+  EXPECT_EQ(games->reports.size(), expected.size()) << "nothing is told twice";
+}
+
+// Kills of many frames while a report is under way travel as one: the service hears a few
+// requests, not six a kill.
+TEST_F(AchievementReportsTest, KillsWhileAReportIsUnderWayFoldIntoOneRequest) {
+  enter(1, 1);
+  games->reports.clear();
+  for (int frame = 0; frame < 30; ++frame) {
+    KillReports::killed();
+    KillReports::flush();
+  }
+  clock += GamesReports::kKillInterval;
+  answerAll();
+  Reports expected = kills(1);
+  for (const std::string& r : kills(29)) expected.push_back(r);
+  EXPECT_EQ(games->reports, expected) << "the first frame's kills went at once, the other 29 frames' together";
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(RewardedClipTest, AWholeClipPaysASignedInPlayerOnTheDeviceAndInTheCloud) 
   EXPECT_EQ(text("cons"), "rewarded");
   EXPECT_EQ(text("coins_value"), "125 C ");
   EXPECT_EQ(PlayerRecord::coins(), 125);
+  deliver();
   ASSERT_FALSE(cloud->sets.empty());
   EXPECT_EQ(cloud->sets.back(),
             std::make_pair(std::string("server_1/users/ana_b@example_com/coins"), std::string("125")));

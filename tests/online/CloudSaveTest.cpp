@@ -11,6 +11,7 @@
 
 #include "GameFixture.h"
 #include "RestFixture.h"
+#include "online/CloudOutbox.h"
 #include "online/CloudSave.h"
 #include "online/CloudSaveRecord.h"
 #include "online/PlayGame.h"
@@ -20,6 +21,7 @@
 #include "platform/OnlineSetup.h"
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
+#include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -61,14 +63,16 @@ class CloudSaveTest : public GameFixture {
     const std::string data = dir.at(("device" + std::to_string(n)).c_str());
     std::filesystem::create_directories(data);
     boot(data);
-    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), data, ""},
+    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), data, "", ""},
                                                dl::MainThreadQueue::main());
   }
   // Ticks the game until every request has been answered.
   void settle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    CloudOutbox::get().pump();
     while (dl::HttpClient::outstanding() > 0 && std::chrono::steady_clock::now() < end) {
       ticks(1);
+      CloudOutbox::get().pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(dl::HttpClient::outstanding(), 0);
@@ -347,9 +351,9 @@ TEST_F(CloudSaveTest, OnePlayersSignInIsRefusedOnAnothersRecord) {
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(read);
   }
-  // The signed-in player's own writes still go through the per-key writer.
+  // The signed-in player's own changes still reach the record, through the queue of writes.
   GlobalData::email = kEmail;
-  CloudSave::write({"coins"}, "15");
+  PlayerRecord::setCoins(15);
   settle();
   EXPECT_EQ(cloudRecord(kEmail)["coins"], "15");
   device(3);
@@ -368,7 +372,7 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
   ASSERT_EQ(GlobalData::email, kEmail);
   kill(server->pid(), SIGKILL);
 
-  CloudSave::write({"coins"}, "250");
+  PlayerRecord::setCoins(250);
   pg.uploadAccount(user.displayName);
   double slowest = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -383,7 +387,8 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
   // sanitised build's slowest frame stays far below one.
   EXPECT_LT(slowest, 1.0) << "a frame waited for the network";
   EXPECT_EQ(pg.msg, "CONTINUE SIGN IN - SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)");
-  EXPECT_EQ(PlayerRecord::coins(), 300);
+  EXPECT_EQ(PlayerRecord::coins(), 250);
+  EXPECT_EQ(CloudQueue::waiting(), 1) << "the change the server missed waits for it";
   EXPECT_EQ(PlayerRecord::email(), kEmail);
   EXPECT_EQ(GlobalData::email, kEmail);
 }

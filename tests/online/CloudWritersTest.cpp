@@ -1,5 +1,5 @@
 // Every place that changes a key the cloud keeps writes the new value to the signed-in player's
-// record, one child at a time, and nothing while nobody is signed in.
+// record, one child at a time, through the queue of waiting writes; nothing while nobody is signed in.
 #include <functional>
 #include <string>
 #include <utility>
@@ -7,6 +7,7 @@
 
 #include "BattleFixture.h"
 #include "FakeServices.h"
+#include "online/CloudOutbox.h"
 #include "screens/Market.h"
 #include "screens/Upgrades.h"
 #include "shell/PlayerRecord.h"
@@ -38,9 +39,16 @@ class CloudWritersTest : public BattleFixture {
     s.cloud = std::move(oldCloud);
     BattleFixture::TearDown();
   }
+  // The record as it stood before the change, which the cloud is taken to hold already.
+  static void before(const std::function<void()>& set) {
+    const std::string signedIn = GlobalData::email;
+    GlobalData::email = "";
+    set();
+    GlobalData::email = signedIn;
+  }
   template <class Screen>
   Screen& screen(int sid, int coins) {
-    PlayerRecord::setCoins(coins);
+    before([&] { PlayerRecord::setCoins(coins); });
     GlobalData::loadShared();
     engine->loadSceneNow(sid);
     ticks(1);
@@ -54,9 +62,11 @@ class CloudWritersTest : public BattleFixture {
     m.unlockItem();
   }
   MissionController& end(int mission, int life, int previousStars) {
-    PlayerRecord::setProg(mission);
-    PlayerRecord::setCoins(100);
-    if (previousStars) PlayerRecord::setMissionStars(mission, previousStars);
+    before([&] {
+      PlayerRecord::setProg(mission);
+      PlayerRecord::setCoins(100);
+      if (previousStars) PlayerRecord::setMissionStars(mission, previousStars);
+    });
     MissionController& m = enter(1, mission);
     m.life = life;
     m.finMission();
@@ -81,7 +91,7 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
       {"a loss", [&] { end(5, 0, 0); }, {}},
       {"bank coins exchanged for GP in battle",
        [&] {
-         PlayerRecord::setCoins(3000);
+         before([] { PlayerRecord::setCoins(3000); });
          enter(1, 3, 300).addCoin(3);
        },
        {{"coins", "500"}}},
@@ -105,7 +115,9 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
       GlobalData::idata.clear();
       GlobalData::email = signedIn ? "ana.b@example.com" : "";
       cloud->sets.clear();
+      CloudOutbox::get().reset();
       c.act();
+      CloudOutbox::get().pump();
       Writes expected;
       if (signedIn)
         for (auto& [path, value] : c.writes) expected.emplace_back(kUser + path, value);

@@ -36,7 +36,7 @@ class OnlineScreensTest : public GameFixture {
     std::string error;
     server = dl::CloudProcess::start(DUSTLINE_CLOUD_BIN, dir.at("cloud.db"), dir.at("cloud.log"), error);
     ASSERT_TRUE(server) << error;
-    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), dir.path.string(), ""},
+    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), dir.path.string(), "", ""},
                                                dl::MainThreadQueue::main());
     bool done = false, ok = false;
     dl::Services::get().accountGate()->signUp("sand@dustline.example", "dunes-at-noon-7", "Sand Walker",
@@ -250,6 +250,12 @@ TEST_F(OnlineScreensTest, AnUnlockPopsUpOnceWithItsNameAndSound) {
       {"steps short of the total", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 9, d); }, ""},
       {"the step that completes it", [](auto d) { games().incrementAchievement("achievement_10_confirmed", 1, d); },
        "Ten Confirmed"},
+      {"a batch that completes one of its counters",
+       [](auto d) {
+         games().incrementAchievements("batch-1", {{"achievement_10_confirmed", 1}, {"achievement_500_confirmed", 500}},
+                                       d);
+       },
+       "Five Hundred Confirmed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

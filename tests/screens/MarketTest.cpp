@@ -285,10 +285,13 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
     cloud->sets.clear();
     for (auto& [k, v] : c.before) engine->prefs().setInt(k, v);
     Market& m = open(c.coins);
+    deliver();
+    cloud->sets.clear();  // the set-up's own coins
     m.setCategory(c.cat);
     m.selGun(c.row);
     const auto before = engine->prefs().getInt(c.key.empty() ? "BORS" : c.key, -7);
     m.unlockItem();
+    deliver();
 
     EXPECT_EQ(text("msg"), c.msg);
     EXPECT_EQ(games->unlocked, c.achievements);
@@ -327,6 +330,7 @@ TEST_F(MarketTest, TheMegaRefillerClimbsItsLadderAndThenRefusesForFree) {
   };
   for (const Step& s : std::vector<Step>{{10, 1, "5000 C"}, {5, 2, "15000 C"}, {1, 3, "ALL UNLOCKED"}}) {
     m.unlockItem();
+    deliver();
     EXPECT_EQ(text("msg"), "You have successfully purchased this feature");
     EXPECT_EQ(PlayerRecord::rrt(), s.rrt);
     EXPECT_EQ(GlobalData::refiller_loading_time, s.rrt);
@@ -343,8 +347,10 @@ TEST_F(MarketTest, TheMegaRefillerClimbsItsLadderAndThenRefusesForFree) {
   EXPECT_FALSE(strip->getBool("bool"));
 
   PlayerRecord::setCoins(99999);
+  deliver();
   const size_t writes = cloud->sets.size();
   m.unlockItem();
+  deliver();
   EXPECT_EQ(text("msg"), "You have already purchased the full package");
   EXPECT_EQ(PlayerRecord::coins(), 99999);
   EXPECT_EQ(PlayerRecord::rrt(), 1);
@@ -391,6 +397,7 @@ TEST_F(MarketTest, SignedOutPurchasesStayOnTheDevice) {
   Market& m = open(2500);
   m.selGun(1);
   m.unlockItem();
+  deliver();
   EXPECT_TRUE(PlayerRecord::item(GlobalData::BORS));
   EXPECT_EQ(PlayerRecord::coins(), 0);
   EXPECT_TRUE(cloud->sets.empty());

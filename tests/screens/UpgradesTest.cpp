@@ -302,8 +302,7 @@ TEST_F(UpgradesTest, SelectingASlotMarksItAloneAndShowsItsGun) {
 }
 
 TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
-  dl::MainThreadQueue queue;
-  FakeCloud cloud(queue);
+  FakeCloud cloud(dl::MainThreadQueue::main());
   auto& services = dl::Services::get();
   std::unique_ptr<dl::GamesService> before = std::move(services.games);
   auto games = std::make_unique<FakeGames>();
@@ -316,7 +315,9 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
   Upgrades& u = open();
   EXPECT_EQ(text("msg"), "");  // signed in: no sign-up message
   u.up(Upgrades::Speed);
+  deliver();
   u.up(Upgrades::Speed);
+  deliver();
   EXPECT_EQ(cloud.writes, (std::vector<std::string>{"server_1/users/ana@dustline_example/coins \"4400\"",
                                                     "server_1/users/ana@dustline_example/upgrades/g0speed \"0\"",
                                                     "server_1/users/ana@dustline_example/coins \"3200\"",
@@ -324,9 +325,11 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
   EXPECT_EQ(seen.unlocked, (std::vector<std::string>{"achievement_evolving", "achievement_evolving"}));
 
   // A refusal writes and reports nothing.
-  cloud.writes.clear();
   PlayerRecord::setCoins(0);
+  deliver();
+  cloud.writes.clear();
   u.up(Upgrades::Speed);
+  deliver();
   EXPECT_TRUE(cloud.writes.empty());
   EXPECT_EQ(seen.unlocked.size(), 2u);
   services.games = std::move(before);

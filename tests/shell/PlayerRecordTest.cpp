@@ -156,6 +156,7 @@ const double kIntMax = std::numeric_limits<int>::max();
 double coins() { return PlayerRecord::coins(); }
 double prog() { return PlayerRecord::prog(); }
 double progAtEnd() { return PlayerRecord::progAtMissionEnd(); }
+double intgp() { return PlayerRecord::intgp(); }
 double talosLevel(const char* stat) { return GunUpdateDetails::storedLevel(0, stat); }
 }  // namespace
 
@@ -175,8 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"ProgAtMissionEndPastTheLast", "prog", false, 99, progAtEnd, 25},
         StoredValueCase{"NoBuilder", "bid", false, 0, [] { return double(PlayerRecord::bid()); }, 1},
         StoredValueCase{"MoreBuildersThanThereAre", "bid", false, 9, [] { return double(PlayerRecord::bid()); }, 4},
-        StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0,
-                        [] { return double(PlayerRecord::intgp()); }, kIntMax},
+        StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0, intgp, 6000},
+        StoredValueCase{"StartingGpBought", "intgp", false, 2500, intgp, 2500},
+        StoredValueCase{"StartingGpAboveTheMarketsTop", "intgp", false, 6001, intgp, 6000},
+        StoredValueCase{"StartingGpZero", "intgp", false, 0, intgp, 300},
+        StoredValueCase{"StartingGpNegative", "intgp", false, -100, intgp, 300},
+        StoredValueCase{"RefillerReloadZero", "rrt", false, 0, [] { return double(PlayerRecord::rrt()); }, 1},
+        StoredValueCase{"BoosterReloadPastNotBought", "brt", false, 5000, [] { return double(PlayerRecord::brt()); },
+                        1000},
         StoredValueCase{"ItemWhoseLowBitsReadOne", "ZAT", false, 4294967297.0,
                         [] { return double(PlayerRecord::item("ZAT")); }, 0},
         StoredValueCase{"TutorialWhoseLowBitsReadOne", "tut_1", false, 4294967297.0,

@@ -164,4 +164,35 @@ TEST(NetworkFaultTest, StoppingCutsATransferShortAndDropsItsAnswer) {
   EXPECT_EQ(late.status, 0);
 }
 
+// A server that never answers cannot gather requests: beyond the few that may wait, a send fails
+// at once, and each that waits fails by its deadline, however long the line ahead of it.
+TEST(NetworkFaultTest, ASilentServerGathersAFewRequestsEachFailingByItsDeadline) {
+  BadServer server(Mode::Silent);
+  dl::MainThreadQueue queue;
+  dl::HttpTimeouts timeouts;
+  timeouts.connectMs = 200;
+  timeouts.totalMs = 400;
+  timeouts.deadlineMs = 900;
+  timeouts.maxWaiting = 4;
+  dl::HttpClient http(queue, timeouts);
+  std::vector<dl::HttpResponse> answers;
+  const auto began = Clock::now();
+  for (int i = 0; i < 40; ++i)
+    http.send(dl::HttpRequest{"PUT", server.url() + "/x.json", "1", {}},
+              [&](const dl::HttpResponse& r) { answers.push_back(r); });
+  queue.drain();
+  int refused = 0;
+  for (const auto& r : answers) refused += r.error == "too many requests wait for the cloud server";
+  EXPECT_GE(refused, 35) << "at most one on its way and four waiting";
+  while (answers.size() < 40 && Clock::now() - began < std::chrono::seconds(10)) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(answers.size(), 40u);
+  for (const auto& r : answers) EXPECT_EQ(r.status, 0);
+  // Five in a line of 400 ms transfers would take two seconds; the deadline ends the line sooner.
+  EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(1800));
+  EXPECT_EQ(dl::HttpClient::outstanding(), 0);
+}
+
 }  // namespace

@@ -552,4 +552,109 @@ TEST_F(PrefsStoreTest, ABatchThatCannotBeWrittenLeavesNoneOfItOnDisk) {
   EXPECT_FALSE(other.hasKey("big"));
 }
 
+// The cloud writes wait in the same commit as the values they mirror: a batch that cannot be
+// written leaves neither on disk, and goes out whole with the next write that works.
+TEST_F(PrefsStoreTest, CloudWritesGoInTheCommitOfTheirBatchOrNotAtAll) {
+  dl::PrefsStore store(path_);
+  store.setInt("coins", 1300);
+  {
+    FullDisk full;
+    dl::PrefsStore::Batch change(store);
+    store.setInt("coins", 700);
+    store.queueCloud("server_1/users/a/coins", "\"700\"");
+    store.setString("big", std::string(256 * 1024, 'x'));
+  }
+  EXPECT_EQ(store.cloudOutbox().count(""), 1) << "kept in memory, as the value is";
+  {
+    dl::PrefsStore other(path_);
+    EXPECT_EQ(other.getInt("coins", 0), 1300);
+    EXPECT_EQ(other.cloudOutbox().count(""), 0);
+  }
+  store.setInt("other", 1);
+  dl::PrefsStore restarted(path_);
+  EXPECT_EQ(restarted.getInt("coins", 0), 700);
+  ASSERT_EQ(restarted.cloudOutbox().count(""), 1);
+  EXPECT_EQ(restarted.cloudOutbox().under("")[0].value, "\"700\"");
+  EXPECT_EQ(restarted.keys(), (std::vector<std::string>{"big", "coins", "other"})) << "no cloud write is a key";
+}
+
 }  // namespace
+
+namespace {
+// Another program's write lock on the save, for as long as it lives.
+class ForeignLock {
+ public:
+  explicit ForeignLock(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ForeignLock() { release(); }
+  bool ok() const { return ok_; }
+  void release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool ok_ = false;
+};
+
+bool logHas(const std::string& words) {
+  for (const std::string& line : g_log)
+    if (line.find(words) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+// Played on from memory while locked, told once; the first try after the lock goes writes the
+// session's keys over the file's and keeps the file's others; a wipe in the session goes first.
+TEST_F(PrefsStoreTest, ASaveLockedAtStartIsWrittenOnceTheLockGoes) {
+  for (const bool wiped : {false, true}) {
+    SCOPED_TRACE(wiped ? "wiped meanwhile" : "set meanwhile");
+    fs::remove(path_);
+    {
+      dl::PrefsStore before(path_);
+      before.setInt("coins", 100);
+      before.setInt("prog", 7);
+    }
+    ForeignLock lock(path_);
+    ASSERT_TRUE(lock.ok());
+    dl::PrefsStore store(path_);
+    EXPECT_TRUE(store.waitingForLock());
+    EXPECT_EQ(store.getInt("prog", 0), 7) << "what could be read is played on";
+    EXPECT_NE(store.takeNotice().find("in use by another program"), std::string::npos);
+    if (wiped) store.deleteAll();
+    store.setInt("coins", 555);
+    store.retry(0);
+    EXPECT_TRUE(store.waitingForLock());
+    EXPECT_EQ(store.takeNotice(), "") << "told once";
+    lock.release();
+    store.retry(dl::PrefsStore::kRetrySeconds / 2);
+    EXPECT_TRUE(store.waitingForLock()) << "no try before its time";
+    store.retry(dl::PrefsStore::kRetrySeconds * 2);
+    ASSERT_FALSE(store.waitingForLock());
+    EXPECT_NE(store.takeNotice().find("free again"), std::string::npos);
+    EXPECT_TRUE(logHas("is free again"));
+    store.setInt("mis1", 3);
+    const std::string copy = path_ + ".check";
+    fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);
+    dl::PrefsStore onDisk(copy);
+    EXPECT_EQ(onDisk.getInt("coins", 0), 555);
+    EXPECT_EQ(onDisk.getInt("prog", 0), wiped ? 0 : 7);
+    EXPECT_EQ(onDisk.getInt("mis1", 0), 3) << "later writes go straight on";
+    EXPECT_EQ(store.getInt("prog", 0), wiped ? 0 : 7);
+  }
+}
+
+TEST_F(PrefsStoreTest, ASaveStillLockedAtQuitSaysItsChangesAreLost) {
+  { dl::PrefsStore(path_).setInt("coins", 1); }
+  ForeignLock lock(path_);
+  ASSERT_TRUE(lock.ok());
+  { dl::PrefsStore(path_).setInt("coins", 2); }
+  EXPECT_TRUE(logHas("still in use by another program"));
+  lock.release();
+  EXPECT_EQ(dl::PrefsStore(path_).getInt("coins", 0), 1);
+}

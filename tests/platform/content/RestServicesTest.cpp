@@ -2,13 +2,18 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "RestFixture.h"
+#include "platform/CloudProbe.h"
 #include "platform/CloudProcess.h"
 #include "platform/OfflineServices.h"
 #include "platform/OnlineSetup.h"
 #include "platform/Services.h"
+#include "platform/UserCloud.h"
 
 #ifdef DUSTLINE_CLOUD_BIN
 
@@ -315,32 +320,62 @@ TEST_F(RestServicesTest, GamesCallsReachTheServerOnlyWhenSignedIn) {
   c.games.unlockAchievement("achievement_nobody_has", unknown.flag());
   ASSERT_TRUE(c.await(lower) && c.await(load) && c.await(unknown));
   EXPECT_EQ(load.score, 500);  // the board keeps the best
-  EXPECT_FALSE(unknown.ok);
+  EXPECT_TRUE(unknown.ok) << "refused for good: nothing to send again";
+}
+
+// Gone within a few of the server's polls for games left.
+bool goneWithin(pid_t pid, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return kill(pid, 0) != 0;
 }
 
 // The composition root's choice, with the game's own binary layout: build/server/dustline-cloud.
-TEST(OnlineSetupTest, OurOwnServerComesUpAndGoesAtTheEnd) {
-  TempDir data;
+// The user's own server is found in the cloud home, seeded from an older game's data dir, shared
+// by a second game, and outlives the game that started it while another still uses it.
+TEST(OnlineSetupTest, TheUsersOwnServerIsSharedAndGoesWithTheLastGame) {
+  TempDir data, home;
   const auto buildDir = std::filesystem::path(DUSTLINE_CLOUD_BIN).parent_path().parent_path();
+  const std::string seed = std::string(DUSTLINE_CLOUD_BIN) + " --db " + data.at("cloud.db") +
+                           " admin set-message 'from the old folder' 2>/dev/null";
+  ASSERT_EQ(std::system(seed.c_str()), 0);
   dl::MainThreadQueue& queue = dl::MainThreadQueue::main();
+  std::unique_ptr<dl::UserCloud> second;
   pid_t pid = 0;
   {
-    dl::OnlineSetup online(dl::OnlineChoice{false, "", data.path.string(), buildDir.string()}, queue);
+    dl::OnlineSetup online(dl::OnlineChoice{false, "", data.path.string(), buildDir.string(), home.path.string()},
+                           queue);
     ASSERT_TRUE(online.ownServer());
+    EXPECT_TRUE(online.ownServer()->startedHere());
     pid = online.ownServer()->pid();
+    ASSERT_GT(pid, 0);
     EXPECT_EQ(online.url().rfind("http://127.0.0.1:", 0), 0u);
-    EXPECT_TRUE(std::filesystem::exists(data.at(dl::OnlineSetup::kServerDb)));
+    struct stat st {};
+    ASSERT_EQ(stat(home.at(dl::UserCloud::kDb).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(dl::Services::get().accountGate());
     Answer a;
     dl::Services::get().cloud->root().child("server_1").child("on_msg").getOnce(a.read());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (a.calls == 0 && std::chrono::steady_clock::now() < end) queue.drain();
     EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.snapshot.value, "from the old folder") << "the old data dir's accounts came along";
+    std::string error;
+    second = dl::UserCloud::join(home.path.string(), DUSTLINE_CLOUD_BIN, "", error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_FALSE(second->startedHere());
+    EXPECT_EQ(second->url(), online.url());
   }
-  EXPECT_NE(kill(pid, 0), 0);
   EXPECT_TRUE(dynamic_cast<dl::OfflineGamesService*>(dl::Services::get().games.get()));
   EXPECT_TRUE(dynamic_cast<dl::OfflineCloudDatabase*>(dl::Services::get().cloud.get()));
   EXPECT_FALSE(dl::Services::get().accountGate());
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // beyond two of the server's polls
+  EXPECT_EQ(kill(pid, 0), 0) << "the first game's quit left the second game's server running";
+  EXPECT_TRUE(dl::CloudProbe::answers(second->url()));
+  second.reset();
+  EXPECT_TRUE(goneWithin(pid, 20)) << "the server outlived the last game";
+  EXPECT_FALSE(std::filesystem::exists(home.at(dl::UserCloud::kPortFile)));
 }
 
 TEST(OnlineSetupTest, OfflineWhenAskedOrWhenNoServerIsFound) {
@@ -350,8 +385,8 @@ TEST(OnlineSetupTest, OfflineWhenAskedOrWhenNoServerIsFound) {
     const char* name;
     dl::OnlineChoice choice;
   } cases[] = {
-      {"--offline", {true, "", data.path.string(), buildDir.string()}},
-      {"no binary", {false, "", data.path.string(), data.path.string()}},
+      {"--offline", {true, "", data.path.string(), buildDir.string(), data.path.string()}},
+      {"no binary", {false, "", data.path.string(), data.path.string(), data.path.string()}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
