@@ -89,9 +89,11 @@ field() { sed -n "s/.*\"$1\":\"\([^\"]*\)\".*/\1/p" "$tmp/body"; }
 
 signin() { echo "{\"email\":\"sand.walker@dustline.example\",\"password\":\"$1\"}"; }
 
-# All three start at once, as a service manager starts them.
-for name in A B C; do launch "$name"; done
-for name in A B C; do listening "$name"; done
+# A makes the database; B and C then start at once, as a service manager starts them.
+launch A
+listening A
+for name in B C; do launch "$name"; done
+for name in B C; do listening "$name"; done
 
 expect 200 A POST /v1/accounts:signUp "{\"email\":\"Sand.Walker@dustline.example\",\"password\":\"$password\",\"displayName\":\"Walker\"}"
 first=$(field idToken)
