@@ -24,7 +24,8 @@ TEST(ForwardedFor, TheTrustedProxysLastEntryNamesTheClient) {
       {"127.0.0.2", "203.0.113.7", "127.0.0.2"},  // not a proxy: a client cannot choose its address
       {"198.51.100.9", "127.0.0.1", "198.51.100.9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ForwardedFor::client(c.peer, c.header, proxies), c.client) << c.peer << " " << c.header;
+  for (const auto& c : cases)
+    EXPECT_EQ(ForwardedFor::client(c.peer, c.header, proxies), c.client) << c.peer << " " << c.header;
   EXPECT_EQ(ForwardedFor::client("127.0.0.1", "203.0.113.7", {}), "127.0.0.1");
   EXPECT_EQ(ForwardedFor::address("::FFFF:10.0.0.1"), "10.0.0.1");
   EXPECT_EQ(ForwardedFor::address("proxy.example"), std::nullopt);
