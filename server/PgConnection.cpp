@@ -19,11 +19,21 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
+// libpq's messages run over lines; the log has one line per event.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\t') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 // Throws what the failed result means: a conflict to retry, a lost link, or a plain error.
 [[noreturn]] void fail(PGconn* conn, const PGresult* result) {
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   const std::string code = state ? state : "";
-  const std::string why = "postgresql: " + std::string(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+  const std::string why =
+      "postgresql: " +
+      oneLine(result && *PQresultErrorMessage(result) ? PQresultErrorMessage(result) : PQerrorMessage(conn));
   if (code == "40001" || code == "40P01") throw StorageConflict(why);
   if (PQstatus(conn) != CONNECTION_OK || code.rfind("08", 0) == 0 || code.rfind("57P", 0) == 0)
     throw StorageUnavailable(why);
@@ -143,11 +153,14 @@ void PgConnection::open() {
   PQfinish(conn_);
   conn_ = PQconnectdb(url_.c_str());
   if (PQstatus(conn_) != CONNECTION_OK) {
-    const std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    const std::string why = conn_ ? oneLine(PQerrorMessage(conn_)) : "out of memory";
     throw StorageUnavailable("cannot open the PostgreSQL database: " + why);
   }
   // CREATE … IF NOT EXISTS and the like would print their notices on standard error.
   PQsetNoticeProcessor(conn_, quiet, nullptr);
+  // Compiling a plan costs more than any of our short queries takes; the board's top ten, whose
+  // estimate is high, would pay it on every read.
+  exec("SET jit = off");
 }
 
 std::unique_ptr<Statement::Impl> PgConnection::prepare(std::string_view sql) {

@@ -63,7 +63,9 @@ void firstTables(Database& db) {
 
 // Version 2: the stored hashes become keyed with the token secret. A stored hash is the keyed
 // hash of the token's plain one, so the plain hashes of version 1 are keyed in place and the
-// tokens issued before keep working. Expired tokens are found by an index.
+// tokens issued before keep working. Expired tokens, and the rows a deleted account takes with
+// it, are found by indexes rather than by reading whole tables (a million scores once per
+// deletion, before).
 void keyedHashes(Database& db) {
   struct Column {
     const char* table;
@@ -81,7 +83,11 @@ void keyedHashes(Database& db) {
           .bindBlob(2, hash)
           .run();
   }
-  db.exec("CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires)");
+  db.exec(
+      "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires);"
+      "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (uid);"
+      "CREATE INDEX IF NOT EXISTS auth_codes_player ON auth_codes (uid);"
+      "CREATE INDEX IF NOT EXISTS scores_player ON scores (uid);");
   // Where a PostgreSQL database given no token secret file keeps one for all its servers.
   db.exec("CREATE TABLE IF NOT EXISTS token_secret (secret TEXT NOT NULL)");
 }

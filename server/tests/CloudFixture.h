@@ -111,6 +111,8 @@ class CloudFixture : public ::testing::Test {
     return stored;
   }
   Accounts& accounts() { return *accounts_; }
+  Games& games() { return *games_; }
+  PgScratch* postgres() { return pg_.get(); }
   int port() const { return port_; }
 
   // One request; `bearer` goes in the Authorization header.

@@ -26,6 +26,13 @@ class PgScratch {
   PgScratch& operator=(const PgScratch&) = delete;
 
   const std::string& url() const { return url_; }
+  // Cuts every other connection to the database, as a restart of PostgreSQL would.
+  bool cutOthers() {
+    return run(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "pid <> pg_backend_pid()",
+        PGRES_TUPLES_OK);
+  }
   const std::string& error() const { return error_; }
 
  private:
@@ -34,10 +41,12 @@ class PgScratch {
     return n;
   }
 
-  bool run(const std::string& sql) {
+  bool run(const std::string& sql, ExecStatusType wanted = PGRES_COMMAND_OK) {
     PGconn* conn = PQconnectdb(base_.c_str());
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     PGresult* r = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, sql.c_str()) : nullptr;
-    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const bool ok = r && PQresultStatus(r) == wanted;
     if (!ok) error_ = PQerrorMessage(conn);
     PQclear(r);
     PQfinish(conn);
