@@ -302,9 +302,13 @@ std::optional<std::pair<User, std::string>> Accounts::findAccount(const std::str
   return found;
 }
 
-// A session whose refresh token has run out is gone with all its ID tokens.
+// A session whose refresh token has run out is gone with all its ID tokens. Every session holds
+// its one refresh token until it ends, so those are the sessions to end; all goes by index.
 void Accounts::forgetExpired(Database& db) {
-  db.prepare("DELETE FROM tokens WHERE expires <= ?").bind(1, clock_()).run();
-  db.prepare("DELETE FROM deleted_sessions WHERE expires <= ?").bind(1, clock_()).run();
-  db.prepare("DELETE FROM sessions WHERE id NOT IN (SELECT session FROM tokens WHERE kind = 'refresh')").run();
+  const std::int64_t now = clock_();
+  db.prepare("DELETE FROM sessions WHERE id IN (SELECT session FROM tokens WHERE kind = 'refresh' AND expires <= ?)")
+      .bind(1, now)
+      .run();
+  db.prepare("DELETE FROM tokens WHERE kind = 'id' AND expires <= ?").bind(1, now).run();
+  db.prepare("DELETE FROM deleted_sessions WHERE expires <= ?").bind(1, now).run();
 }

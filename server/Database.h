@@ -18,7 +18,7 @@
 // The schema is created or brought up to date when it opens.
 class Database {
  public:
-  static constexpr int kWriteTries = 8;
+  static constexpr int kWriteTries = 20;
 
   explicit Database(const std::string& where);
   ~Database();

@@ -160,7 +160,9 @@ void PgConnection::open() {
   PQsetNoticeProcessor(conn_, quiet, nullptr);
   // Compiling a plan costs more than any of our short queries takes; the board's top ten, whose
   // estimate is high, would pay it on every read.
-  exec("SET jit = off");
+  // A sequential scan makes a SERIALIZABLE transaction conflict with every write to that table,
+  // so the planner takes an index wherever there is one, even for a table of a few rows.
+  exec("SET jit = off; SET enable_seqscan = off");
 }
 
 std::unique_ptr<Statement::Impl> PgConnection::prepare(std::string_view sql) {

@@ -63,9 +63,10 @@ void firstTables(Database& db) {
 
 // Version 2: the stored hashes become keyed with the token secret. A stored hash is the keyed
 // hash of the token's plain one, so the plain hashes of version 1 are keyed in place and the
-// tokens issued before keep working. Expired tokens, and the rows a deleted account takes with
-// it, are found by indexes rather than by reading whole tables (a million scores once per
-// deletion, before).
+// tokens issued before keep working. Expired rows, the e-mails that would share a record key, and
+// the rows a deleted account takes with it are found by indexes rather than by reading whole
+// tables (a million scores once per deletion, before; on PostgreSQL a whole table read also makes
+// every concurrent write to it a conflict).
 void keyedHashes(Database& db) {
   struct Column {
     const char* table;
@@ -84,7 +85,10 @@ void keyedHashes(Database& db) {
           .run();
   }
   db.exec(
-      "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires);"
+      "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (kind, expires);"
+      "CREATE INDEX IF NOT EXISTS auth_codes_expiry ON auth_codes (expires);"
+      "CREATE INDEX IF NOT EXISTS deleted_sessions_expiry ON deleted_sessions (expires);"
+      "CREATE INDEX IF NOT EXISTS accounts_key ON accounts (replace(email, '.', '_'));"
       "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (uid);"
       "CREATE INDEX IF NOT EXISTS auth_codes_player ON auth_codes (uid);"
       "CREATE INDEX IF NOT EXISTS scores_player ON scores (uid);");
