@@ -51,7 +51,7 @@ struct Database::Held {
   Held& operator=(const Held&) = delete;
 };
 
-Database::Database(const std::string& where)
+Database::Database(const std::string& where, const std::function<void()>& opened)
     : where_(where),
       dialect_(PgConnection::isUrl(where) ? Dialect::Postgres : Dialect::Sqlite),
       // One per worker of the HTTP server, which holds at most one at a time.
@@ -59,6 +59,7 @@ Database::Database(const std::string& where)
   // Opened now, so a database that cannot be had stops the start.
   idle_.push_back(connect());
   open_ = 1;
+  if (opened) opened();
   Schema::migrate(*this);
 }
 

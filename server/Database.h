@@ -20,7 +20,8 @@ class Database {
  public:
   static constexpr int kWriteTries = 20;
 
-  explicit Database(const std::string& where);
+  // `opened` runs once the database is open and before its tables are brought up to date.
+  explicit Database(const std::string& where, const std::function<void()>& opened = {});
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

@@ -33,8 +33,10 @@ std::unique_ptr<Database> openDatabase(const CloudOptions& o) {
   const std::string file = !o.tokenSecretFile.empty() ? o.tokenSecretFile : env ? env : "";
   const bool postgres = PgConnection::isUrl(o.db);
   if (!file.empty()) Secrets::setTokenKey(TokenSecret::fromFile(file));
-  else if (!postgres) Secrets::setTokenKey(TokenSecret::besideFile(o.db));
-  auto db = std::make_unique<Database>(o.db);
+  // Beside the file once it is open, so a database that cannot be had says so first.
+  auto db = std::make_unique<Database>(o.db, [&] {
+    if (file.empty() && !postgres) Secrets::setTokenKey(TokenSecret::besideFile(o.db));
+  });
   if (file.empty() && postgres) {
     Secrets::setTokenKey(TokenSecret::inDatabase(*db));
     logLine("no token secret file: using the secret kept in the database");
