@@ -69,6 +69,7 @@ Reply Accounts::signUp(const json& body, const std::string& address) {
   const std::string hash = Secrets::hashPassword(*password);
   bool taken = false;
   db_.write([&](Database& db) {
+    taken = false;
     // Accounts whose e-mails differ only by "." against "_" would share one record key, and so
     // each other's record: the key is taken once.
     if (db.prepare("SELECT 1 FROM accounts WHERE email = ? OR replace(email, '.', '_') = ?")
@@ -131,6 +132,7 @@ Reply Accounts::refresh(const json& body) {
   std::optional<User> user;
   std::string idToken = Secrets::randomToken();
   db_.write([&](Database& db) {
+    user.reset();
     auto q = db.prepare(
         "SELECT s.id, a.uid, a.email, a.display_name FROM tokens t JOIN sessions s ON s.id = t.session "
         "JOIN accounts a ON a.uid = s.uid WHERE t.hash = ? AND t.kind = 'refresh' AND t.expires > ?");
@@ -157,6 +159,7 @@ Reply Accounts::signOut(const json& body) {
   if (!token) return Reply::error(400, "MISSING_TOKEN");
   std::string uid;
   db_.write([&](Database& db) {
+    uid.clear();
     auto q = db.prepare("SELECT s.id, s.uid FROM tokens t JOIN sessions s ON s.id = t.session WHERE t.hash = ?");
     if (!q.bindBlob(1, Secrets::tokenHash(*token)).step()) return;
     uid = q.text(1);
@@ -191,8 +194,9 @@ Reply Accounts::exchangeAuthCode(const json& body, const std::string& address) {
   if (!code) return Reply::error(400, "MISSING_AUTH_CODE");
   if (!exchanges_.allow(address)) return kTooMany;
   std::optional<User> user;
+  const std::string hash = Secrets::tokenHash(*code);
   db_.write([&](Database& db) {
-    const std::string hash = Secrets::tokenHash(*code);
+    user.reset();
     auto q = db.prepare(
         "SELECT a.uid, a.email, a.display_name, c.expires FROM auth_codes c JOIN accounts a ON a.uid = c.uid "
         "WHERE c.hash = ?");
@@ -213,6 +217,7 @@ Reply Accounts::deleteAccount(const json& body, JsonTree& tree) {
   std::string uid;
   if (token)
     db_.write([&](Database& db) {
+      uid.clear();
       auto q = db.prepare(
           "SELECT a.uid, a.email FROM tokens t JOIN sessions s ON s.id = t.session JOIN accounts a ON a.uid = s.uid "
           "WHERE t.hash = ? AND t.kind = 'id' AND t.expires > ?");
@@ -221,8 +226,9 @@ Reply Accounts::deleteAccount(const json& body, JsonTree& tree) {
       const std::string email = q.text(1);
       forgetExpired(db);
       db.prepare(
-            "INSERT OR REPLACE INTO deleted_sessions (hash, expires) SELECT t.hash, t.expires FROM tokens t "
-            "JOIN sessions s ON s.id = t.session WHERE s.uid = ? AND t.kind = 'refresh'")
+            "INSERT INTO deleted_sessions (hash, expires) SELECT t.hash, t.expires FROM tokens t "
+            "JOIN sessions s ON s.id = t.session WHERE s.uid = ? AND t.kind = 'refresh' "
+            "ON CONFLICT (hash) DO UPDATE SET expires = excluded.expires")
           .bind(1, uid)
           .run();
       // Sessions, tokens, codes, achievements and scores go with the account (ON DELETE CASCADE).
@@ -296,9 +302,13 @@ std::optional<std::pair<User, std::string>> Accounts::findAccount(const std::str
   return found;
 }
 
-// A session whose refresh token has run out is gone with all its ID tokens.
+// A session whose refresh token has run out is gone with all its ID tokens. Every session holds
+// its one refresh token until it ends, so those are the sessions to end; all goes by index.
 void Accounts::forgetExpired(Database& db) {
-  db.prepare("DELETE FROM tokens WHERE expires <= ?").bind(1, clock_()).run();
-  db.prepare("DELETE FROM deleted_sessions WHERE expires <= ?").bind(1, clock_()).run();
-  db.prepare("DELETE FROM sessions WHERE id NOT IN (SELECT session FROM tokens WHERE kind = 'refresh')").run();
+  const std::int64_t now = clock_();
+  db.prepare("DELETE FROM sessions WHERE id IN (SELECT session FROM tokens WHERE kind = 'refresh' AND expires <= ?)")
+      .bind(1, now)
+      .run();
+  db.prepare("DELETE FROM tokens WHERE kind = 'id' AND expires <= ?").bind(1, now).run();
+  db.prepare("DELETE FROM deleted_sessions WHERE expires <= ?").bind(1, now).run();
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "server/ForwardedFor.h"
+
 namespace {
 
 bool splitListen(const std::string& text, std::string& host, int& port) {
@@ -35,6 +37,13 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     else if (arg == "--games") ok = value(o.games);
     else if (arg == "--tls-cert") ok = value(o.tlsCert);
     else if (arg == "--tls-key") ok = value(o.tlsKey);
+    else if (arg == "--token-secret-file") ok = value(o.tokenSecretFile) && !o.tokenSecretFile.empty();
+    else if (arg == "--trusted-proxy") {
+      std::string text;
+      const auto address = value(text) ? ForwardedFor::address(text) : std::nullopt;
+      ok = address.has_value();
+      if (ok) o.trustedProxies.push_back(*address);
+    } else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
     else if (arg == "--clients") ok = value(o.clients);
     else if (arg == "--port-file") ok = value(o.portFile);
     else if (arg == "admin" && o.admin.empty()) {
@@ -53,7 +62,11 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     error = "--tls-cert and --tls-key go together";
     return std::nullopt;
   }
-  if (o.admin.empty() && !loopback(o.host) && o.tlsCert.empty()) {
+  if (o.migrate && !o.admin.empty()) {
+    error = "migrate and admin go apart";
+    return std::nullopt;
+  }
+  if (o.admin.empty() && !o.migrate && !loopback(o.host) && o.tlsCert.empty()) {
     error = "listening beyond loopback needs --tls-cert and --tls-key";
     return std::nullopt;
   }
@@ -65,19 +78,29 @@ bool CloudOptions::loopback(const std::string& host) {
 }
 
 const char* CloudOptions::usage() {
-  return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
-         "                      [--port-file FILE] [--clients FILE]\n"
-         "       dustline-cloud [--db FILE] admin set-message TEXT\n"
+  return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
+         "                      [--token-secret-file FILE] [--port-file FILE] [--clients FILE]\n"
+         "                      [--trusted-proxy ADDRESS]...\n"
+         "       dustline-cloud [--db FILE|URL] migrate\n"
+         "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
          "  --listen HOST:PORT  where to listen (default 127.0.0.1:8642; port 0 picks a free one)\n"
-         "  --db FILE           the SQLite database (default dustline-cloud.db)\n"
+         "  --db FILE|URL       the SQLite file (default dustline-cloud.db), or a PostgreSQL database as a\n"
+         "                      postgresql:// (or postgres://) URL, which several servers may share\n"
+         "  --token-secret-file FILE  the secret token hashes are keyed with, the same for every server over\n"
+         "                      one database (else DUSTLINE_CLOUD_TOKEN_SECRET_FILE; else <db>.secret, made\n"
+         "                      beside an SQLite file; else one kept in the PostgreSQL database)\n"
          "  --games FILE        achievements and leaderboards (default: ../share/dustline-cloud/games.json from\n"
          "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
          "  --tls-key FILE      PEM private key\n"
+         "  --trusted-proxy ADDRESS  a reverse proxy in front (repeatable): the last X-Forwarded-For entry of\n"
+         "                      its requests is the client's address, for throttling; its connections meet\n"
+         "                      only the cap in all\n"
          "  --port-file FILE    writes the address and the process id there once listening (0600), and\n"
          "                      removes it when stopping\n"
          "  --clients FILE      stops once no other process holds a shared lock (flock) on FILE, checked\n"
          "                      every 2 s: the games of one user share a server this way\n"
+         "  migrate             creates or brings up to date the database's tables, then stops\n"
          "  admin set-message TEXT  sets the announcement server_1/on_msg, which every player may read\n";
 }

@@ -11,9 +11,16 @@ struct CloudOptions {
   std::string db = "dustline-cloud.db";
   std::string games;  // the games settings file; empty means the one beside the sources
   std::string tlsCert, tlsKey;
+  // The token secret every server over one database shares; empty: DUSTLINE_CLOUD_TOKEN_SECRET_FILE,
+  // else one beside an SQLite file, else one kept in the PostgreSQL database.
+  std::string tokenSecretFile;
+  // Reverse proxies whose X-Forwarded-For is believed (see ForwardedFor), as ForwardedFor spells them.
+  std::vector<std::string> trustedProxies;
   std::string clients;   // stop once no process holds a shared lock on this file
   std::string portFile;  // where to write the address once listening
   bool help = false;
+  // "migrate": create or bring up to date the database's tables, and stop.
+  bool migrate = false;
   // "admin set-message TEXT": the words after "admin".
   std::vector<std::string> admin;
 

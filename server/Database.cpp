@@ -1,106 +1,155 @@
 #include "server/Database.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <stdexcept>
+#include <thread>
+
+#include "server/PgConnection.h"
+#include "server/Schema.h"
+#include "server/SqliteConnection.h"
 
 namespace {
-// Password hashes and e-mails: the file is the user's alone, and SQLite gives its log and shared
-// memory the file's mode, so it is made (or tightened) before SQLite opens it.
-void makePrivate(const std::string& path) {
-  if (path.empty() || path[0] == ':') return;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd >= 0) {
-    ::fchmod(fd, 0600);
-    ::close(fd);
-  }
-  for (const char* side : {"-wal", "-shm"}) ::chmod((path + side).c_str(), 0600);
+
+// The connection this thread holds, and whether a write is open on it.
+struct Binding {
+  const Database* db = nullptr;
+  Connection* connection = nullptr;
+  bool inWrite = false;
+};
+thread_local Binding bound;
+
+// Binds a connection to this thread for a scope, and puts back what was there before.
+class Bind {
+ public:
+  Bind(const Database* db, Connection* c, bool inWrite) : saved_(bound) { bound = {db, c, inWrite}; }
+  ~Bind() { bound = saved_; }
+  Bind(const Bind&) = delete;
+  Bind& operator=(const Bind&) = delete;
+
+ private:
+  Binding saved_;
+};
+
+// A random pause that grows with the tries, so that two racing writes part ways.
+void pause(int attempt) {
+  thread_local std::minstd_rand random(std::random_device{}());
+  const int most = 2 << std::min(attempt, 6);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(random() % static_cast<unsigned>(most))));
 }
+
 }  // namespace
 
-Database::Database(const std::string& path) {
-  makePrivate(path);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw std::runtime_error("cannot open " + path + ": " + why);
-  }
-  // The admin command may write while the server runs.
-  sqlite3_busy_timeout(db_, 5000);
-  try {
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA foreign_keys=ON");
-    createSchema();
-  } catch (...) {
-    sqlite3_close(db_);
-    throw;
-  }
+// Borrowed from the pool for one read or write, given back whatever happens.
+struct Database::Held {
+  Database& db;
+  std::unique_ptr<Connection> c;
+  explicit Held(Database& d) : db(d), c(d.acquire()) {}
+  ~Held() { db.release(std::move(c)); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+};
+
+Database::Database(const std::string& where, const std::function<void()>& opened)
+    : where_(where),
+      dialect_(PgConnection::isUrl(where) ? Dialect::Postgres : Dialect::Sqlite),
+      // One per worker of the HTTP server, which holds at most one at a time.
+      poolSize_(dialect_ == Dialect::Sqlite ? 1 : std::max(4u, std::thread::hardware_concurrency())) {
+  // Opened now, so a database that cannot be had stops the start.
+  idle_.push_back(connect());
+  open_ = 1;
+  if (opened) opened();
+  Schema::migrate(*this);
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() = default;
 
-void Database::exec(const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string why = err ? err : sqlite3_errmsg(db_);
-    sqlite3_free(err);
-    throw std::runtime_error("sqlite: " + why);
+std::unique_ptr<Connection> Database::connect() const {
+  if (dialect_ == Dialect::Postgres) return std::make_unique<PgConnection>(where_);
+  return std::make_unique<SqliteConnection>(where_);
+}
+
+std::unique_ptr<Connection> Database::acquire() {
+  std::unique_lock lock(mutex_);
+  returned_.wait(lock, [this] { return !idle_.empty() || open_ < poolSize_; });
+  if (idle_.empty()) {
+    ++open_;
+    lock.unlock();
+    try {
+      return connect();
+    } catch (...) {
+      std::lock_guard again(mutex_);
+      --open_;
+      returned_.notify_one();
+      throw;
+    }
   }
+  auto c = std::move(idle_.back());
+  idle_.pop_back();
+  lock.unlock();
+  if (c->lost() && !c->reopen()) {
+    release(std::move(c));
+    throw StorageUnavailable("the database cannot be reached");
+  }
+  return c;
+}
+
+void Database::release(std::unique_ptr<Connection> c) {
+  std::lock_guard lock(mutex_);
+  idle_.push_back(std::move(c));
+  returned_.notify_one();
 }
 
 void Database::write(const std::function<void(Database&)>& fn) {
-  std::lock_guard lock(mutex_);
-  exec("BEGIN IMMEDIATE");
+  if (bound.db == this && bound.inWrite) return fn(*this);
+  if (bound.db == this) return transaction(*bound.connection, fn);
+  Held held(*this);
+  transaction(*held.c, fn);
+}
+
+void Database::transaction(Connection& c, const std::function<void(Database&)>& fn) {
+  Bind bind(this, &c, true);
+  for (int attempt = 1;; ++attempt) {
+    begin(c);
+    try {
+      fn(*this);
+      c.commit();
+      return;
+    } catch (const StorageConflict&) {
+      c.rollback();
+      if (attempt >= kWriteTries) throw;
+    } catch (...) {
+      c.rollback();
+      throw;
+    }
+    pause(attempt);
+  }
+}
+
+// A link lost while idle shows at the first statement: nothing was done yet, so it is reopened
+// and the transaction opened again.
+void Database::begin(Connection& c) {
   try {
-    fn(*this);
-    exec("COMMIT");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+    c.begin();
+  } catch (const StorageUnavailable&) {
+    if (!c.reopen()) throw;
+    c.begin();
   }
 }
 
 void Database::read(const std::function<void(Database&)>& fn) {
-  std::lock_guard lock(mutex_);
+  if (bound.db == this) return fn(*this);
+  Held held(*this);
+  Bind bind(this, held.c.get(), false);
   fn(*this);
 }
 
-void Database::createSchema() {
-  exec(R"(
-    CREATE TABLE IF NOT EXISTS tree (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
-    CREATE TABLE IF NOT EXISTS accounts (
-      uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,
-      password_hash TEXT NOT NULL, created INTEGER NOT NULL);
-    CREATE TABLE IF NOT EXISTS sessions (
-      id INTEGER PRIMARY KEY, uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
-      created INTEGER NOT NULL);
-    CREATE TABLE IF NOT EXISTS tokens (
-      hash BLOB PRIMARY KEY, session INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
-      kind TEXT NOT NULL, expires INTEGER NOT NULL) WITHOUT ROWID;
-    CREATE TABLE IF NOT EXISTS auth_codes (
-      hash BLOB PRIMARY KEY, uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
-      expires INTEGER NOT NULL) WITHOUT ROWID;
-    CREATE TABLE IF NOT EXISTS achievements (
-      uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE, id TEXT NOT NULL,
-      steps INTEGER NOT NULL, unlocked INTEGER NOT NULL, PRIMARY KEY (uid, id)) WITHOUT ROWID;
-    CREATE TABLE IF NOT EXISTS scores (
-      board TEXT NOT NULL, uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
-      score INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (board, uid)) WITHOUT ROWID;
-    CREATE INDEX IF NOT EXISTS scores_rank ON scores (board, score DESC, at);
-    -- Throttling: attempts inside their window, and the failures of each (account, address) pair.
-    CREATE TABLE IF NOT EXISTS attempts (bucket TEXT NOT NULL, key TEXT NOT NULL, at INTEGER NOT NULL);
-    CREATE INDEX IF NOT EXISTS attempts_key ON attempts (bucket, key, at);
-    CREATE INDEX IF NOT EXISTS attempts_age ON attempts (bucket, at);
-    CREATE TABLE IF NOT EXISTS signin_failures (
-      account BLOB NOT NULL, address TEXT NOT NULL, failures INTEGER NOT NULL, last INTEGER NOT NULL,
-      PRIMARY KEY (account, address)) WITHOUT ROWID;
-    CREATE INDEX IF NOT EXISTS signin_failures_age ON signin_failures (last);
-    -- The refresh-token hashes of deleted accounts, so their devices learn why they are signed out.
-    CREATE TABLE IF NOT EXISTS deleted_sessions (hash BLOB PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;
-  )");
+Connection& Database::current() const {
+  if (bound.db != this) throw std::logic_error("a statement outside read or write");
+  return *bound.connection;
 }
+
+Statement Database::prepare(std::string_view sql) { return Statement(current().prepare(sql)); }
+
+void Database::exec(const std::string& sql) { current().exec(sql); }

@@ -61,7 +61,14 @@ Reply Games::unlock(const User& user, const std::string& id) {
 Reply Games::advance(const User& user, const GameSettings::Achievement& a, std::int64_t steps) {
   json reply;
   db_.write([&](Database& db) { reply = advanceIn(db, user, a, steps); });
+  logUnlocks(user, json::array({reply}));
   return {200, reply};
+}
+
+// After the commit: a write run again after a conflict would log twice.
+void Games::logUnlocks(const User& user, const json& replies) {
+  for (const auto& r : replies)
+    if (r.value("newlyUnlocked", false)) logLine("achievement " + r.value("id", "") + " unlocked uid=" + user.uid);
 }
 
 json Games::advanceIn(Database& db, const User& user, const GameSettings::Achievement& a, std::int64_t steps) {
@@ -72,13 +79,14 @@ json Games::advanceIn(Database& db, const User& user, const GameSettings::Achiev
   const bool wasUnlocked = seen && q.integer(1) != 0;
   const std::int64_t now = std::min(total, before + steps);
   const bool newly = !wasUnlocked && now >= total;
-  db.prepare("INSERT OR REPLACE INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?)")
+  db.prepare(
+        "INSERT INTO achievements (uid, id, steps, unlocked) VALUES (?, ?, ?, ?) ON CONFLICT (uid, id) DO UPDATE "
+        "SET steps = excluded.steps, unlocked = excluded.unlocked")
       .bind(1, user.uid)
       .bind(2, a.id)
       .bind(3, now)
       .bind(4, std::int64_t{wasUnlocked || newly})
       .run();
-  if (newly) logLine("achievement " + a.id + " unlocked uid=" + user.uid);
   json reply = {{"id", a.id}, {"title", a.title}, {"unlocked", now >= total}, {"newlyUnlocked", newly}};
   if (a.steps > 0) {
     reply["currentSteps"] = now;
@@ -115,16 +123,17 @@ Reply Games::batchIncrement(const User& user, const json& body) {
   }
   json replies = json::array();
   const std::int64_t now = clock_();
+  bool applied = false;
   db_.write([&](Database& db) {
-    db.exec(
-        "CREATE TABLE IF NOT EXISTS increment_requests (uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE "
-        "CASCADE, id TEXT NOT NULL, reply TEXT NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (uid, id)) WITHOUT ROWID");
+    replies = json::array();
+    applied = false;
     db.prepare("DELETE FROM increment_requests WHERE at < ?").bind(1, now - kRequestIdSeconds).run();
     auto seen = db.prepare("SELECT reply FROM increment_requests WHERE uid = ? AND id = ?");
     if (seen.bind(1, user.uid).bind(2, requestId.get<std::string>()).step()) {
       replies = json::parse(seen.text(0));
       return;
     }
+    applied = true;
     for (const auto& [a, steps] : plan) replies.push_back(advanceIn(db, user, *a, steps));
     db.prepare("INSERT INTO increment_requests (uid, id, reply, at) VALUES (?, ?, ?, ?)")
         .bind(1, user.uid)
@@ -133,6 +142,7 @@ Reply Games::batchIncrement(const User& user, const json& body) {
         .bind(4, now)
         .run();
   });
+  if (applied) logUnlocks(user, replies);
   return {200, replies};
 }
 
@@ -145,6 +155,7 @@ Reply Games::submitScore(const User& user, const std::string& board, const json&
   json own;
   std::string refusal;
   db_.write([&](Database& db) {
+    own = nullptr;
     refusal = outOfRange(db, *b, user, wanted);
     if (!refusal.empty()) return;
     // A player's entry keeps their best; an equal score keeps the earlier time and so its place.
@@ -186,6 +197,7 @@ Reply Games::scores(const User& user, const std::string& board) {
   if (!settings_.leaderboard(board)) return kNoBoard;
   json top = json::array(), own;
   db_.read([&](Database& db) {
+    top = json::array();
     own = ownEntry(db, user, board);
     auto q = db.prepare(
         "SELECT s.score, a.display_name, s.uid, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND "

@@ -35,6 +35,7 @@ class Games {
   std::string outOfRange(Database& db, const GameSettings::Leaderboard& b, const User& user, std::int64_t wanted) const;
   // Inside a write: the steps added, the answer as increment gives it.
   nlohmann::json advanceIn(Database& db, const User& user, const GameSettings::Achievement& a, std::int64_t steps);
+  static void logUnlocks(const User& user, const nlohmann::json& replies);
   nlohmann::json ownEntry(Database& db, const User& user, const std::string& board) const;
 
   Database& db_;

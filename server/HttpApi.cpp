@@ -5,6 +5,7 @@
 #include "server/HttpServer.h"
 #include "server/Log.h"
 #include "server/Rules.h"
+#include "server/StorageError.h"
 
 using nlohmann::json;
 
@@ -77,6 +78,17 @@ void HttpApi::install(HttpServer& server) {
     send(res, Reply::error(res.status, why));
   });
   server.setExceptionHandler([](const HttpRequest& req, HttpResponse& res, std::exception_ptr ep) {
+    // The database lost, or too busy for a write to get through: the client may try again.
+    try {
+      std::rethrow_exception(ep);
+    } catch (const StorageUnavailable& e) {
+      logLine("database unavailable in " + req.method + " " + loggedPath(req.path) + ": " + e.what());
+      return send(res, Reply::error(503, "The database is unavailable; try again later."));
+    } catch (const StorageConflict& e) {
+      logLine("write kept conflicting in " + req.method + " " + loggedPath(req.path));
+      return send(res, Reply::error(503, "The database is busy; try again later."));
+    } catch (...) {
+    }
     try {
       std::rethrow_exception(std::move(ep));
     } catch (const std::exception& e) {

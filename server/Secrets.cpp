@@ -17,12 +17,28 @@ std::string randomToken() {
   return text;
 }
 
-std::string tokenHash(std::string_view token) {
-  unsigned char digest[crypto_generichash_BYTES];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
-                     0);
-  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+namespace {
+
+std::string& tokenKey() {
+  static std::string key;
+  return key;
 }
+
+std::string digest(std::string_view text, std::string_view key) {
+  unsigned char out[crypto_generichash_BYTES];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                     key.empty() ? nullptr : reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+}  // namespace
+
+// Any length of secret becomes a key of the length BLAKE2b takes best.
+void setTokenKey(std::string_view secret) { tokenKey() = secret.empty() ? std::string() : digest(secret, {}); }
+
+std::string keyedHash(std::string_view plainHash) { return digest(plainHash, tokenKey()); }
+
+std::string tokenHash(std::string_view token) { return keyedHash(digest(token, {})); }
 
 std::string hashPassword(std::string_view password) {
   char out[crypto_pwhash_STRBYTES];

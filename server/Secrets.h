@@ -10,8 +10,14 @@ namespace Secrets {
 bool init();
 // A fresh random token, URL-safe base64 without padding.
 std::string randomToken();
-// The stored form of a token (a keyless BLAKE2b digest: a token has far too much entropy to guess).
+// The key of the stored hashes: the token secret that every server over one database shares.
+// Set once at the start, before any hash; without it the key is empty.
+void setTokenKey(std::string_view secret);
+// The stored form of a token or of an e-mail the throttle counts: the BLAKE2b digest of its plain
+// BLAKE2b digest, keyed with the token secret, so a copy of the database alone tells no e-mail.
 std::string tokenHash(std::string_view token);
+// The keyed digest of a plain one (version 1 of the schema stored the plain ones).
+std::string keyedHash(std::string_view plainHash);
 // Slow, salted, memory-hard: crypto_pwhash in its interactive setting.
 std::string hashPassword(std::string_view password);
 bool verifyPassword(const std::string& stored, std::string_view password);

@@ -21,6 +21,7 @@ bool SignInThrottle::admit(const std::string& email, const std::string& address)
   bool admitted = false;
   const std::string account = Secrets::tokenHash(email);
   db_.write([&](Database& db) {
+    admitted = false;
     const std::int64_t now = clock_();
     db.prepare("DELETE FROM signin_failures WHERE last <= ?").bind(1, now - limits_.forgetAfter).run();
     auto q = db.prepare("SELECT failures, last FROM signin_failures WHERE account = ? AND address = ?");
@@ -28,7 +29,7 @@ bool SignInThrottle::admit(const std::string& email, const std::string& address)
     if (!byAddress_.allow(db, address)) return;
     db.prepare(
           "INSERT INTO signin_failures (account, address, failures, last) VALUES (?, ?, 1, ?) "
-          "ON CONFLICT (account, address) DO UPDATE SET failures = failures + 1, last = excluded.last")
+          "ON CONFLICT (account, address) DO UPDATE SET failures = signin_failures.failures + 1, last = excluded.last")
         .bindBlob(1, account)
         .bind(2, address)
         .bind(3, now)

@@ -1,33 +1,49 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
-// One prepared SQLite statement; binds are 1-based as in SQLite, columns 0-based.
+// One prepared statement of either backend; binds are 1-based ("?" placeholders), columns 0-based.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+  // What a backend does for a statement.
+  class Impl {
+   public:
+    virtual ~Impl() = default;
+    virtual void bindText(int index, std::string_view text) = 0;
+    virtual void bindInteger(int index, std::int64_t value) = 0;
+    virtual void bindBlob(int index, std::string_view bytes) = 0;
+    virtual bool step() = 0;
+    virtual std::string text(int column) const = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+  };
 
-  Statement& bind(int index, std::string_view text);
-  Statement& bind(int index, std::int64_t value);
-  Statement& bindBlob(int index, std::string_view bytes);
+  explicit Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+  Statement& bind(int index, std::string_view text) {
+    impl_->bindText(index, text);
+    return *this;
+  }
+  Statement& bind(int index, std::int64_t value) {
+    impl_->bindInteger(index, value);
+    return *this;
+  }
+  Statement& bindBlob(int index, std::string_view bytes) {
+    impl_->bindBlob(index, bytes);
+    return *this;
+  }
 
   // True while a row is there to read; throws on an error.
-  bool step();
+  bool step() { return impl_->step(); }
   void run() { step(); }
 
-  std::string text(int column) const;
-  std::int64_t integer(int column) const;
-  bool isNull(int column) const;
+  std::string text(int column) const { return impl_->text(column); }
+  std::int64_t integer(int column) const { return impl_->integer(column); }
+  bool isNull(int column) const { return impl_->isNull(column); }
 
  private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  std::unique_ptr<Impl> impl_;
 };

@@ -1,10 +1,13 @@
-// dustline-cloud: accounts, the JSON tree and the games service of Dustline, on one SQLite file.
+// dustline-cloud: accounts, the JSON tree and the games service of Dustline, on an SQLite file or
+// a PostgreSQL database.
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "server/Accounts.h"
@@ -16,17 +19,44 @@
 #include "server/HttpServer.h"
 #include "server/JsonTree.h"
 #include "server/Log.h"
+#include "server/PgConnection.h"
+#include "server/Schema.h"
 #include "server/Secrets.h"
+#include "server/TokenSecret.h"
 
 namespace {
+
+// Opens (and migrates) the database with the token secret set first, since keying the hashes of
+// an older schema needs it.
+std::unique_ptr<Database> openDatabase(const CloudOptions& o) {
+  const char* env = std::getenv("DUSTLINE_CLOUD_TOKEN_SECRET_FILE");
+  const std::string file = !o.tokenSecretFile.empty() ? o.tokenSecretFile : env ? env : "";
+  const bool postgres = PgConnection::isUrl(o.db);
+  if (!file.empty()) Secrets::setTokenKey(TokenSecret::fromFile(file));
+  // Beside the file once it is open, so a database that cannot be had says so first.
+  auto db = std::make_unique<Database>(o.db, [&] {
+    if (file.empty() && !postgres) Secrets::setTokenKey(TokenSecret::besideFile(o.db));
+  });
+  if (file.empty() && postgres) {
+    Secrets::setTokenKey(TokenSecret::inDatabase(*db));
+    logLine("no token secret file: using the secret kept in the database");
+  }
+  return db;
+}
+
+int runMigrate(const CloudOptions& o) {
+  openDatabase(o);
+  logLine("schema at version " + std::to_string(Schema::kVersion));
+  return 0;
+}
 
 int runAdmin(const CloudOptions& o) {
   if (o.admin.size() != 2 || o.admin[0] != "set-message") {
     std::cerr << "dustline-cloud: admin knows one command: set-message TEXT\n";
     return 2;
   }
-  Database db(o.db);
-  JsonTree(db).put({"server_1", "on_msg"}, o.admin[1]);
+  const auto db = openDatabase(o);
+  JsonTree(*db).put({"server_1", "on_msg"}, o.admin[1]);
   logLine("announcement set");
   return 0;
 }
@@ -58,14 +88,17 @@ sigset_t stopSignals() {
 }
 
 int runServer(const CloudOptions& o) {
-  Database db(o.db);
+  const auto owned = openDatabase(o);
+  Database& db = *owned;
   Accounts accounts(db, systemClock());
   JsonTree tree(db);
   Games games(db, systemClock(), GameSettings::load(o.games.empty() ? defaultGames() : o.games));
   HttpApi api(accounts, tree, games);
 
   raiseFileLimit();
-  HttpServer server;
+  HttpServer::Settings settings;
+  settings.trustedProxies = o.trustedProxies;
+  HttpServer server(settings);
   if (!o.tlsCert.empty() && !server.useTls(o.tlsCert, o.tlsKey)) {
     std::cerr << "dustline-cloud: cannot load the TLS certificate or key\n";
     return 1;
@@ -117,6 +150,7 @@ int main(int argc, char** argv) {
   const sigset_t set = stopSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   try {
+    if (options->migrate) return runMigrate(*options);
     return options->admin.empty() ? runServer(*options) : runAdmin(*options);
   } catch (const std::exception& e) {
     std::cerr << "dustline-cloud: " << e.what() << "\n";

@@ -20,9 +20,9 @@ struct AccountCase {
 };
 }  // namespace
 
-using AccountsTest = CloudFixture;
+using AccountsTest = CloudOnEveryBackend;
 
-TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
+TEST_P(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
   const json first = signUp("Sand.Walker@dustline.example", "Sandy");
   EXPECT_EQ(first["email"], "sand.walker@dustline.example");
   EXPECT_EQ(first["displayName"], "Sandy");
@@ -97,7 +97,7 @@ TEST_F(AccountsTest, SignUpAndSignInAnswerOrRefuse) {
 // The hash unknown e-mails are checked against waits for the first sign-in: a server started beside
 // the game says where it listens at once, and that first sign-in still answers as a wrong password
 // does.
-TEST_F(AccountsTest, StartsWithoutWaitingForTheUnknownAccountsHash) {
+TEST_P(AccountsTest, StartsWithoutWaitingForTheUnknownAccountsHash) {
   using Steady = std::chrono::steady_clock;
   Steady::time_point t0 = Steady::now();
   Secrets::hashPassword(kPassword);
@@ -112,7 +112,7 @@ TEST_F(AccountsTest, StartsWithoutWaitingForTheUnknownAccountsHash) {
   EXPECT_EQ(r.body["error"]["message"], "INVALID_LOGIN_CREDENTIALS");
 }
 
-TEST_F(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {
+TEST_P(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {
   const json user = signUp("dune@dustline.example");
   const std::string own = "server_1/users/dune@dustline_example";
   auto reads = [&](const std::string& token) { return call("GET", node(own, token)).status; };
@@ -147,7 +147,7 @@ TEST_F(AccountsTest, RefreshMintsIdTokensUntilSignOutEndsTheSession) {
       << "a refresh token runs out too";
 }
 
-TEST_F(AccountsTest, ServerAuthCodeWorksOnceAndExpires) {
+TEST_P(AccountsTest, ServerAuthCodeWorksOnceAndExpires) {
   const json user = signUp("code@dustline.example", "Coder");
   auto code = [&] { return post("/v1/games:signIn", json::object(), user["idToken"]); };
   auto exchange = [&](const json& c) { return post("/v1/accounts:signInWithIdp", {{"serverAuthCode", c}}); };
@@ -174,7 +174,7 @@ TEST_F(AccountsTest, ServerAuthCodeWorksOnceAndExpires) {
   EXPECT_EQ(post("/v1/accounts:signInWithIdp", json::object()).status, 400);
 }
 
-TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
+TEST_P(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
   testing::internal::CaptureStderr();
   const json user = signUp("secret@dustline.example", "Keeper", "correct-horse-battery");
   const Answer again = post("/v1/accounts:signInWithPassword",
@@ -185,11 +185,7 @@ TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
   call("PUT", node("server_1/users/secret@dustline_example/coins", user["idToken"]), "\"5\"");
   const std::string log = testing::internal::GetCapturedStderr();
 
-  std::string stored;
-  for (const char* suffix : {"", "-wal"}) {
-    std::ifstream in(dbPath() + suffix, std::ios::binary);
-    stored.append(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string stored = storedText();
   ASSERT_FALSE(stored.empty());
   const std::string secrets[] = {"correct-horse-battery", "wrong-horse-battery", user["idToken"],
                                  user["refreshToken"],    again.body["idToken"], code.body["serverAuthCode"],
@@ -202,7 +198,7 @@ TEST_F(AccountsTest, NoPasswordOrTokenIsStoredOrLoggedInClear) {
   EXPECT_NE(log.find(user["localId"].get<std::string>()), std::string::npos);
 }
 
-struct RateLimitTest : CloudFixture {
+struct RateLimitTest : CloudOnEveryBackend {
   RateLimitTest() { throttle = Accounts::Throttle{}; }
 
   // One sign-in straight to Accounts, so each attempt can come from an address of its own.
@@ -212,7 +208,7 @@ struct RateLimitTest : CloudFixture {
 };
 
 // However long an attacker goes on from elsewhere, the owner's right password signs in at once.
-TEST_F(RateLimitTest, FailuresFromElsewhereNeverLockTheOwnerOut) {
+TEST_P(RateLimitTest, FailuresFromElsewhereNeverLockTheOwnerOut) {
   signUp("owner@dustline.example");
   for (int i = 0; i < 50; ++i) {
     EXPECT_NE(signIn("owner@dustline.example", "127.0.0.2", "guess-" + std::to_string(i)), 200);
@@ -231,7 +227,7 @@ TEST_F(RateLimitTest, FailuresFromElsewhereNeverLockTheOwnerOut) {
 // A pair's free failures, then waits that double, cleared by a success. An unknown e-mail is
 // answered exactly as a known one until the known one's success, so the throttle tells nothing
 // about who has an account.
-TEST_F(RateLimitTest, APairWaitsLongerAfterEachFailureUntilItSucceeds) {
+TEST_P(RateLimitTest, APairWaitsLongerAfterEachFailureUntilItSucceeds) {
   signUp("known@dustline.example");
   const struct Step {
     std::int64_t wait;  // seconds the clock moves first
@@ -268,7 +264,7 @@ TEST(SignInThrottle, WaitsDoubleFromTheFifthFailureUpToAQuarterHour) {
 }
 
 // One address may not spray guesses over many accounts; others are not held back by it.
-TEST_F(RateLimitTest, OneAddressHasACeilingOverEveryAccount) {
+TEST_P(RateLimitTest, OneAddressHasACeilingOverEveryAccount) {
   signUp("target@dustline.example");
   for (int i = 0; i < 30; ++i) EXPECT_EQ(signIn("p" + std::to_string(i) + "@dustline.example", "10.0.0.9"), 400);
   EXPECT_EQ(signIn("target@dustline.example", "10.0.0.9"), 429) << "thirty a minute";
@@ -284,7 +280,7 @@ TEST_F(RateLimitTest, OneAddressHasACeilingOverEveryAccount) {
   EXPECT_EQ(flood.body["error"]["code"], 429);
 }
 
-using DeleteTest = CloudFixture;
+using DeleteTest = CloudOnEveryBackend;
 
 namespace {
 // Rows that still name the uid, table by table.
@@ -305,7 +301,7 @@ std::map<std::string, std::int64_t> rowsOf(const std::string& dbFile, const std:
 }
 }  // namespace
 
-TEST_F(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
+TEST_P(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
   const std::string record = "server_1/users/gone@dustline_example",
                     otherRecord = "server_1/users/stays@dustline_example";
   const json gone = signUp("gone@dustline.example", "Gone");
@@ -368,7 +364,7 @@ TEST_F(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
   EXPECT_EQ(refresh(gone["refreshToken"]), "INVALID_REFRESH_TOKEN");
 }
 
-TEST_F(DeleteTest, NeedsALiveIdToken) {
+TEST_P(DeleteTest, NeedsALiveIdToken) {
   signUp("keep@dustline.example");
   const json expired = signUp("old@dustline.example");
   now += Accounts::kIdTokenSeconds;
@@ -397,3 +393,9 @@ TEST_F(DeleteTest, NeedsALiveIdToken) {
   EXPECT_EQ(post("/v1/accounts:delete", {{"idToken", fresh["idToken"]}}).status, 200);
   EXPECT_EQ(post("/v1/accounts:delete", {{"idToken", fresh["idToken"]}}).status, 400) << "once";
 }
+
+INSTANTIATE_TEST_SUITE_P(, AccountsTest, kEveryBackend, backendName);
+
+INSTANTIATE_TEST_SUITE_P(, RateLimitTest, kEveryBackend, backendName);
+
+INSTANTIATE_TEST_SUITE_P(, DeleteTest, kEveryBackend, backendName);

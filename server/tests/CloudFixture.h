@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/Accounts.h"
 #include "server/Database.h"
@@ -16,8 +19,17 @@
 #include "server/HttpServer.h"
 #include "server/JsonTree.h"
 #include "server/Secrets.h"
+#include "server/tests/PgScratch.h"
 
-// A whole server on a free loopback port, on a fresh database, with a clock the test moves.
+// Where a test's database lives.
+enum class Backend { Sqlite, Postgres };
+
+inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// A whole server on a free loopback port, on a fresh database, with a clock the test moves. The
+// database is an SQLite file unless a suite runs on every backend (CloudOnEveryBackend).
 class CloudFixture : public ::testing::Test {
  protected:
   struct Answer {
@@ -36,6 +48,12 @@ class CloudFixture : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("dustline-cloud-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     std::filesystem::create_directories(dir_);
+    if (backend() == Backend::Postgres) {
+      pg_ = std::make_unique<PgScratch>();
+      if (pg_->url().empty() && pg_->error().empty())
+        GTEST_SKIP() << "no DUSTLINE_PG_URL (tests/support/pg_cluster.sh run … sets it)";
+      ASSERT_FALSE(pg_->url().empty()) << pg_->error();
+    }
     Clock clock = [this] { return now.load(); };
     db_ = std::make_unique<Database>(dbPath());
     accounts_ = std::make_unique<Accounts>(*db_, clock, throttle);
@@ -61,11 +79,40 @@ class CloudFixture : public ::testing::Test {
     tree_.reset();
     accounts_.reset();
     db_.reset();
+    pg_.reset();
     std::filesystem::remove_all(dir_);
   }
 
-  std::string dbPath() const { return (dir_ / "cloud.db").string(); }
+  virtual Backend backend() const { return Backend::Sqlite; }
+  // The SQLite file, or the PostgreSQL URL of this test's own schema.
+  std::string dbPath() const { return pg_ ? pg_->url() : (dir_ / "cloud.db").string(); }
+  Database& database() { return *db_; }
+
+  // Everything the database holds: the SQLite file's bytes with its log, or every row of every
+  // table as PostgreSQL writes it out.
+  std::string storedText() {
+    std::string stored;
+    if (!pg_) {
+      for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(dbPath() + suffix, std::ios::binary);
+        stored.append(std::istreambuf_iterator<char>(in), {});
+      }
+      return stored;
+    }
+    db_->read([&](Database& d) {
+      std::vector<std::string> tables;
+      auto q = d.prepare("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()");
+      while (q.step()) tables.push_back(q.text(0));
+      for (const auto& table : tables) {
+        auto rows = d.prepare("SELECT t::text FROM " + table + " t");
+        while (rows.step()) stored += rows.text(0) + "\n";
+      }
+    });
+    return stored;
+  }
   Accounts& accounts() { return *accounts_; }
+  Games& games() { return *games_; }
+  PgScratch* postgres() { return pg_.get(); }
   int port() const { return port_; }
 
   // One request; `bearer` goes in the Authorization header.
@@ -106,6 +153,7 @@ class CloudFixture : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  std::unique_ptr<PgScratch> pg_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<Accounts> accounts_;
   std::unique_ptr<JsonTree> tree_;
@@ -116,3 +164,12 @@ class CloudFixture : public ::testing::Test {
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
 };
+
+// The same tests once over SQLite and once over PostgreSQL; instantiate each suite with
+// INSTANTIATE_TEST_SUITE_P(, Suite, kEveryBackend, backendName).
+class CloudOnEveryBackend : public CloudFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  Backend backend() const override { return GetParam(); }
+};
+
+inline const auto kEveryBackend = ::testing::Values(Backend::Sqlite, Backend::Postgres);

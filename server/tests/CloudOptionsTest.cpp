@@ -23,6 +23,9 @@ TEST(CloudOptions, FlagsAndTheLoopbackRule) {
       {{"--listen"}, false, "", 0},
       {{"--db"}, false, "", 0},
       {{"--bogus"}, false, "", 0},
+      {{"--trusted-proxy", "127.0.0.1", "--trusted-proxy", "::1"}, true, "127.0.0.1", 8642},
+      {{"--trusted-proxy", "proxy.example"}, false, "", 0},
+      {{"--trusted-proxy"}, false, "", 0},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"dustline-cloud"};

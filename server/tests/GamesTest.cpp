@@ -42,9 +42,9 @@ TEST(GameSettings, HoldTheGamesIds) {
   for (const char* rank : GPGSIds::kRanks) EXPECT_GT(s.achievement(rank)->steps, 0) << rank;
 }
 
-using GamesTest = CloudFixture;
+using GamesTest = CloudOnEveryBackend;
 
-TEST_F(GamesTest, IncrementalAndPlainAchievements) {
+TEST_P(GamesTest, IncrementalAndPlainAchievements) {
   const std::string token = signUp("ace@dust.example")["idToken"];
   auto report = [&](const std::string& id, const char* how, const json& body = json::object()) {
     return post("/v1/games/achievements/" + id + ":" + how, body, token);
@@ -103,7 +103,7 @@ TEST_F(GamesTest, IncrementalAndPlainAchievements) {
   for (const auto& a : theirs.body["achievements"]) EXPECT_EQ(a["unlocked"], false) << a["id"];
 }
 
-TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
+TEST_P(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
   const std::string board = "/v1/games/leaderboards/leaderboard_total_score/scores";
   // Twelve players; scores 100, 200, ... 1200, with players 5 and 6 tied at 500.
   std::vector<std::string> tokens;
@@ -159,7 +159,7 @@ TEST_F(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
 
 // A total grows only as battles can make it grow: by at most one battle's score, and not again
 // sooner than a battle takes. Lower and equal scores pass as before; a refusal stores nothing.
-TEST_F(GamesTest, ATotalGrowsByOneBattleAtATime) {
+TEST_P(GamesTest, ATotalGrowsByOneBattleAtATime) {
   const GameSettings games = GameSettings::load(DUSTLINE_CLOUD_GAMES);
   const auto* settings = games.leaderboard(GPGSIds::leaderboard_total_score);
   ASSERT_NE(settings, nullptr);
@@ -203,7 +203,7 @@ TEST_F(GamesTest, ATotalGrowsByOneBattleAtATime) {
 // Many increments in one request, answered each as the single increment is; a request id the
 // player sent within a day is answered again without counting twice, and a bad request applies
 // nothing.
-TEST_F(GamesTest, BatchIncrementAppliesEachRequestOnce) {
+TEST_P(GamesTest, BatchIncrementAppliesEachRequestOnce) {
   const std::string token = signUp("ace@dust.example")["idToken"];
   const std::string path = "/v1/games/achievements:batchIncrement";
   auto batch = [&](const std::string& id, const json& increments, const std::string& as) {
@@ -265,3 +265,5 @@ TEST_F(GamesTest, BatchIncrementAppliesEachRequestOnce) {
   ASSERT_EQ(later.status, 200) << later.body.dump();
   EXPECT_EQ(later.body[1]["currentSteps"], 24);
 }
+
+INSTANTIATE_TEST_SUITE_P(, GamesTest, kEveryBackend, backendName);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "server/JsonTree.h"
+#include "server/tests/CloudFixture.h"
 
 using nlohmann::json;
 
@@ -21,17 +22,25 @@ struct TreeCase {
   json expected;
 };
 
-class JsonTreeTest : public ::testing::Test {
+class JsonTreeTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     file_ = std::filesystem::temp_directory_path() / ("dustline-tree-" + std::to_string(::getpid()) + ".db");
     clean();
-    db_ = std::make_unique<Database>(file_.string());
+    std::string where = file_.string();
+    if (GetParam() == Backend::Postgres) {
+      pg_ = std::make_unique<PgScratch>();
+      if (pg_->url().empty() && pg_->error().empty()) GTEST_SKIP() << "no DUSTLINE_PG_URL";
+      ASSERT_FALSE(pg_->url().empty()) << pg_->error();
+      where = pg_->url();
+    }
+    db_ = std::make_unique<Database>(where);
     tree_ = std::make_unique<JsonTree>(*db_);
   }
   void TearDown() override {
     tree_.reset();
     db_.reset();
+    pg_.reset();
     clean();
   }
   void clean() {
@@ -45,13 +54,14 @@ class JsonTreeTest : public ::testing::Test {
   }
 
   std::filesystem::path file_;
+  std::unique_ptr<PgScratch> pg_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<JsonTree> tree_;
 };
 
 }  // namespace
 
-TEST_F(JsonTreeTest, WritesAndReadsAsHostedTreesDo) {
+TEST_P(JsonTreeTest, WritesAndReadsAsHostedTreesDo) {
   const json record = {{"coins", "120"}, {"prog", "3"}, {"items", {{"BORS", "1"}, {"GUN PAD", "1"}}}};
   const TreeCase cases[] = {
       {"nothing there reads null", {}, "u/a", nullptr},
@@ -121,7 +131,7 @@ TEST_F(JsonTreeTest, WritesAndReadsAsHostedTreesDo) {
   }
 }
 
-TEST_F(JsonTreeTest, RefusedWritesLeaveNothingBehind) {
+TEST_P(JsonTreeTest, RefusedWritesLeaveNothingBehind) {
   tree_->put(path("server_1/users/k"), {{"coins", "1"}});
   json deep = "x";
   for (int i = 0; i < 30; ++i) deep = {{"d", deep}};
@@ -185,3 +195,5 @@ TEST(JsonTreePath, KeysAndDepth) {
   };
   for (const auto& d : depths) EXPECT_EQ(JsonTree::depthWithin(d.text, 32), d.within) << d.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(, JsonTreeTest, kEveryBackend, backendName);

@@ -35,9 +35,9 @@ TEST(Rules, OwnRecordOnlyAndThePublicAnnouncement) {
   EXPECT_EQ(Rules::userKey("a.b.c@d.e"), "a_b_c@d_e");
 }
 
-using TreeOverHttp = CloudFixture;
+using TreeOverHttp = CloudOnEveryBackend;
 
-TEST_F(TreeOverHttp, TokensDecideWhoReadsAndWritesWhat) {
+TEST_P(TreeOverHttp, TokensDecideWhoReadsAndWritesWhat) {
   const std::string ann = signUp("ann.lee@dust.example")["idToken"];
   const std::string bob = signUp("bob@dust.example")["idToken"];
   const std::string annRecord = "server_1/users/ann_lee@dust_example";
@@ -79,7 +79,7 @@ TEST_F(TreeOverHttp, TokensDecideWhoReadsAndWritesWhat) {
   EXPECT_EQ(call("GET", node(annRecord, ann)).body, nullptr);
 }
 
-TEST_F(TreeOverHttp, BodySizeDepthAndRecordSize) {
+TEST_P(TreeOverHttp, BodySizeDepthAndRecordSize) {
   const std::string token = signUp("big@dust.example")["idToken"];
   const std::string record = "server_1/users/big@dust_example";
   auto text = [](std::size_t bytes) { return "\"" + std::string(bytes - 2, 'x') + "\""; };
@@ -111,3 +111,5 @@ TEST_F(TreeOverHttp, BodySizeDepthAndRecordSize) {
   EXPECT_EQ(call("DELETE", node(record + "/f", token)).status, 200);
   EXPECT_EQ(call("PUT", node(record + "/g", token), text(60 * 1024)).status, 200) << "room again";
 }
+
+INSTANTIATE_TEST_SUITE_P(, TreeOverHttp, kEveryBackend, backendName);

@@ -120,7 +120,24 @@ status=0; "$DUSTLINE_CLOUD" --db "$db" --listen 127.0.0.1:0 --tls-cert "$tmp/non
 [ "$status" -eq 1 ] || fail "missing TLS files gave status $status"
 "$DUSTLINE_CLOUD" --help | grep -q "admin set-message TEXT" || fail "--help does not name the admin command"
 
-for secret in "$password" "$token" "$refresh" "$fresh" "$code" "dune.rider@" "dune_rider@"; do
+# The token secret: made once beside the file, the owner's alone; another one checks no earlier token.
+[ "$(stat -c %a "$db.secret")" = 600 ] || fail "the token secret beside the database is not 0600"
+made=$(cat "$db.secret")
+printf 'a secret of the operator, long enough\n' >"$tmp/secret"
+start --token-secret-file "$tmp/secret"
+expect 401 "" GET "$own/coins.json?auth=$fresh"
+stop
+printf 'short\n' >"$tmp/short"
+status=0; DUSTLINE_CLOUD_TOKEN_SECRET_FILE="$tmp/short" "$DUSTLINE_CLOUD" --db "$db" --listen 127.0.0.1:0 >/dev/null 2>"$tmp/err" || status=$?
+[ "$status" -eq 1 ] && grep -q "fewer than 16 bytes" "$tmp/err" || fail "a short token secret gave status $status"
+
+# migrate makes the tables and stops, as often as it is run.
+for _ in 1 2; do
+  "$DUSTLINE_CLOUD" --db "$tmp/fresh.db" migrate 2>>"$tmp/log" || fail "migrate failed"
+done
+grep -q "schema at version" "$tmp/log" || fail "migrate did not say the version"
+
+for secret in "$made" "a secret of the operator" "$password" "$token" "$refresh" "$fresh" "$code" "dune.rider@" "dune_rider@"; do
   if grep -qF -- "$secret" "$tmp/log"; then fail "the log holds a secret or an e-mail: $secret"; fi
 done
 echo "cloud server: all checks passed"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/Statement.h"
+
+// The SQL both backends read alike, bar the points where they differ.
+enum class Dialect { Sqlite, Postgres };
+
+// One connection to the database, used by one thread at a time.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual Dialect dialect() const = 0;
+  virtual std::unique_ptr<Statement::Impl> prepare(std::string_view sql) = 0;
+  // A script of statements without parameters.
+  virtual void exec(const std::string& sql) = 0;
+  // Opens a write transaction; the whole of it is one unit, as if alone.
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() noexcept = 0;
+  // Whether the link was lost, and to open it again (true when that worked).
+  virtual bool lost() const { return false; }
+  virtual bool reopen() { return true; }
+};
