@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "server/ForwardedFor.h"
+
 namespace {
 
 bool splitListen(const std::string& text, std::string& host, int& port) {
@@ -36,7 +38,12 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
     else if (arg == "--tls-cert") ok = value(o.tlsCert);
     else if (arg == "--tls-key") ok = value(o.tlsKey);
     else if (arg == "--token-secret-file") ok = value(o.tokenSecretFile) && !o.tokenSecretFile.empty();
-    else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
+    else if (arg == "--trusted-proxy") {
+      std::string text;
+      const auto address = value(text) ? ForwardedFor::address(text) : std::nullopt;
+      ok = address.has_value();
+      if (ok) o.trustedProxies.push_back(*address);
+    } else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
     else if (arg == "--clients") ok = value(o.clients);
     else if (arg == "--port-file") ok = value(o.portFile);
     else if (arg == "admin" && o.admin.empty()) {
@@ -73,6 +80,7 @@ bool CloudOptions::loopback(const std::string& host) {
 const char* CloudOptions::usage() {
   return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
          "                      [--token-secret-file FILE] [--port-file FILE] [--clients FILE]\n"
+         "                      [--trusted-proxy ADDRESS]...\n"
          "       dustline-cloud [--db FILE|URL] migrate\n"
          "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
@@ -86,6 +94,9 @@ const char* CloudOptions::usage() {
          "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"
          "  --tls-key FILE      PEM private key\n"
+         "  --trusted-proxy ADDRESS  a reverse proxy in front (repeatable): the last X-Forwarded-For entry of\n"
+         "                      its requests is the client's address, for throttling; its connections meet\n"
+         "                      only the cap in all\n"
          "  --port-file FILE    writes the address and the process id there once listening (0600), and\n"
          "                      removes it when stopping\n"
          "  --clients FILE      stops once no other process holds a shared lock (flock) on FILE, checked\n"

@@ -14,6 +14,8 @@ struct CloudOptions {
   // The token secret every server over one database shares; empty: DUSTLINE_CLOUD_TOKEN_SECRET_FILE,
   // else one beside an SQLite file, else one kept in the PostgreSQL database.
   std::string tokenSecretFile;
+  // Reverse proxies whose X-Forwarded-For is believed (see ForwardedFor), as ForwardedFor spells them.
+  std::vector<std::string> trustedProxies;
   std::string clients;   // stop once no process holds a shared lock on this file
   std::string portFile;  // where to write the address once listening
   bool help = false;

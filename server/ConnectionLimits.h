@@ -25,8 +25,9 @@ class ConnectionLimits {
 
   ConnectionLimits(std::size_t total, std::size_t perAddress) : total_(total), perAddress_(perAddress) {}
 
-  // A place for one more connection from `address`, or nothing when either limit is reached.
-  std::unique_ptr<Ticket> admit(const std::string& address);
+  // A place for one more connection from `address`, or nothing when either limit is reached; a
+  // trusted proxy, which speaks for many clients, meets the limit in all only.
+  std::unique_ptr<Ticket> admit(const std::string& address, bool proxy = false);
 
  private:
   void release(const std::string& address);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/ConnectionLimits.h"
+#include "server/ForwardedFor.h"
 #include "server/HttpSession.h"
 
 namespace net = boost::asio;
@@ -90,7 +91,9 @@ void HttpServer::Impl::onAccept(boost::system::error_code ec, tcp::socket socket
   boost::system::error_code peerError;
   const tcp::endpoint peer = socket.remote_endpoint(peerError);
   std::string remote = peerError ? "" : peer.address().to_string();
-  auto ticket = peerError ? nullptr : limits.admit(connectionKey(peer.address()));
+  auto ticket =
+      peerError ? nullptr
+                : limits.admit(connectionKey(peer.address()), ForwardedFor::trusted(remote, settings.trustedProxies));
   if (ticket) {
     socket.set_option(tcp::no_delay(true), peerError);
     boost::beast::tcp_stream stream(std::move(socket));

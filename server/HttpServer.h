@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/HttpRouter.h"
 
@@ -24,6 +25,9 @@ class HttpServer {
     std::size_t bodyLimit = 1024 * 1024;
     unsigned workers = 0;  // 0: the machine's hardware threads, at least 4
     unsigned ioThreads = 2;
+    // Reverse proxies in front (addresses as ForwardedFor spells them): their X-Forwarded-For
+    // names each request's client, and their connections meet only the cap in all.
+    std::vector<std::string> trustedProxies;
   };
 
   HttpServer();

@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/string.hpp>
 
+#include "server/ForwardedFor.h"
 #include "server/UrlDecoder.h"
 
 namespace beast = boost::beast;
@@ -126,7 +127,11 @@ HttpRequest HttpSession<Stream>::request(int& refusal) {
   }
   for (const auto& field : message) req.headers.emplace(std::string(field.name_string()), std::string(field.value()));
   req.body = std::move(message.body());
-  req.remoteAddr = remote_;
+  // Every X-Forwarded-For line in order, as one list: the last proxy's entry comes last.
+  std::string forwarded;
+  const auto [from, to] = req.headers.equal_range("X-Forwarded-For");
+  for (auto it = from; it != to; ++it) forwarded += (forwarded.empty() ? "" : ",") + it->second;
+  req.remoteAddr = ForwardedFor::client(remote_, forwarded, context_.settings.trustedProxies);
   return req;
 }
 

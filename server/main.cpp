@@ -96,7 +96,9 @@ int runServer(const CloudOptions& o) {
   HttpApi api(accounts, tree, games);
 
   raiseFileLimit();
-  HttpServer server;
+  HttpServer::Settings settings;
+  settings.trustedProxies = o.trustedProxies;
+  HttpServer server(settings);
   if (!o.tlsCert.empty() && !server.useTls(o.tlsCert, o.tlsKey)) {
     std::cerr << "dustline-cloud: cannot load the TLS certificate or key\n";
     return 1;

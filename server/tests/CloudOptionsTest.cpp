@@ -29,6 +29,9 @@ TEST(CloudOptions, FlagsAndTheLoopbackRule) {
       {{"migrate"}, true, "127.0.0.1", 8642},
       {{"--listen", "0.0.0.0:9000", "migrate"}, true, "0.0.0.0", 9000},  // migrate listens nowhere
       {{"migrate", "admin", "set-message", "x"}, false, "", 0},
+      {{"--trusted-proxy", "127.0.0.1", "--trusted-proxy", "::1"}, true, "127.0.0.1", 8642},
+      {{"--trusted-proxy", "proxy.example"}, false, "", 0},
+      {{"--trusted-proxy"}, false, "", 0},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"dustline-cloud"};

@@ -125,14 +125,18 @@ TEST(ConnectionLimitsTest, OneAddressOrACrowdCannotTakeEverySocket) {
     std::vector<std::string> crowd;  // the addresses of the connections that fill the limit
     std::string shutOut;             // one more from here is closed at once
     std::string stillAdmitted;       // while one from here is served ("" for none)
+    std::vector<std::string> proxies = {};
   } cases[] = {
       {"per address", 32, 10'000, crowdOf(32, 1, 4), "127.0.4.1", "127.0.4.2"},
       {"in all", 32, 40, crowdOf(40, 4, 5), "127.0.6.1", ""},
+      // A reverse proxy speaks for many clients: only the cap in all holds it.
+      {"a trusted proxy", 4, 40, crowdOf(40, 1, 7), "127.0.7.1", "", {"127.0.7.1"}},
   };
   for (const auto& c : cases) {
     HttpServer::Settings settings;
     settings.connectionsPerAddress = c.perAddress;
     settings.connections = c.total;
+    settings.trustedProxies = c.proxies;
     PingServer server(settings);
     std::vector<std::unique_ptr<Peer>> crowd;
     for (const auto& from : c.crowd) {

@@ -3,18 +3,7 @@
 # from A, and B signs in to the new account.
 source "$E2E_DIR/lib.bash"
 export ONLINE=1
-cloud="$(dirname "$DUSTLINE")/server/dustline-cloud"
-[ -x "$cloud" ] || { echo "dustline-cloud is not built; nothing to test"; exit 0; }
-: >"$tmp/cloud.out"
-"$cloud" --listen 127.0.0.1:0 --db "$tmp/cloud.db" >"$tmp/cloud.out" 2>"$tmp/cloud.log" &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do
-  base=$(sed -n 's/^dustline-cloud listening on \(.*\)$/\1/p' "$tmp/cloud.out")
-  [ -n "$base" ] && break
-  sleep 0.05
-done
-[ -n "$base" ] || fail "the server did not start"
+start_cloud
 
 email=twin.dunes@dust.example
 deleted="YOUR DUSTLINE ONLINE ACCOUNT WAS DELETED. SIGN IN AGAIN TO SAVE IN THE CLOUD."

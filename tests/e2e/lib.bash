@@ -19,7 +19,24 @@ user_cloud_gone() {
   done
   kill "$pid" 2>/dev/null || true
 }
-trap 'user_cloud_gone; rm -rf "$tmp"' EXIT
+# start_cloud: a dustline-cloud of the test's own on a free loopback port, on $tmp/cloud.db with its
+# log in $tmp/cloud.log; sets $base to its address and $server to its process, stopped at the end.
+server=
+start_cloud() {
+  local cloud
+  cloud="$(dirname "$DUSTLINE")/server/dustline-cloud"
+  [ -x "$cloud" ] || { echo "dustline-cloud is not built; nothing to test"; exit 0; }
+  : >"$tmp/cloud.out"
+  "$cloud" --listen 127.0.0.1:0 --db "$tmp/cloud.db" >"$tmp/cloud.out" 2>"$tmp/cloud.log" &
+  server=$!
+  for _ in $(seq 100); do
+    base=$(sed -n 's/^dustline-cloud listening on \(.*\)$/\1/p' "$tmp/cloud.out")
+    [ -n "$base" ] && return 0
+    sleep 0.05
+  done
+  fail "the server did not start"
+}
+trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true; user_cloud_gone; rm -rf "$tmp"' EXIT
 
 # play SCRIPT-TEXT [FLAG...]: runs the game headless on $data with the script on standard input
 # and any further flags; standard output goes to $tmp/out, and the exit status is returned. It plays

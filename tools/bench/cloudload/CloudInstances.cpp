@@ -41,13 +41,22 @@ int waitFor(pid_t pid, double seconds) {
   }
 }
 
+std::string describe(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
 }  // namespace
 
-CloudInstances::CloudInstances(const std::string& binary, const std::string& db, int count, const std::string& logDir) {
+CloudInstances::CloudInstances(const std::string& binary, const std::vector<std::string>& flags, int count,
+                               const std::string& logDir) {
   if (access(binary.c_str(), X_OK) != 0) throw std::runtime_error("cannot run " + binary);
+  std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0"};
+  args.insert(args.end(), flags.begin(), flags.end());
   try {
     for (int i = 0; i < count; ++i) {
-      instances_.push_back(spawn(binary, db, logDir + "/instance-" + std::to_string(i) + ".log"));
+      instances_.push_back(spawn(args, logDir + "/instance-" + std::to_string(i) + ".log"));
       endpoints_.push_back(waitForListening(instances_.back()));
     }
   } catch (...) {
@@ -58,9 +67,23 @@ CloudInstances::CloudInstances(const std::string& binary, const std::string& db,
 
 CloudInstances::~CloudInstances() { stop(); }
 
-CloudInstances::Instance CloudInstances::spawn(const std::string& binary, const std::string& db,
-                                               const std::string& log) {
-  std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", db};
+void CloudInstances::migrate(const std::string& binary, const std::vector<std::string>& flags, const std::string& log) {
+  std::vector<std::string> args = {binary};
+  args.insert(args.end(), flags.begin(), flags.end());
+  args.emplace_back("migrate");
+  const Instance run = spawn(args, log);
+  // Its few lines of output fit in the pipe; closed before the end, a line would kill it.
+  int status = waitFor(run.pid, 120);
+  if (status < 0) {
+    kill(run.pid, SIGKILL);
+    status = waitFor(run.pid, 10);
+  }
+  close(run.out);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("dustline-cloud migrate failed (" + describe(status) + "); its log:\n" + tail(log));
+}
+
+CloudInstances::Instance CloudInstances::spawn(std::vector<std::string> args, const std::string& log) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -128,7 +151,7 @@ std::string CloudInstances::stop() {
       status = waitFor(i.pid, 10);
       problems += "an instance was still running 10 s after SIGTERM; ";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      problems += "an instance ended with status " + std::to_string(status) + "; its log:\n" + tail(i.log) + "\n";
+      problems += "an instance ended with " + describe(status) + "; its log:\n" + tail(i.log) + "\n";
     }
     close(i.out);
   }

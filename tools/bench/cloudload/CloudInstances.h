@@ -7,13 +7,14 @@
 
 #include "tools/bench/cloudload/Endpoint.h"
 
-// K dustline-cloud processes over one database, each on a free loopback port, their logs in
-// logDir. They are stopped (SIGTERM, then waited for) when this goes, whatever happened; should
-// this program die first, the kernel sends each its SIGTERM.
+// K dustline-cloud processes over one database, each on a free loopback port with the same
+// flags (--db and the token secret), their logs in logDir. They are stopped (SIGTERM, then waited for) when this goes,
+// whatever happened; should this program die first, the kernel sends each its SIGTERM.
 class CloudInstances {
  public:
   // Throws std::runtime_error, having stopped those already started, when one does not start.
-  CloudInstances(const std::string& binary, const std::string& db, int count, const std::string& logDir);
+  CloudInstances(const std::string& binary, const std::vector<std::string>& flags, int count,
+                 const std::string& logDir);
   ~CloudInstances();
   CloudInstances(const CloudInstances&) = delete;
   CloudInstances& operator=(const CloudInstances&) = delete;
@@ -22,13 +23,16 @@ class CloudInstances {
   // Stops them all; "" when each ended with status 0, else what went wrong.
   std::string stop();
 
+  // Runs `binary FLAGS... migrate` to its end; throws std::runtime_error, with its log, on a failure.
+  static void migrate(const std::string& binary, const std::vector<std::string>& flags, const std::string& log);
+
  private:
   struct Instance {
     pid_t pid = 0;
     int out = -1;  // its standard output, read for the listening line
     std::string log;
   };
-  Instance spawn(const std::string& binary, const std::string& db, const std::string& log);
+  static Instance spawn(std::vector<std::string> args, const std::string& log);
   static Endpoint waitForListening(const Instance& instance);
 
   std::vector<Instance> instances_;

@@ -2,6 +2,7 @@
 // over their own record on one kept-alive connection, with K instances over one database, and
 // beside it a plain handler over the same HTTP library and SQLite. See --help, and the README's
 // benchmarks.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,11 +16,13 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "tools/bench/cloudload/BeastBaseline.h"
 #include "tools/bench/cloudload/CloudInstances.h"
 #include "tools/bench/cloudload/HttplibBaseline.h"
 #include "tools/bench/cloudload/LoadAccount.h"
 #include "tools/bench/cloudload/LoadOptions.h"
 #include "tools/bench/cloudload/LoadRun.h"
+#include "tools/bench/cloudload/LoadSchema.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -57,6 +60,21 @@ struct ScratchDir {
 };
 
 bool isFilePath(const std::string& db) { return db.find("://") == std::string::npos; }
+
+// The instances' shared token secret: 32 random bytes, readable by this user alone, as an
+// operator makes one.
+std::string makeSecret(const ScratchDir& scratch) {
+  const std::string path = (scratch.path / "token-secret").string();
+  char bytes[32];
+  const int random = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  const bool read = random >= 0 && ::read(random, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
+  if (random >= 0) close(random);
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool written = out >= 0 && write(out, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
+  if (out >= 0) close(out);
+  if (!read || !written) throw std::runtime_error("cannot make the token secret " + path);
+  return path;
+}
 
 // The baseline's SQLite file: beside the instances' one, so that both sync to the same disk.
 std::string baselinePath(const std::string& db, const ScratchDir& scratch) {
@@ -103,8 +121,9 @@ class Report {
   LoadRun::Result last_;
 };
 
+template <class Front>
 LoadRun::Result runBaseline(const LoadOptions& o, const std::string& path) {
-  HttplibBaseline baseline(path);
+  Front baseline(path);
   std::vector<LoadRun::Client> clients;
   for (int i = 0; i < o.clients; ++i) {
     const std::string target = "/server_1/users/load-" + std::to_string(i) + ".json";
@@ -113,9 +132,9 @@ LoadRun::Result runBaseline(const LoadOptions& o, const std::string& path) {
   return LoadRun(std::move(clients), o.mix, o.seconds, !o.delayedAck, interrupted).run();
 }
 
-LoadRun::Result runInstances(const LoadOptions& o, const std::string& db, int count, const ScratchDir& scratch,
-                             std::vector<LoadAccount>& accounts) {
-  CloudInstances instances(o.server, db, count, scratch.path.string());
+LoadRun::Result runInstances(const LoadOptions& o, const std::vector<std::string>& flags, int count,
+                             const ScratchDir& scratch, std::vector<LoadAccount>& accounts) {
+  CloudInstances instances(o.server, flags, count, scratch.path.string());
   std::vector<LoadRun::Client> clients;
   for (int i = 0; i < o.clients; ++i) {
     LoadAccount& account = accounts[static_cast<std::size_t>(i)];
@@ -149,15 +168,28 @@ int runAll(const LoadOptions& o) {
   std::string error;
   if (o.baseline) {
     const std::string path = baselinePath(db, scratch);
-    error = guarded([&] { return report.add("baseline", runBaseline(o, path)); });
+    error = guarded([&] { return report.add("baseline", runBaseline<HttplibBaseline>(o, path)); });
+    removeSqlite(path);
+    if (error.empty())
+      error = guarded([&] { return report.add("baseline_beast", runBaseline<BeastBaseline>(o, path)); });
     removeSqlite(path);
   }
   std::vector<LoadAccount> accounts;
   const std::string tag = std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr));
   for (int i = 0; i < o.clients; ++i) accounts.emplace_back(tag + "-" + std::to_string(i));
+  std::unique_ptr<LoadSchema> schema;
+  std::vector<std::string> flags;
+  if (error.empty())
+    error = guarded([&] {
+      if (LoadSchema::isPostgres(db)) schema = std::make_unique<LoadSchema>(db);
+      const std::string url = schema ? schema->url() : db;
+      if (schema) CloudInstances::migrate(o.server, {"--db", url}, (scratch.path / "migrate.log").string());
+      flags = {"--db", url, "--token-secret-file", makeSecret(scratch)};
+      return std::string();
+    });
   for (std::size_t k = 0; k < o.instances.size() && error.empty(); ++k)
     error = guarded([&] {
-      return report.add(std::to_string(o.instances[k]), runInstances(o, db, o.instances[k], scratch, accounts));
+      return report.add(std::to_string(o.instances[k]), runInstances(o, flags, o.instances[k], scratch, accounts));
     });
   ordered_json line = report.json(o);
   if (!error.empty()) line["error"] = error;

@@ -75,18 +75,21 @@ std::optional<LoadOptions> LoadOptions::parse(int argc, char** argv, std::string
 
 const char* LoadOptions::usage() {
   return "usage: dustline_cloud_load [--instances 1,4] [--clients 8] [--seconds 5] [--mix get|patch|both]\n"
-         "                           [--db PATH] [--baseline] [--server BINARY] [--delayed-ack]\n"
+         "                           [--db PATH|URL] [--baseline] [--server BINARY] [--delayed-ack]\n"
          "\n"
          "  --instances LIST  dustline-cloud instance counts, run in turn, fresh instances each (default 1)\n"
          "  --clients C       client threads, one kept-alive connection and one account each (default 8)\n"
          "  --seconds S       the length of each run (default 5)\n"
          "  --mix M           what each client loops over its own record: get, patch or both in turn (default both)\n"
-         "  --db PATH         handed to every instance as --db (default: a fresh file, removed after)\n"
-         "  --baseline        first a run against a plain cpp-httplib and SQLite handler in this process\n"
+         "  --db PATH|URL     handed to every instance as --db (default: a fresh SQLite file, removed after); a\n"
+         "                    postgresql:// URL gets a schema of this run's own, migrated first and dropped after\n"
+         "  --baseline        first runs against plain handlers over SQLite in this process: cpp-httplib's\n"
+         "                    (\"baseline\") and Boost.Beast's (\"baseline_beast\")\n"
          "  --server BINARY   the dustline-cloud to start (default: the one built beside this program)\n"
          "  --delayed-ack     let the clients delay their acknowledgements, as ordinary clients do; by default\n"
          "                    they acknowledge at once, so that a server's Nagle wait is not what is measured\n"
          "\n"
+         "The instances share a token secret file of the run's own (--token-secret-file).\n"
          "Prints one JSON line: requests_per_second, the p50_ms and p99_ms of the last run, and per run\n"
          "its latency and reconnects (connections the server closed). Exits 1 when a run fails.\n";
 }
