@@ -145,7 +145,7 @@ TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
     ring(2);
     dl::setLogSink([](const std::string&) {});
     const std::vector<std::string> checks = {"refill: the tank takes oil", "refill: the wallet pays",
-                                               "refill: the gun is free"};
+                                             "refill: the gun is free"};
     EXPECT_EQ(refillLog(), c.charged ? checks : std::vector<std::string>{});
     EXPECT_EQ(m->gp, 800 - c.charged);
     EXPECT_EQ(g.updating, c.charged > 0) << "only a tank that takes oil gets a refill job";
