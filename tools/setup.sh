@@ -27,4 +27,5 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${DUSTLINE_BUILD_DIR:-$root/build}"
 jobs=${DUSTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${DUSTLINE_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$jobs"
+# DUSTLINE_TARGET builds one target (run.sh: the game alone), everything without it.
+cmake --build "$build" -j "$jobs" ${DUSTLINE_TARGET:+--target "$DUSTLINE_TARGET"}
