@@ -118,7 +118,9 @@ TEST(ReplayFileTest, ARecordWithoutItsEndLineIsRefused) {
                             "\n";
   for (const bool closed : {false, true}) {
     SCOPED_TRACE(closed ? "closed" : "cut");
-    std::istringstream in(lines + (closed ? R"({"end":12})" "\n" : ""));
+    std::istringstream in(lines + (closed ? R"({"end":12})"
+                                            "\n"
+                                          : ""));
     ReplayFile r;
     std::string error;
     EXPECT_EQ(r.read(in, error), closed) << error;
