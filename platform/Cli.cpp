@@ -28,7 +28,7 @@ std::string cliUsage(const std::string& players) {
          "\n"
          "  --record FILE     write the seed, the starting save and every input to FILE\n"
          "  --replay FILE     play a recorded run again, offline, and check it ends the same\n"
-         "  --verbose         copy every log line to standard error, not only warnings\n"
+         "  --verbose         copy every log line to standard error, not only warnings, and log every unit\n"
          "  --cloud URL       use the cloud server at URL (http:// or https://)\n"
          "  --offline         no cloud server: sign-in, cloud save and the games service stay off\n"
          "  --campaign        with --bot: play the campaign from the save, shopping between battles\n"
