@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opts.help) {
-    std::cout << dl::cliUsage();
+    std::cout << dl::cliUsage(BattleBot::names());
     return 0;
   }
   if (!opts.bot.empty() && !BattleBot::known(opts.bot)) {
-    std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: basic, strong)\n";
+    std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: " << BattleBot::names() << ")\n";
     return 2;
   }
   CampaignOptions campaign{opts.campaignBattles, opts.report};

@@ -1,6 +1,8 @@
 #include "battle/BattleBot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -142,7 +144,19 @@ class Basic {
 
 }  // namespace
 
-bool BattleBot::known(const std::string& name) { return name == "basic" || name == "strong"; }
+namespace {
+constexpr const char* kPlayers[] = {"basic", "strong"};
+}
+
+bool BattleBot::known(const std::string& name) {
+  return std::find(std::begin(kPlayers), std::end(kPlayers), name) != std::end(kPlayers);
+}
+
+std::string BattleBot::names() {
+  std::string all;
+  for (const char* p : kPlayers) all += (all.empty() ? "" : ", ") + std::string(p);
+  return all;
+}
 
 std::function<void()> BattleBot::make(const std::string& name, dl::Engine& e) {
   if (name == "strong") return makeStrongBot(e);

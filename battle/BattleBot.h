@@ -11,6 +11,8 @@ class Engine;
 class BattleBot {
  public:
   static bool known(const std::string& name);
+  // Every built-in player's name, as the command line takes them: "basic, strong".
+  static std::string names();
   // A frame hook that plays as the named player.
   static std::function<void()> make(const std::string& name, dl::Engine& e);
 };

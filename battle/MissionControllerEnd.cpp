@@ -86,7 +86,7 @@ int MissionController::gradeWin(int n, int a) {
   const int previous = PlayerRecord::missionStars(n);
   const int stars = life == 10 ? 3 : (life >= 5 && life <= 9) ? 2 : 1;
   saveStars(n, stars, previous);
-  dl::logDebug("finish mis" + std::to_string(n) + " " + std::to_string(stars));
+  dl::logDebug("mission " + std::to_string(n) + " won with " + std::to_string(stars) + " stars");
   prahse = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
   const int earned = (a * a * 100 + n * n * 10) * stars;
   if (xp) xp->text = "EARNING " + std::to_string(earned);
@@ -113,7 +113,7 @@ void MissionController::showLoss(int n) {
   if (fin_b_img) fin_b_img->color = {1, 0, 0, 1};
   // The red title needs a ribbon of its own: on the victory's green it cannot be read.
   if (ribbon) ribbon->sprite = "ribbon_fail";
-  dl::logDebug("fail mis" + std::to_string(n) + " 0");
+  dl::logDebug("mission " + std::to_string(n) + " lost");
   if (xp) xp->text = "NO EARNING";
   prahse = kLost;
 }

@@ -81,7 +81,7 @@ void MissionController::startMission() {
   if (ongoing || leadIn_ || ml.empty()) {
     refuse();
   } else {
-    dl::logDebug("level    " + std::to_string(level));
+    dl::logDebug("phase started: " + std::to_string(level));
     q_sec = 0;
     cen.clear();
     byProgress_.invalidate();
@@ -110,8 +110,9 @@ void MissionController::startMission() {
           const int offset = delay * (j * g + 1);
           cq.push_back({sname + (shielded ? "_sheild" : ""), base + offset});
           ++phase_e_count;
-          dl::logDebug(sname + "  ---  >" + std::to_string(j) + "-" + std::to_string(g) + "-" + std::to_string(base) +
-                       "-" + std::to_string(offset) + std::to_string(base));
+          if (dl::logsVerbose())
+            dl::logVerbose("unit queued: " + sname + " (number " + std::to_string(j + 1) + " of " + std::to_string(n) +
+                           ", gap " + std::to_string(g) + ", at tick " + std::to_string(base + offset) + ")");
         }
         base += delay * (g * (n - 1) + 1) + 60;
       }

@@ -24,7 +24,9 @@ void MissionController::enemyKilled(int value) {
 
 void MissionController::enemyGone(const std::string& name) {
   ++dcount;
-  if (dl::logsDebug()) dl::logDebug(name + " =======  " + std::to_string(dcount) + " " + std::to_string(phase_e_count));
+  if (dl::logsVerbose())
+    dl::logVerbose("unit gone: " + name + " (" + std::to_string(dcount) + " of " + std::to_string(phase_e_count) +
+                   " this phase)");
   if (dcount == phase_e_count) phaseDrained();
 }
 

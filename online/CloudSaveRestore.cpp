@@ -86,9 +86,9 @@ void CloudSaveRestore::apply(const Plan& plan, const std::string& email) {
   {
     PlayerRecord::Batch change;  // the old save goes and the fetched one comes in one commit
     PlayerRecord::wipe();
-    for (const auto& [key, v] : plan.missions) dl::logDebug("fetch missions : " + key + " -> " + std::to_string(v));
-    for (const auto& [key, v] : plan.items) dl::logDebug("fetch guns : " + key + " -> " + std::to_string(v));
-    for (const auto& [key, v] : plan.upgrades) dl::logDebug("fetch updates : " + key + " -> " + std::to_string(v));
+    for (const auto& [key, v] : plan.missions) dl::logDebug("cloud mission: " + key + " = " + std::to_string(v));
+    for (const auto& [key, v] : plan.items) dl::logDebug("cloud gun: " + key + " = " + std::to_string(v));
+    for (const auto& [key, v] : plan.upgrades) dl::logDebug("cloud upgrade: " + key + " = " + std::to_string(v));
     // The maps go first, so that a stray key in one of them can never stand in for a fixed key.
     for (const Values* part : {&plan.missions, &plan.items, &plan.upgrades, &plan.scalars})
       for (const auto& [key, v] : *part) PlayerRecord::restoreInt(key, v);

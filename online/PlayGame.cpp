@@ -246,7 +246,8 @@ void PlayGame::androidInS() {
   ++fr;
   if (!em.empty()) return;
   auto& games = services().games;
-  games->authenticateLocalUser([](bool) { dl::logDebug("signed in: " + services().games->email()); });
+  // The address is the player's own: it stays out of the log.
+  games->authenticateLocalUser([](bool ok) { dl::logDebug(ok ? "signed in" : "sign-in failed"); });
   say("Sign in proceeding " + std::to_string(fr));
   em = games->email();
   if (em.empty()) return;

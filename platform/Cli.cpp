@@ -14,7 +14,7 @@ bool number(const std::string& s, T& out) {
 }
 }  // namespace
 
-const char* cliUsage() {
+std::string cliUsage(const std::string& players) {
   return "usage: dustline [options]\n"
          "  --headless        run without a window or sound device (1/60 s per frame)\n"
          "  --windowed        start in a window (default: as the game was left)\n"
@@ -23,17 +23,19 @@ const char* cliUsage() {
          "  --seed N          seed the random source (default 1)\n"
          "  --scene N         start in scene N (0-10) instead of the login scene\n"
          "  --script FILE     run automation commands from FILE ('-' for standard input)\n"
-         "  --bot NAME        let a built-in player play the battles (basic)\n"
+         "  --bot NAME        let a built-in player play the battles: " +
+         players +
+         "\n"
          "  --record FILE     write the seed, the starting save and every input to FILE\n"
          "  --replay FILE     play a recorded run again, offline, and check it ends the same\n"
-         "  --verbose         copy every log line to standard error, not only warnings\n"
+         "  --verbose         copy every log line to standard error, not only warnings, and log every unit\n"
          "  --cloud URL       use the cloud server at URL (http:// or https://)\n"
          "  --offline         no cloud server: sign-in, cloud save and the games service stay off\n"
          "  --campaign        with --bot: play the campaign from the save, shopping between battles\n"
          "  --campaign-battles N  stop the campaign after N battles (default 150)\n"
          "  --report FILE     write the campaign's battles as JSON lines to FILE\n"
          "  --frame-times FILE  write every frame's wall time (tick and drawing) to FILE\n"
-         "  --help            show this help\n";
+         "  --help, -h        show this help\n";
 }
 
 bool parseCli(int argc, const char* const* argv, CliOptions& o, std::string& error) {

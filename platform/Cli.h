@@ -28,6 +28,7 @@ struct CliOptions {
 
 // Parses the command line. Returns false with a one-line message on an unknown flag or a bad value.
 bool parseCli(int argc, const char* const* argv, CliOptions& out, std::string& error);
-const char* cliUsage();
+// The flags, one a line; `players` names the built-in players --bot takes ("basic, strong").
+std::string cliUsage(const std::string& players);
 
 }  // namespace dl

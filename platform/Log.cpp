@@ -41,6 +41,16 @@ void emit(const std::string& line, bool warning) {
 void logLine(const std::string& line) { emit(line, true); }
 void logDebug(const std::string& line) { emit(line, false); }
 
+void logVerbose(const std::string& line) {
+  if (logsVerbose()) emit(line, false);
+}
+
+bool logsVerbose() {
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  return s.verbose && (!s.sink || s.sinkDebug);
+}
+
 bool logsDebug() {
   LogState& s = state();
   std::lock_guard lock(s.mu);

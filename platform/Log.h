@@ -12,6 +12,10 @@ void logLine(const std::string& line);
 void logDebug(const std::string& line);
 // Whether a debug line goes anywhere, so that one made often need not be built for nothing.
 bool logsDebug();
+// A debug line made for every unit or every tick: written (file, standard error, a sink of debug
+// lines) only when the log is verbose, so that an ordinary run's log stays short.
+void logVerbose(const std::string& line);
+bool logsVerbose();
 
 // Opens `dustline.log` in DIR (kept under 1 MiB, one older file beside it). Returns false with
 // the reason when it cannot; the log then goes on without a file.

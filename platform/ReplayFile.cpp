@@ -139,14 +139,15 @@ bool ReplayFile::read(std::istream& in, std::string& error) {
     error = "the file cannot be read further";
     return false;
   }
+  // Without its end line a record may have lost any number of lines after its last: played to
+  // there it would pass as verified while the lost phase ends were never compared.
+  if (end < 0) {
+    error = "line " + std::to_string(number) + ": the record stops before its end line (cut short)";
+    return false;
+  }
   return true;
 }
 
-long ReplayFile::lastTick() const {
-  if (end >= 0) return end;
-  long t = inputs.empty() ? 0 : inputs.back().tick;
-  if (!checks.empty()) t = std::max(t, checks.back().tick);
-  return t;
-}
+long ReplayFile::lastTick() const { return end; }
 
 }  // namespace dl

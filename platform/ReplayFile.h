@@ -24,7 +24,7 @@ class ReplayFile {
   std::vector<std::pair<std::string, PrefValue>> prefs;
   std::vector<InputEvent> inputs;
   std::vector<Checkpoint> checks;
-  long end = -1;  // -1: the run stopped without closing its record (the last input ends it)
+  long end = -1;  // a record without its end line is refused
 
   // The lines a recording writes as it goes.
   static std::string startLine(uint32_t seed, int scene, const PrefsStore& store);
@@ -32,7 +32,8 @@ class ReplayFile {
   static std::string checkLine(long tick, const std::string& state);
   static std::string endLine(long tick);
 
-  // Reads a whole record; false with the line number and the reason when it is not one.
+  // Reads a whole record; false with the line number and the reason when it is not one, or when
+  // it lacks its end line (a run killed before it closed its record, a file cut short).
   bool read(std::istream& in, std::string& error);
   // The tick the replay runs to.
   long lastTick() const;

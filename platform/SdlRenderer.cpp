@@ -125,7 +125,9 @@ bool SdlRenderer::offScreen(const std::array<Vec2, 4>& p) {
 
 void SdlRenderer::quad(const TexRegion* t, const std::array<Vec2, 4>& p, float u0, float u1, float v0, float v1,
                        Color c) {
-  if (pages_ && offScreen(p)) return;
+  const bool off = offScreen(p);
+  if (pages_ && off) return;
+  if (!off) ++quads_;
   SDL_Color col = toSdl(c);
   const Vec2 a = texel(t, u0, v0), b = texel(t, u1, v1);
   SDL_Vertex v[4] = {
@@ -378,6 +380,7 @@ bool SdlRenderer::opaque(Engine& e, const std::string& sprite) {
 void SdlRenderer::draw(Engine& e, const Component* stopAt) {
   ++frame_;
   calls_ = 0;
+  quads_ = 0;
   // What the last scene alone showed (its backdrops' frames) is given back once it is gone.
   if (std::exchange(scene_, &e.scene()) != &e.scene()) atlas_.collect();
   SDL_GetRendererOutputSize(r_, &outW_, &outH_);

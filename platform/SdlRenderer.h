@@ -36,6 +36,8 @@ class SdlRenderer {
   void draw(Engine& e, const Component* stopAt = nullptr);
   // Geometry submissions of the last frame drawn.
   int drawCalls() const { return calls_; }
+  // Quads of the last frame that lay at least partly on the picture.
+  int quadsShown() const { return quads_; }
   // Makes the sprite's texture now (it is made on first use otherwise); null for an unknown one.
   SDL_Texture* sprite(const std::string& name);
   // Makes, until `until`, the textures that drawing the current scene would make on first use:
@@ -75,6 +77,7 @@ class SdlRenderer {
   // SDL's software renderer samples whole texels: page coordinates are given as whole texels too.
   bool software_ = false;
   bool pages_;
+  int quads_ = 0;
   int outW_ = 0, outH_ = 0;
   bool plainOutput_ = false;  // unscaled and at the origin, where the stretch copies apply
   bool clipped_ = false;

@@ -74,6 +74,11 @@ bool SpriteLibrary::drawAhead(const std::string& name, RasterJob::Clock::time_po
 
 bool SpriteLibrary::has(const std::string& name) const { return sprites_.count(name) > 0; }
 
+const nlohmann::json* SpriteLibrary::definition(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second.def;
+}
+
 bool SpriteLibrary::made(const std::string& name) const {
   auto it = sprites_.find(name);
   return it != sprites_.end() && it->second.image != nullptr;

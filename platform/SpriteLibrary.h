@@ -24,6 +24,8 @@ class SpriteLibrary {
   // kept part done at a time: beginning another drops it (a full-screen canvas is 15 MB).
   bool drawAhead(const std::string& name, RasterJob::Clock::time_point until);
   bool has(const std::string& name) const;
+  // The vector definition, to draw at another size; nullptr for an unknown name.
+  const nlohmann::json* definition(const std::string& name) const;
   // Whether the picture is there already, so finding it costs nothing.
   bool made(const std::string& name) const;
   std::vector<std::string> names() const;

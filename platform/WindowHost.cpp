@@ -15,6 +15,8 @@
 #include "platform/MixerAudioOut.h"
 #include "platform/PrefsStore.h"
 #include "platform/SdlRenderer.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/SpriteScale.h"
 #include "platform/SpritesAhead.h"
 #include "platform/TextEntry.h"
 #include "platform/TexturesAhead.h"
@@ -139,6 +141,7 @@ bool WindowHost::open(std::optional<bool> fullscreen, std::string& error) {
     return false;
   }
   SDL_RenderSetLogicalSize(renderer_, Engine::kWidth, Engine::kHeight);
+  setIcon();
   trackWindowed();
   draw_ = std::make_unique<SdlRenderer>(renderer_);
   ahead_ = std::make_unique<SpritesAhead>(e_);
@@ -147,6 +150,23 @@ bool WindowHost::open(std::optional<bool> fullscreen, std::string& error) {
   if (mixer->open()) e_.setAudio(std::move(mixer));
   else logLine("no sound device; playing silently");
   return true;
+}
+
+// The game's logo, drawn from its vector definition as the installed menu icons are, so the
+// window shows it wherever the program runs from (the build folder has no installed icons).
+void WindowHost::setIcon() {
+  constexpr int kIconSize = 64;
+  const nlohmann::json* def = e_.sprites().definition(kIconSprite);
+  if (!def) {
+    logLine(std::string("no window icon: no sprite ") + kIconSprite);
+    return;
+  }
+  const RgbaImage img = rasterize(scaledSprite(*def, kIconSize), kIconSprite);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.px.data()), img.w, img.h, 32, img.w * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window_, s);  // SDL keeps a copy
+  SDL_FreeSurface(s);
 }
 
 void WindowHost::toggleFullscreen() {

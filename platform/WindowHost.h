@@ -41,6 +41,9 @@ class WindowHost : public ScriptHost {
   void toggleFullscreen();
   void pace();
   void prepareGrab();
+  // The sprite the window shows as its icon: the game's logo, as on its menu icons.
+  static constexpr const char* kIconSprite = "logo_mark";
+  void setIcon();
   bool fullscreen() const;
   // The windowed place and size, followed while not fullscreen; written to the save on close.
   void trackWindowed();

@@ -6,7 +6,9 @@ Each folder may include its own headers and those of the folders below it:
     platform <- shell <- online <- units <- battle <- screens <- app
 
 server/ is a program of its own and includes only server/; tools/ and the tests see everything.
-Usage: tools/check_layers.py [--quiet]   (exit status 1 when an include goes against the layers)
+Both forms of include count: "battle/X.h" and <battle/X.h> name the same header.
+Usage: tools/check_layers.py [--quiet] [--root DIR]   (exit status 1 when an include goes against
+the layers; DIR is the tree to check, the one this script sits in by default)
 """
 import os
 import re
@@ -16,7 +18,7 @@ LAYERS = ["platform", "shell", "online", "units", "battle", "screens", "app"]
 ISLANDS = {"server": {"server"}}
 # Folders under these that may see everything: tests and tools.
 OPEN = [os.path.join("server", "tests")]
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -32,10 +34,11 @@ def allowed(src, dst):
     return LAYERS.index(dst) <= LAYERS.index(src)
 
 
-def target_of(root, source, name):
-    """The included file as a path from the root: beside the source first, then from the root."""
+def target_of(root, source, name, quoted):
+    """The included file as a path from the root: a quoted one beside the source first, then from
+    the root."""
     here = os.path.normpath(os.path.join(os.path.dirname(source), name))
-    if os.path.exists(os.path.join(root, here)):
+    if quoted and os.path.exists(os.path.join(root, here)):
         return here.replace(os.sep, "/")
     return os.path.normpath(name).replace(os.sep, "/")
 
@@ -53,6 +56,8 @@ def sources(root):
 
 def main():
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    if "--root" in sys.argv:
+        root = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
     known = set(LAYERS) | set(ISLANDS)
     edges, wrong = {}, []
     for src in sources(root):
@@ -61,7 +66,8 @@ def main():
                 m = INCLUDE.match(line)
                 if not m:
                     continue
-                dst = target_of(root, src, m.group(1))
+                quoted = m.group(1) is not None
+                dst = target_of(root, src, m.group(1) if quoted else m.group(2), quoted)
                 a, b = folder_of(src), folder_of(dst)
                 if b not in known or a == b:
                     continue

@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,55 +13,12 @@
 #include <string>
 
 #include "platform/Raster.h"
+#include "platform/SpriteScale.h"
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-void scaleNumbers(json& v, float k) {
-  if (v.is_number()) v = v.get<float>() * k;
-  else if (v.is_array())
-    for (json& e : v) scaleNumbers(e, k);  // strings such as "corner" stay as they are
-}
-
-void scaleKeys(json& obj, float k, std::initializer_list<const char*> keys) {
-  for (const char* key : keys)
-    if (obj.contains(key)) scaleNumbers(obj[key], k);
-}
-
-// Gradient ends and centres are points; a plain colour has nothing to scale.
-void scalePaint(json& paint, float k) {
-  if (paint.is_object()) scaleKeys(paint, k, {"center", "radius", "from", "to"});
-}
-
-// Lengths in a layer scale; angles, counts, seeds and ratios do not (an arc's "from" and "to" are
-// angles, a gradient's are points).
-void scaleLayer(json& layer, float k) {
-  scaleKeys(layer, k,
-            {"rect", "roundrect", "circle", "ellipse", "polygon", "polyline", "line", "ring", "arc", "star", "dots",
-             "radius", "width", "blur", "origin", "offset"});
-  if (layer.contains("fill")) scalePaint(layer["fill"], k);
-  if (layer.contains("stroke")) {
-    json& stroke = layer["stroke"];
-    scaleKeys(stroke, k, {"width"});
-    if (stroke.contains("fill")) scalePaint(stroke["fill"], k);
-  }
-  if (layer.contains("shadow")) scaleKeys(layer["shadow"], k, {"offset", "blur"});
-  if (layer.contains("grain")) {
-    json& grain = layer["grain"];
-    if (grain.is_object()) scaleKeys(grain, k, {"size"});
-    else
-      for (json& g : grain) scaleKeys(g, k, {"size"});
-  }
-}
-
-json scaledTo(json def, int size) {
-  float k = float(size) / def["size"][0].get<float>();
-  def["size"] = {size, int(std::lround(def["size"][1].get<float>() * k))};
-  for (json& layer : def["layers"]) scaleLayer(layer, k);
-  return def;
-}
 
 // The sprite's definition, from whichever file of the folder holds it.
 bool findDefinition(const fs::path& dir, const std::string& name, json& out) {
@@ -109,7 +65,8 @@ int run(int argc, char** argv) {
       return 2;
     }
     std::string dim = std::to_string(size) + "x" + std::to_string(size);
-    if (!savePng(dl::rasterize(scaledTo(def, size), argv[2]), fs::path(argv[3]) / dim / "apps" / "dustline.png"))
+    if (!savePng(dl::rasterize(dl::scaledSprite(def, size), argv[2]),
+                 fs::path(argv[3]) / dim / "apps" / "dustline.png"))
       return 1;
   }
   return 0;

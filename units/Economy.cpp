@@ -74,11 +74,11 @@ Economy::Answer Economy::attach(const Gun& g, bool booster, bool duringPhase, in
 Economy::Answer Economy::refill(const Gun& g) {
   // A full tank takes nothing, so it is neither charged nor sent to a builder.
   if (g.fullTank()) return no("The tank is already full");
-  dl::logDebug("spclick_2  1");
+  dl::logDebug("refill: the tank takes oil");
   if (!affords(refillPrice(g))) return no("Insufficient coins in the wallet");
-  dl::logDebug("spclick_2  2");
+  dl::logDebug("refill: the wallet pays");
   if (g.updating) return no("Gun is still being updating");
-  dl::logDebug("spclick_2  3");
+  dl::logDebug("refill: the gun is free");
   if (!g.canTakeJob()) return no("Sam can do only one job at a time");
   return charge(refillPrice(g), "");
 }

@@ -192,13 +192,13 @@ void Gun::startBoosting() {
     if (Battlefield::current) Battlefield::current->showToast("This gun can't be boosted", 2);
     return;
   }
-  dl::logDebug("boost start " + std::to_string(boost_time));
+  dl::logDebug("boost asked: " + std::to_string(boost_time) + " ticks left");
   if (boost_time == 0 && !low_fuel) {
     boost_time = max_b_time;
     setTurretSprite(boost_on);
     if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Boost);
   }
-  dl::logDebug("boost set " + std::to_string(boost_time));
+  dl::logDebug("boost now: " + std::to_string(boost_time) + " ticks left");
 }
 
 void Gun::stepBoost() {
@@ -215,7 +215,7 @@ void Gun::stepBoost() {
     return;
   }
   if (boost_anim && boost_anim->activeSelf()) {
-    dl::logDebug("boost_anim offfffffff");
+    dl::logDebug("boost over");
     if (!low_fuel) {
       pow = o_pow;
       speed = o_speed;

@@ -134,7 +134,7 @@ void Tile::toggleRing() {
 
 void Tile::option(int bid) {
   Battlefield& m = *Battlefield::current;
-  dl::logDebug("click  " + std::to_string(bid));
+  dl::logDebug("ring button: " + std::to_string(bid));
   m.playCue(Battlefield::Cue::RingClick);
   Gun* g = gun.get();
   if (!g) return;

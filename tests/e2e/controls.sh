@@ -62,6 +62,33 @@ text controls_keys1
 expect_line 1 'KEY S'
 expect_line 2 'Z W E R T'
 
+# F11 and the phone's back key stay the window's and the back action's: no action takes them. The
+# BACK / PAUSE action itself takes another key, and Esc as its key again.
+play "$menu
+press gotoSettings
+wait-scene 8 5
+press showPage 1
+press resetKeys
+tap key_talos
+key F11
+text controls_hint
+tap key_talos
+key AC_Back
+text controls_hint
+text key_talos_text
+tap key_back
+key B
+text key_back_text
+tap key_back
+key Escape
+text key_back_text
+" || fail "the keys no action takes"
+expect_line 1 'F11 cannot be bound; Q stays.'
+expect_line 2 'AC BACK cannot be bound; Q stays.'
+expect_line 3 'Q'
+expect_line 4 'B'
+expect_line 5 'ESC'
+
 play "$menu
 press gotoSettings
 wait-scene 8 5

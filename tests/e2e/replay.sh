@@ -50,6 +50,8 @@ printf 'not json\n' >"$tmp/junk.replay"
 head -1 "$rec" >"$tmp/start-only.replay"
 printf '{"t":5,"in":"down","at":[1,1]}\n' >>"$tmp/start-only.replay"
 printf '{"t":2,"in":"up","at":[1,1]}\n' >>"$tmp/start-only.replay"
+# Cut at a line boundary: each line left is sound, the end line and the last phase ends are gone.
+head -n -3 "$rec" >"$tmp/cut.replay"
 while IFS='|' read -r what args; do
   eval "set -- $args"
   status=0
@@ -60,6 +62,7 @@ done <<LIST
 missing record|--replay "$tmp/none.replay"
 not a record|--replay "$tmp/junk.replay"
 ticks out of order|--replay "$tmp/start-only.replay"
+record cut short|--replay "$tmp/cut.replay"
 replay with a bot|--replay "$rec" --bot basic
 replay with a script|--replay "$rec" --script -
 replay with a seed|--replay "$rec" --seed 3

@@ -106,18 +106,27 @@ TEST(ReplayFileTest, WhatIsNotARecordIsRefusedWithItsLine) {
   }
 }
 
-// A run that stopped without closing its record plays to its last input or state.
-TEST(ReplayFileTest, AnUnclosedRecordEndsAtItsLastLine) {
-  std::istringstream in(R"({"dustline_replay":1,"seed":1,"scene":0,"prefs":{}})"
-                        "\n"
-                        R"({"t":5,"in":"back"})"
-                        "\n"
-                        R"({"t":8,"state":"x"})"
-                        "\n");
-  ReplayFile r;
-  std::string error;
-  ASSERT_TRUE(r.read(in, error)) << error;
-  EXPECT_EQ(r.lastTick(), 8);
+// A record cut at a line boundary (a run killed before it closed it, a copy cut short) reads as
+// lines that are each sound: without its end line it is refused, not played as far as it goes and
+// passed as verified; with it, it runs to the end tick.
+TEST(ReplayFileTest, ARecordWithoutItsEndLineIsRefused) {
+  const std::string lines = R"({"dustline_replay":1,"seed":1,"scene":0,"prefs":{}})"
+                            "\n"
+                            R"({"t":5,"in":"back"})"
+                            "\n"
+                            R"({"t":8,"state":"x"})"
+                            "\n";
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "cut");
+    std::istringstream in(lines + (closed ? R"({"end":12})"
+                                            "\n"
+                                          : ""));
+    ReplayFile r;
+    std::string error;
+    EXPECT_EQ(r.read(in, error), closed) << error;
+    if (closed) EXPECT_EQ(r.lastTick(), 12);
+    else EXPECT_NE(error.find("line 3: the record stops before its end line"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -140,11 +140,12 @@ TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
     tile(105).onTap();
     refillLog().clear();
     dl::setLogSink([](const std::string& line) {
-      if (line.rfind("spclick_2", 0) == 0) refillLog().push_back(line);
+      if (line.rfind("refill: ", 0) == 0) refillLog().push_back(line);
     });
     ring(2);
     dl::setLogSink([](const std::string&) {});
-    const std::vector<std::string> checks = {"spclick_2  1", "spclick_2  2", "spclick_2  3"};
+    const std::vector<std::string> checks = {"refill: the tank takes oil", "refill: the wallet pays",
+                                             "refill: the gun is free"};
     EXPECT_EQ(refillLog(), c.charged ? checks : std::vector<std::string>{});
     EXPECT_EQ(m->gp, 800 - c.charged);
     EXPECT_EQ(g.updating, c.charged > 0) << "only a tank that takes oil gets a refill job";

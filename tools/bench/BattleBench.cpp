@@ -1,7 +1,9 @@
 // Frame ticks per second of the battle loop, headless, on one core. Run: build/tools/bench/dustline_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -47,13 +49,26 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// Ticks the engine as often as the benchmark asks, counting the heap allocations they make.
+// Ticks the engine as often as the benchmark asks, counting the heap allocations they make. The
+// benchmark's time is the mean tick; `worst_tick_us` is the slowest single one beside it, which a
+// mean over 1,500 ticks hides (a spawn, a burst of shots, a list that grows).
 long timedTicks(benchmark::State& state, dl::Engine& engine) {
+  using Clock = std::chrono::steady_clock;
   alloc_count::count = 0;
   alloc_count::counting = true;
-  for ([[maybe_unused]] auto _ : state) engine.tick(1.0f / 60);
+  Clock::duration worst{}, total{};
+  for ([[maybe_unused]] auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    engine.tick(1.0f / 60);
+    const Clock::duration took = Clock::now() - t0;
+    worst = std::max(worst, took);
+    total += took;
+  }
   alloc_count::counting = false;
+  const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
   state.counters["allocs_per_tick"] = static_cast<double>(alloc_count::count) / static_cast<double>(state.iterations());
+  state.counters["mean_tick_us"] = us(total) / static_cast<double>(state.iterations());
+  state.counters["worst_tick_us"] = us(worst);
   return alloc_count::count;
 }
 

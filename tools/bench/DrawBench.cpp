@@ -1,10 +1,11 @@
-// The busiest frame: the menu demo with all 430 units walking under its guns, drawn with SDL's
+// The busiest frame: the menu demo with all 430 units spread over the picture, drawn with SDL's
 // software renderer into an offscreen surface, as headless screenshots are, and into a window
 // when there is a display (run it under xvfb-run). Run on one core:
 // taskset -c 0 build/tools/bench/dustline_draw_bench
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <ctime>
 #include <memory>
 
@@ -24,7 +25,23 @@ double threadMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Fills the menu's demo with `units` walking units (all of them when 0), kept alive under fire.
+// Sets the units out on a grid over the whole picture: fresh from their spawn point they all stand
+// off it, and the frame would be the menu's alone.
+void spreadOverPicture(dl::Engine& engine, MissionController& m) {
+  const int n = static_cast<int>(m.cen.size());
+  const int cols = static_cast<int>(std::ceil(std::sqrt(n * 16.0 / 9.0)));
+  const int rows = (n + cols - 1) / cols;
+  for (int i = 0; i < n; ++i) {
+    Enemy* en = m.cen[static_cast<size_t>(i)].get();
+    if (!en) continue;
+    const float x = (static_cast<float>(i % cols) + 0.5f) * dl::Engine::kWidth / static_cast<float>(cols);
+    const float y = (static_cast<float>(i / cols) + 0.5f) * dl::Engine::kHeight / static_cast<float>(rows);
+    en->obj().setPosition(engine.screenToWorld({x, y}));
+  }
+}
+
+// Fills the menu's demo with `units` walking units (all of them when 0), kept alive under fire,
+// and spreads them over the picture.
 void fillDemo(dl::Engine& engine, int units) {
   engine.loadSceneNow(SID::MenuStatic);
   engine.tick(1.0f / 60);
@@ -36,6 +53,7 @@ void fillDemo(dl::Engine& engine, int units) {
     for (auto& e : m->cen)
       if (Enemy* en = e.get(); en && en->fhealth < 100000) en->health = en->fhealth = 100000;
   }
+  spreadOverPicture(engine, *m);
 }
 
 // The same frame drawn again and again, so that the unit count holds; `pages:0` draws it as the
@@ -55,7 +73,11 @@ void drawFrames(benchmark::State& state, dl::Engine& engine, SDL_Renderer* r, bo
   }
   state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = draw.drawCalls();
-  state.counters["units"] = static_cast<double>(MissionController::g->liveEnemies());
+  const int units = MissionController::g->liveEnemies();
+  state.counters["units"] = units;
+  state.counters["quads"] = draw.quadsShown();
+  // Each unit is a quad at least: fewer on the picture and the frame is not the one named.
+  if (draw.quadsShown() < units) state.SkipWithError("the units are not on the picture");
 }
 
 // Into the full 1280x720 picture, or a one-pixel target where nearly all is clipped away (though

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Runs tools/check_layers.py on small trees made in a temporary folder: each include form either
+passes or fails the layers as the table says."""
+import os
+import subprocess
+import sys
+import tempfile
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+
+# (what, the including file, its include line, whether the layers hold)
+CASES = [
+    ("quoted, downward", "battle/Gun.cpp", '#include "units/Pad.h"', True),
+    ("angle brackets, downward", "battle/Gun.cpp", "#include <units/Pad.h>", True),
+    ("quoted, upward", "shell/Loader.cpp", '#include "battle/Mission.h"', False),
+    ("angle brackets, upward", "shell/Loader.cpp", "#include <battle/Mission.h>", False),
+    ("angle brackets, spaced, upward", "units/Pad.cpp", "  #  include  <screens/Menu.h>", False),
+    ("quoted, beside the source", "battle/Gun.cpp", '#include "Mission.h"', True),
+    ("a system header", "platform/Log.cpp", "#include <string>", True),
+    ("a library's header", "platform/Log.cpp", "#include <SDL2/SDL.h>", True),
+    ("the server into the game", "server/Main.cpp", "#include <platform/Log.h>", False),
+]
+
+
+def tree(root, source, line):
+    for header in ("units/Pad.h", "battle/Mission.h", "screens/Menu.h", "platform/Log.h"):
+        os.makedirs(os.path.join(root, os.path.dirname(header)), exist_ok=True)
+        open(os.path.join(root, header), "w").close()
+    os.makedirs(os.path.join(root, os.path.dirname(source)), exist_ok=True)
+    with open(os.path.join(root, source), "w") as f:
+        f.write(line + "\n")
+
+
+def main():
+    failed = 0
+    for what, source, line, holds in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, source, line)
+            run = subprocess.run([sys.executable, SCRIPT, "--quiet", "--root", root], capture_output=True, text=True)
+        if (run.returncode == 0) != holds:
+            failed += 1
+            print(f"FAILED: {what}: {source}: {line!r} exit {run.returncode}\n{run.stderr}")
+        elif not holds and f"{source}:1: includes" not in run.stderr:
+            failed += 1
+            print(f"FAILED: {what}: the refusal does not name {source}:1\n{run.stderr}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
