@@ -1,14 +1,19 @@
 #include "app/GameRegistry.h"
 
+#include <filesystem>
+#include <string>
+
 #include "app/ShellCommands.h"
 #include "battle/BattleCommands.h"
 #include "battle/LeakPanel.h"
 #include "battle/MissionController.h"
+#include "battle/WaveTable.h"
 #include "online/AdsManage.h"
 #include "online/PlayGame.h"
 #include "online/Purchases.h"
 #include "online/SignInDialog.h"
 #include "platform/Blur.h"
+#include "platform/Engine.h"
 #include "platform/HouseAdView.h"
 #include "platform/Ops.h"
 #include "platform/ScrollView.h"
@@ -18,6 +23,7 @@
 #include "screens/MenuController.h"
 #include "screens/SceneLink.h"
 #include "screens/Upgrades.h"
+#include "shell/Catalogue.h"
 #include "shell/DisplaySettings.h"
 #include "shell/FontFix.h"
 #include "shell/GlobalProcess.h"
@@ -78,6 +84,12 @@ void registerGame() {
   ops.cls<RangeCircle>();
   ops.cls<Spin>();
   MissionController::registerOps();
+  dl::Engine::addStartCheck([](dl::Engine& e) {
+    for (const std::string& p : dl::WaveTable::problems()) e.brokenLink("wave table " + p);
+    // A folder without a catalogue is a test's own, and already says so when it is read.
+    if (std::filesystem::exists(std::filesystem::path(e.config().assetsDir) / "catalogue.json"))
+      for (const std::string& p : Catalogue::get().featureProblems()) e.brokenLink("catalogue " + p);
+  });
   ActEvents::registerOps();
   LeakPanel::registerOps();
   Upgrades::registerOps();

@@ -22,8 +22,13 @@ struct MissionRow {
   std::vector<const char*> phases;
 };
 
-[[noreturn]] void malformed(std::string_view phase, const char* why) {
-  throw std::logic_error("wave table: " + std::string(why) + " in \"" + std::string(phase) + "\"");
+// What cannot be read is a problem of the table, never of the battle: read() leaves it out.
+struct Malformed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void malformed(std::string_view phase, const std::string& why) {
+  throw Malformed(why + " in \"" + std::string(phase) + "\"");
 }
 
 std::string_view trim(std::string_view s) {
@@ -53,14 +58,14 @@ WaveEntry parseEntry(std::string_view e, std::string_view phase) {
   int kind = -1;
   for (int k = 0; k < WaveTable::kKinds; ++k)
     if (label == kLabels[static_cast<size_t>(k)]) kind = k;
-  if (kind < 0) malformed(phase, "unknown kind");
+  if (kind < 0) malformed(phase, "unknown kind \"" + std::string(label) + "\"");
   const int count = number(e.substr(x + 1, slash - x - 1), phase);
   const int gap = number(e.substr(slash + 1), phase);
   if (count < 1 || gap < 1) malformed(phase, "count and gap must be positive");
   return {kind, count, gap, power};
 }
 
-WavePhase parsePhase(std::string_view text) {
+WavePhase parsePhase(std::string_view text, std::vector<std::string>& problems) {
   WavePhase p{{}, false, false};
   std::string_view rest = trim(text);
   constexpr std::string_view kAir = "[air]";
@@ -70,10 +75,13 @@ WavePhase parsePhase(std::string_view text) {
   }
   while (!rest.empty()) {
     const size_t plus = rest.find('+');
-    p.entries.push_back(parseEntry(trim(rest.substr(0, plus)), text));
+    try {
+      p.entries.push_back(parseEntry(trim(rest.substr(0, plus)), text));
+    } catch (const Malformed& e) {
+      problems.emplace_back(e.what());
+    }
     rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
   }
-  if (p.entries.empty()) malformed(text, "empty phase");
   for (const WaveEntry& e : p.entries) p.shielded = p.shielded || e.power != 0;
   return p;
 }
@@ -239,7 +247,31 @@ std::vector<WavePhase> WaveTable::phases(int mission, int act) {
   std::vector<WavePhase> out;
   for (const MissionRow& r : rows()) {
     if (r.mission != mission || (r.act != 0 && r.act != act)) continue;
-    for (const char* p : r.phases) out.push_back(parsePhase(p));
+    std::vector<WavePhase> rowPhases = read(r.phases, nullptr);
+    out.insert(out.end(), rowPhases.begin(), rowPhases.end());
+  }
+  return out;
+}
+
+std::vector<WavePhase> WaveTable::read(const std::vector<const char*>& text, std::vector<std::string>* problems) {
+  std::vector<std::string> found;
+  std::vector<WavePhase> out;
+  for (const char* t : text) {
+    const size_t before = found.size();
+    WavePhase p = parsePhase(t, found);
+    if (!p.entries.empty()) out.push_back(std::move(p));
+    else if (found.size() == before) found.push_back("empty phase in \"" + std::string(t) + "\"");
+  }
+  if (problems) problems->insert(problems->end(), found.begin(), found.end());
+  return out;
+}
+
+std::vector<std::string> WaveTable::problems() {
+  std::vector<std::string> out;
+  for (const MissionRow& r : rows()) {
+    std::vector<std::string> found;
+    read(r.phases, &found);
+    for (const std::string& f : found) out.push_back("mission " + std::to_string(r.mission) + ": " + f);
   }
   return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 namespace dl {
@@ -26,10 +27,15 @@ class WaveTable {
   static constexpr int kKinds = 10;
 
   // Mission 0 is the menu demo battle (any act); 1..12 need act 1, 13..24 need act 2;
-  // any other pair gives an empty list.
+  // any other pair gives an empty list. Never throws: what problems() names is left out.
   static std::vector<WavePhase> phases(int mission, int act);
   // "E1".."E6", "FE1".."FE4"; "" for an index outside 0..9.
   static const char* kindLabel(int kind);
+  // Reads phases as the table writes them. An entry that cannot be read (an unknown kind, a bad
+  // number) is left out, and so is a phase left with nothing; each is one line in problems.
+  static std::vector<WavePhase> read(const std::vector<const char*>& text, std::vector<std::string>* problems);
+  // Every line read() finds in the whole table, "mission 13: unknown kind ...", checked at start.
+  static std::vector<std::string> problems();
   // Sum of all counts of phases(mission, act).
   static int unitCount(int mission, int act);
 };

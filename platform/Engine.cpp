@@ -59,6 +59,7 @@ Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
   sprites_ = std::make_unique<SpriteLibrary>((fs::path(cfg.assetsDir) / "sprites").string());
   sounds_ = std::make_unique<SoundLibrary>((fs::path(cfg.assetsDir) / "sounds").string());
   settings_ = std::make_unique<Settings>((fs::path(cfg.assetsDir) / "settings.json").string());
+  settings_->watch([this](const std::string& line) { brokenLink(line); });
   std::string store;
   if (!cfg.dataDir.empty()) {
     PrivateFiles::makeDir(cfg.dataDir);
@@ -67,6 +68,7 @@ Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
   prefs_ = std::make_unique<PrefsStore>(store);
   audio_ = std::make_unique<NullAudioOut>();
   loadClips();
+  for (auto& check : startChecks()) check(*this);
 }
 
 Engine::~Engine() {
@@ -161,6 +163,11 @@ void Engine::brokenLink(const std::string& line) {
 std::vector<std::string>& Engine::backOps() {
   static std::vector<std::string> ops;
   return ops;
+}
+
+std::vector<std::function<void(Engine&)>>& Engine::startChecks() {
+  static std::vector<std::function<void(Engine&)>> checks;
+  return checks;
 }
 
 std::vector<std::function<void(Scene&)>>& Engine::sceneHooks() {

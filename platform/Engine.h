@@ -91,6 +91,9 @@ class Engine {
   // Runs on every scene as it comes in, before its behaviours start (process-wide, like the
   // registry of operations).
   static void addSceneHook(std::function<void(Scene&)> hook) { sceneHooks().push_back(std::move(hook)); }
+  // Runs as each engine starts, for the game's tables that name things by text: what leads
+  // nowhere it reports through brokenLink (process-wide, like the scene hooks).
+  static void addStartCheck(std::function<void(Engine&)> check) { startChecks().push_back(std::move(check)); }
 
   // The frame step.
   void tick(float dt);
@@ -217,6 +220,7 @@ class Engine {
   bool reachable(GameObject& control);
   static std::vector<std::string>& backOps();
   static std::vector<std::function<void(Scene&)>>& sceneHooks();
+  static std::vector<std::function<void(Engine&)>>& startChecks();
 
   EngineConfig cfg_;
   std::unique_ptr<Scene> scene_, persistent_;

@@ -66,6 +66,19 @@ Catalogue Catalogue::parse(const nlohmann::json& doc) {
   return c;
 }
 
+std::vector<std::string> Catalogue::featureProblems() const {
+  std::vector<std::string> out;
+  if (guns_.empty() && components_.empty() && features_.empty()) return out;
+  for (size_t i = 0; i < features_.size() || i < kFeatureKeys.size(); ++i) {
+    const std::string want = i < kFeatureKeys.size() ? kFeatureKeys[i] : "";
+    if (i >= features_.size()) out.push_back("no feature \"" + want + "\"");
+    else if (want.empty()) out.push_back("feature \"" + features_[i].key + "\" is none of the game's");
+    else if (features_[i].key != want)
+      out.push_back("feature \"" + features_[i].key + "\" where \"" + want + "\" belongs");
+  }
+  return out;
+}
+
 const Catalogue::Gun* Catalogue::gun(int gid) const {
   return gid >= 0 && gid < static_cast<int>(guns_.size()) ? &guns_[static_cast<size_t>(gid)] : nullptr;
 }

@@ -39,6 +39,10 @@ class Catalogue {
     std::array<std::string, 3> descriptions;
   };
 
+  // The support features the game knows, in the order the save's settings and the market's rows
+  // follow them.
+  static constexpr std::array<const char*, 4> kFeatureKeys = {"MEGA REFILLER", "MEGA BOOSTER", "INITIAL GP", "BUILDER"};
+
   // The catalogue of the running game's assets (or of the source tree's with no engine), read
   // once per assets folder. A missing or broken file is one log line and an empty catalogue.
   static const Catalogue& get();
@@ -55,6 +59,10 @@ class Catalogue {
   int gunId(const std::string& key) const;  // -1 for anything but a gun
   const Component* component(const std::string& key) const;
   const Feature* feature(const std::string& key) const;
+
+  // Each feature key that names no feature of the game, or sits on another's row, and each
+  // feature missing, one line each; none for an empty catalogue (its load already said why).
+  std::vector<std::string> featureProblems() const;
 
   // What the build panel writes under an unlocked gun or component: "100 GP", "x2 GP"; "-" for
   // an unknown key.

@@ -208,3 +208,31 @@ TEST(WaveTable, KindLabelsFollowTheTemplateOrder) {
   EXPECT_STREQ(WaveTable::kindLabel(-1), "");
   EXPECT_STREQ(WaveTable::kindLabel(10), "");
 }
+
+TEST(WaveTable, TheWrittenTableHasNothingToLeaveOut) { EXPECT_EQ(WaveTable::problems(), std::vector<std::string>()); }
+
+// A typo in the table must never reach the battle as a throw: the entry goes, the line names it.
+TEST(WaveTable, AnEntryThatCannotBeReadIsLeftOutAndNamed) {
+  struct Case {
+    const char* phase;
+    int entriesKept;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"E1x3/1 + E7x5/1", 1, R"(unknown kind "E7" in "E1x3/1 + E7x5/1")"},
+      {"e1(sh)x3/1", 0, R"(unknown kind "e1" in "e1(sh)x3/1")"},
+      {"E1x3/0 + E2x2/1", 1, R"(count and gap must be positive in "E1x3/0 + E2x2/1")"},
+      {"E1xthree/1", 0, R"(bad number in "E1xthree/1")"},
+      {"  [air]", 0, R"(empty phase in "  [air]")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    std::vector<std::string> problems;
+    const std::vector<WavePhase> phases = WaveTable::read({"E2x1/1", c.phase}, &problems);
+    ASSERT_EQ(phases.size(), c.entriesKept ? 2u : 1u);
+    if (c.entriesKept) {
+      EXPECT_EQ(phases[1].entries.size(), static_cast<size_t>(c.entriesKept));
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+  }
+}

@@ -191,6 +191,33 @@ TEST(CatalogueTest, AMissingOrBrokenFileIsAnEmptyCatalogue) {
 }
 
 // The scene generator writes the gun templates from the catalogue; a hand edit of either shows.
+// A feature key is how the save, the market and the starting GP find their ladder: a typo there
+// must be named, not read as a feature nobody asks for.
+TEST(CatalogueTest, EachFeatureKeyNamesTheGamesFeatureOfItsRow) {
+  EXPECT_EQ(catalogue().featureProblems(), std::vector<std::string>());
+  struct Case {
+    const char* features;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {R"(["MEGA REFILLER", "MEGA BOOSTER", "INITIAL GP", "BUILDER"])", {}},
+      {R"(["MEGA REFILLER", "MEGA BOOSTER", "INITAL GP", "BUILDER"])",
+       {R"(feature "INITAL GP" where "INITIAL GP" belongs)"}},
+      {R"(["MEGA REFILLER", "MEGA BOOSTER", "BUILDER", "INITIAL GP"])",
+       {R"(feature "BUILDER" where "INITIAL GP" belongs)", R"(feature "INITIAL GP" where "BUILDER" belongs)"}},
+      {R"(["MEGA REFILLER", "MEGA BOOSTER", "INITIAL GP"])", {R"(no feature "BUILDER")"}},
+      {R"(["MEGA REFILLER", "MEGA BOOSTER", "INITIAL GP", "BUILDER", "SHIELD"])",
+       {R"(feature "SHIELD" is none of the game's)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.features);
+    nlohmann::json doc = {{"features", nlohmann::json::array()}};
+    for (const auto& key : nlohmann::json::parse(c.features)) doc["features"].push_back({{"key", key}});
+    EXPECT_EQ(Catalogue::parse(doc).featureProblems(), c.problems);
+  }
+  EXPECT_TRUE(Catalogue::parse(nlohmann::json::object()).featureProblems().empty());
+}
+
 TEST(CatalogueTest, TheGunTemplatesCarryTheCataloguesPricesAndTexts) {
   std::ifstream in(DUSTLINE_TEST_ASSETS "/scenes/parts/guns.json");
   const nlohmann::json templates = nlohmann::json::parse(in);
