@@ -9,6 +9,7 @@
 #include "battle/MissionController.h"
 #include "battle/StrongBot.h"
 #include "platform/Engine.h"
+#include "platform/Picking.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Visual.h"
@@ -37,13 +38,12 @@ class Basic {
   }
 
  private:
-  void tapObject(const dl::GameObject& o) { e_.tap(e_.screenCentre(o)); }
-
-  bool press(const std::string& op, const std::string* arg) {
-    dl::GameObject* found = e_.boundControl(op, arg);
-    if (found) tapObject(*found);
-    return found != nullptr;
+  // Only what a player's tap reaches: a pad under a panel or a ring slid away is left alone.
+  void tapObject(const dl::GameObject& o) {
+    if (dl::Picking::whyUnreachable(e_, o).empty()) e_.tap(e_.screenCentre(o));
   }
+
+  bool press(const std::string& op, const std::string* arg) { return e_.pressControl(op, arg); }
 
   // A gun that runs low gets the ring's refill: one tap opens the ring, the next taps refill.
   bool refuel(MissionController& m) {

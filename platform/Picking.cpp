@@ -1,6 +1,7 @@
 #include "platform/Picking.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,12 @@ bool localArea(const GameObject& o, Vec2& lo, Vec2& hi) {
   lo = {-area.x * pivot.x, -area.y * pivot.y};
   hi = lo + area;
   return true;
+}
+
+bool related(const GameObject& a, const GameObject& b) {
+  for (const GameObject* p = &a; p; p = p->parent())
+    if (p == &b) return true;
+  return false;
 }
 
 bool contains(const Engine& e, const GameObject& o, Vec2 screen) {
@@ -109,6 +116,24 @@ GameObject* Picking::boundControl(Engine& e, const std::string& op, const std::s
         false);
   if (anyBound) *anyBound = bound;
   return target;
+}
+
+std::string Picking::whyUnreachable(Engine& e, const GameObject& o) {
+  if (!o.activeInHierarchy()) return o.name + " is not active";
+  if (o.groupAlpha() <= 0.001f) return o.name + " is not visible (faded out)";
+  auto* b = o.get<Button>();
+  auto* s = o.get<Slider>();
+  if ((b && !b->interactable) || (s && !s->interactable)) return o.name + " is disabled";
+  const Vec2 p = e.screenCentre(o);
+  if (p.x < 0 || p.y < 0 || p.x > Engine::kWidth || p.y > Engine::kHeight) {
+    char at[64];
+    std::snprintf(at, sizeof at, " (at %.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    return o.name + " is outside the picture" + at;
+  }
+  GameObject* got = tapTarget(e, p);
+  if (got == &o) return "";
+  if (got && !b && !s && (related(*got, o) || related(o, *got))) return "";
+  return o.name + " is covered by " + (got ? got->name : std::string("nothing that catches taps"));
 }
 
 }  // namespace dl

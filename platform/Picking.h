@@ -21,6 +21,10 @@ class Picking {
   static bool tapBox(const Engine& e, const GameObject& o, Vec2& topLeft, Vec2& bottomRight);
   // The first control bound to `op` (and `arg`) that is on, enabled and not faded out.
   static GameObject* boundControl(Engine& e, const std::string& op, const std::string* arg, bool* anyBound);
+  // Why a player's tap at the object's centre would not reach it, or "" when it would: it must be
+  // shown, enabled, inside the picture and what the picking there finds (its label or holder counts
+  // for an object that is no control).
+  static std::string whyUnreachable(Engine& e, const GameObject& o);
 };
 
 }  // namespace dl

@@ -19,6 +19,7 @@
 #include "platform/HttpClient.h"
 #include "platform/KeyInput.h"
 #include "platform/Ops.h"
+#include "platform/Picking.h"
 #include "platform/PrefsStore.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
@@ -358,18 +359,29 @@ std::string Script::waitOnline(const Args& a) {
   return "";
 }
 
+// A press acts as a player's tap would: on the first bound control the tap at its centre
+// reaches; when none is reachable, the first shown one's reason is the answer.
 std::string Script::press(const Args& a) {
   const std::string& op = a[1];
   const std::string* arg = a.size() > 2 ? &a[2] : nullptr;
+  const std::string what = "control bound to " + op + (arg ? " " + *arg : "");
+  GameObject* target = nullptr;
   bool anyBound = false;
-  GameObject* target = e_.boundControl(op, arg, &anyBound);
-  std::string what = "control bound to " + op + (arg ? " " + *arg : "");
-  if (!target)
-    return anyBound ? "no visible, enabled " + what : "no " + what + " in scene " + std::to_string(e_.sceneId());
-  Vec2 p = e_.screenCentre(*target);
-  GameObject* got = e_.tapTarget(p);
-  if (got != target) return what + " is covered by " + (got ? got->name : std::string("nothing"));
-  e_.tap(p);
+  std::string why;
+  for (Scene* s : {&e_.scene(), &e_.persistent()})
+    s->each(
+        [&](GameObject& o) {
+          auto* b = o.get<Button>();
+          if (target || !b || !b->bound(op, arg)) return;
+          anyBound = true;
+          std::string reason = Picking::whyUnreachable(e_, o);
+          if (reason.empty()) target = &o;
+          else if (why.empty() && o.activeInHierarchy() && o.groupAlpha() > 0.001f) why = what + ": " + reason;
+        },
+        false);
+  if (!anyBound) return "no " + what + " in scene " + std::to_string(e_.sceneId());
+  if (!target) return why.empty() ? "no visible " + what : why;
+  e_.tap(e_.screenCentre(*target));
   return "";
 }
 
@@ -377,6 +389,8 @@ std::string Script::tapObject(const std::string& name) {
   std::string err;
   GameObject* o = resolve(name, true, err);
   if (!o) return err;
+  std::string why = Picking::whyUnreachable(e_, *o);
+  if (!why.empty()) return why;
   e_.tap(e_.screenCentre(*o));
   return "";
 }

@@ -49,6 +49,18 @@ expect_out '"status":"SUCCESSFULLY DATA FETCHED FROM THE CLOUD"'
 play 'set-pref coins int 999' --offline || fail "B's own coins"
 
 device a
+# The delete panel's button lies below the picture until the panel opens: no player can reach it,
+# so neither can a script, and the account stays.
+status=0
+play "
+wait-scene 1 600
+$settle
+press deleteAccount
+wait-online 20
+" --cloud "$base" || status=$?
+[ "$status" -eq 1 ] || fail "a press on the closed delete panel gave status $status"
+expect_out "FAIL 9: control bound to deleteAccount: delete_panel_yes is outside the picture"
+grep -q "account deleted uid=" "$tmp/cloud.log" && fail "the closed panel's button deleted the account"
 play "
 wait-scene 1 600
 $settle
@@ -105,19 +117,26 @@ expect-pref coins 55
 expect_out '"state":"open"'
 expect_out '"email":"twin.dunes@dust.example","pending":0,"signed_in":true,"status":"SUCCESSFULLY DATA FETCHED FROM THE CLOUD"'
 statuses | grep -q "FAIL" && { statuses; fail "B's sign-in went through without a failure"; }
-# With the server gone, deleting still signs out and wipes the device.
+# With the server gone, deleting still signs out and wipes the device: B opens the panel while
+# signed in, the server stops, and only then is DELETE pressed. The script comes through a pipe so
+# that the server can stop between its lines.
+mkfifo "$tmp/lines"
+"$DUSTLINE" --headless --data-dir "$data" --cloud "$base" --script - <"$tmp/lines" >"$tmp/out" 2>"$tmp/err" &
+game=$!
+exec 3>"$tmp/lines"
+printf '%s\n' "wait-scene 1 600" "$settle" "press askToDeleteAccount" "frames 30" "show delete_panel" >&3
+for _ in $(seq 600); do
+  grep -q '"name":"delete_panel"' "$tmp/out" && break
+  sleep 0.05
+done
+expect_out '"state":"open"'
 kill "$server"
 wait "$server" 2>/dev/null || true
-play "
-wait-scene 1 600
-frames 2
-press askToDeleteAccount
-frames 30
-press deleteAccount
-wait-online 20
-wait-scene 0 600
-expect-pref email absent
-expect-pref coins absent
-" --cloud "$base" || fail "deleting with the server down"
+printf '%s\n' "press deleteAccount" "wait-online 20" "wait-scene 0 600" "expect-pref email absent" \
+  "expect-pref coins absent" quit >&3
+exec 3>&-
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "deleting with the server down"
 [ -e "$data/cloud_token" ] && fail "B's sign-in is forgotten"
 echo "account deletion: ok"

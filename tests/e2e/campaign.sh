@@ -4,7 +4,7 @@
 source "$E2E_DIR/lib.bash"
 
 taps=''
-for i in $(seq 1 10); do taps+=$'tap tut_panel\nseconds 2\n'; done
+for i in $(seq 1 5); do taps+=$'tap tut_panel\nseconds 2\n'; done
 
 play "
 expect-scene 0
@@ -38,7 +38,7 @@ wait-scene 4 30
 frames 30
 press gotoUpgrades
 wait-scene 5 900
-frames 2
+seconds 1
 $taps
 expect-text sg_name TALOS
 press up 0

@@ -7,6 +7,7 @@ set-pref tut_1 int 1
 set-pref "GUN PAD" int 1' || fail "set-up"
 play '
 wait-scene 1 600
+frames 30
 show inout_back
 press gotoSettings
 wait-scene 8 5
@@ -25,6 +26,7 @@ sed -n 5p "$tmp/out" | grep -q '"sprite":"tick"' || fail "the colour-blind palet
 
 play '
 wait-scene 1 600
+frames 30
 expect-pref ui_scale 150
 expect-pref palette 1
 show inout_back
@@ -53,6 +55,7 @@ sed -n 7p "$tmp/out" | grep -q '"sprite":"hb_fill_cb"' || fail "health bars shou
 # Back to the standard palette and size: the same signals return.
 play '
 wait-scene 1 600
+frames 30
 press gotoSettings
 wait-scene 8 5
 press setUiScale 100

@@ -11,6 +11,7 @@ lit() { grep "\"name\":\"tab$1\"" "$tmp/out" | sed -n "${2}p" | grep -q '"colour
 play 'set-pref tc string set' || fail "terms accepted"
 play '
 wait-scene 1 600
+frames 30
 press gotoHelp
 wait-scene 9 5
 tap tab1

@@ -33,6 +33,7 @@ press up 0
 $record
 press gotoHome
 wait-scene 4 120
+frames 30
 tap market
 wait-scene 6 900
 press selGun 1
@@ -43,6 +44,7 @@ press unlockItem
 $record
 press gotoHome
 wait-scene 4 120
+frames 30
 enter-mission 1 2
 wait-scene 3 900
 seconds 900

@@ -9,6 +9,7 @@ set-pref tut_-2 int 1
 press checkTC
 press continueToGame
 wait-scene 1 900
+frames 30
 tap market
 wait-scene 6 900
 expect-text coins_value 3000 C

@@ -18,6 +18,7 @@ expect-text mv_value 0%
 expect-text fxv_value 25%
 press back 4
 wait-scene 4 5
+frames 30
 expect-pref mv 0
 expect-pref fxv 0.25
 press gotoHelp
@@ -26,11 +27,13 @@ press clickItem 1
 show page_enemies
 press goHome
 wait-scene 4 5
+frames 30
 ' || fail "menu to settings"
 grep -q '"active":true' <(grep '"name":"page_enemies"' "$tmp/out") || fail "the enemies tab should show its page"
 
 play '
 wait-scene 1 600
+frames 30
 press gotoSettings
 wait-scene 8 5
 show mv

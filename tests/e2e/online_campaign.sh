@@ -14,7 +14,7 @@ key Tab
 type \"hold the line 7\"
 "
 taps=''
-for i in $(seq 1 10); do taps+=$'tap tut_panel\nseconds 2\n'; done
+for i in $(seq 1 5); do taps+=$'tap tut_panel\nseconds 2\n'; done
 
 play "
 expect-scene 0
@@ -48,7 +48,7 @@ wait-scene 4 30
 frames 30
 press gotoUpgrades
 wait-scene 5 900
-frames 2
+seconds 1
 $taps
 press up 0
 expect-pref g0damage 0

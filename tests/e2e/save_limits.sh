@@ -30,6 +30,7 @@ grep -q "save value intgp = $max is out of range; read as 6000" "$data/dustline.
 
 play '
 wait-scene 1 900
+frames 30
 tap market
 wait-scene 6 900
 expect-text coins_value 2147483647 C
@@ -43,6 +44,7 @@ set-pref prog int $prog
 " || fail "setting up the save"
   play "
 wait-scene 1 900
+frames 30
 tap missions
 wait-scene 2 5
 frames 40

@@ -3,7 +3,7 @@
 source "$E2E_DIR/lib.bash"
 
 taps=''
-for i in $(seq 1 12); do taps+=$'tap tut_panel\nseconds 3\n'; done
+for i in $(seq 1 8); do taps+=$'tap tut_panel\nseconds 3\n'; done
 play "
 set-pref tc string set
 enter-mission 1 1

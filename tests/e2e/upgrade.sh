@@ -4,7 +4,7 @@
 source "$E2E_DIR/lib.bash"
 
 taps=''
-for i in $(seq 1 8); do taps+=$'tap tut_panel\nseconds 2\n'; done
+for i in $(seq 1 5); do taps+=$'tap tut_panel\nseconds 2\n'; done
 
 play '
 set-pref tc string set

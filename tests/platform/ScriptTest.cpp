@@ -156,6 +156,58 @@ TEST_F(ScriptTest, APressPicksTheControlByOperationAndArgument) {
   EXPECT_EQ(p.lastInt, 7);
   EXPECT_NE(script->runLine("press setInt 9").find("no control bound to setInt 9"), std::string::npos);
   scene().find("level7", false)->get<dl::Button>()->interactable = false;
-  EXPECT_NE(script->runLine("press setInt 7").find("no visible, enabled control"), std::string::npos);
+  EXPECT_NE(script->runLine("press setInt 7").find("level7 is disabled"), std::string::npos);
   EXPECT_EQ(p.lastInt, 7);
+}
+
+// A press or tap reaches only what a player's tap could: a closed panel parked below the picture,
+// a disabled button or one under a dim layer is refused with the reason, and nothing is tapped.
+TEST_F(ScriptTest, PressAndTapActOnlyOnWhatAPlayerCanReach) {
+  struct Case {
+    const char* what;
+    float panelY;
+    bool enabled, dimmed;
+    std::string error;  // "" when the press and the tap go through
+  };
+  const Case cases[] = {
+      {"closed panel", -3000, true, false, "yes is outside the picture"},
+      {"open panel", 0, true, false, ""},
+      {"disabled", 0, false, false, "yes is disabled"},
+      {"under a dim layer", 0, true, true, "yes is covered by dim"},
+  };
+  Probe& p = probed("receiver");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dl::GameObject& panel = scene().create("panel");
+    panel.ui = true;
+    panel.localPos = {0, c.panelY};
+    dl::GameObject& yes = scene().create("yes", &panel);
+    yes.ui = true;
+    auto& b = yes.add<dl::Button>();
+    b.size = {200, 60};
+    b.interactable = c.enabled;
+    dl::Binding bd;
+    bd.op = "setInt";
+    bd.arg = dl::Arg::ofInt(5);
+    b.bindings.push_back(bd);
+    dl::GameObject& dim = scene().create("dim");
+    dim.ui = true;
+    dim.add<dl::Button>().size = {1280, 720};
+    dim.setActive(c.dimmed);
+    for (const char* line : {"press setInt 5", "tap yes"}) {
+      SCOPED_TRACE(line);
+      p.lastInt = -1;
+      const std::string err = script->runLine(line);
+      if (c.error.empty()) {
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(p.lastInt, 5);
+      } else {
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        EXPECT_EQ(p.lastInt, -1);
+      }
+    }
+    // The next case's panel is the only one shown.
+    panel.setActive(false);
+    dim.setActive(false);
+  }
 }
