@@ -57,10 +57,13 @@ HttpClient::HttpClient(MainThreadQueue& completions, HttpTimeouts timeouts)
 HttpClient::~HttpClient() { stop(); }
 
 void HttpClient::send(HttpRequest request, HttpDone done) {
+  // Counted until the completion has run or is dropped unrun (a stop, a queue that goes away), so
+  // no path can leave the count up for good.
   ++outstanding_;
-  done = [d = std::move(done)](const HttpResponse& r) {
+  std::shared_ptr<void> counted(nullptr, [](void*) { --outstanding_; });
+  done = [d = std::move(done), counted = std::move(counted)](const HttpResponse& r) mutable {
     if (d) d(r);
-    --outstanding_;
+    counted.reset();
   };
   const char* refusal = "stopped";
   {
@@ -80,7 +83,6 @@ void HttpClient::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
-    outstanding_ -= static_cast<int>(jobs_.size());
     jobs_.clear();
     wake_.notify_one();
   }
@@ -101,10 +103,7 @@ void HttpClient::run() {
         std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - std::chrono::steady_clock::now()).count();
     HttpResponse response = left > 0 ? perform(job.request, std::min<long>(timeouts_.totalMs, static_cast<long>(left)))
                                      : HttpResponse{0, "", "the request waited past its deadline"};
-    if (stopping_) {
-      --outstanding_;
-      return;
-    }
+    if (stopping_) return;
     completions_.post([done = std::move(job.done), response = std::move(response)] { done(response); });
   }
 }
