@@ -68,6 +68,7 @@ Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
   prefs_ = std::make_unique<PrefsStore>(store);
   audio_ = std::make_unique<NullAudioOut>();
   loadClips();
+  for (const std::string& line : SceneBuilder::missingParts(cfg.assetsDir)) brokenLink("scene " + line);
   for (auto& check : startChecks()) check(*this);
 }
 
@@ -127,7 +128,6 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int id) {
   async_ = std::make_shared<AsyncLoad>();
   async_->scene = id;
   asyncBuilder_ = std::make_unique<SceneBuilder>(cfg_.assetsDir, id);
-  if (!asyncBuilder_->ok()) logLine(asyncBuilder_->error());
   return async_;
 }
 
@@ -183,6 +183,8 @@ void Engine::dontDestroyOnLoad(GameObject* root) {
 void Engine::stepAsyncLoad() {
   if (!asyncBuilder_) return;
   if (!asyncBuilder_->ok()) {
+    async_->error = asyncBuilder_->error();
+    brokenLink(async_->error);
     asyncBuilder_.reset();
     async_->done = true;
     return;

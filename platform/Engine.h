@@ -40,6 +40,7 @@ struct AsyncLoad {
   int scene = -1;
   float progress = 0;
   bool done = false;
+  std::string error;  // why the scene could not be built; empty when it was
 };
 
 // One thing to draw, in draw order.

@@ -140,6 +140,41 @@ std::string SceneBuilder::fileFor(const std::string& assetsDir, int id) {
   return "";
 }
 
+namespace {
+void findIncludes(const json& node, std::vector<std::string>& out) {
+  if (node.is_object()) {
+    auto it = node.find("include");
+    if (it != node.end() && it->is_string()) out.push_back(it->get<std::string>());
+    for (const auto& [key, value] : node.items())
+      if (key != "include") findIncludes(value, out);
+  } else if (node.is_array()) {
+    for (const json& e : node) findIncludes(e, out);
+  }
+}
+}  // namespace
+
+std::vector<std::string> SceneBuilder::missingParts(const std::string& assetsDir) {
+  const fs::path scenes = fs::path(assetsDir) / "scenes";
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto& e : fs::recursive_directory_iterator(scenes, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> lines;
+  for (const fs::path& f : files) {
+    std::vector<std::string> includes;
+    try {
+      findIncludes(*readJson(f.string()), includes);
+    } catch (const std::exception&) {
+      continue;  // an unreadable file is told when its scene loads
+    }
+    for (const std::string& part : includes)
+      if (!fs::is_regular_file(scenes / part, ec))
+        lines.push_back(fs::relative(f, scenes).string() + " includes the missing part \"" + part + "\"");
+  }
+  return lines;
+}
+
 // Scene files and parts are read once a run, so a scene that comes back (the menu, most of all)
 // is built without parsing them again; a file changed since is read anew.
 std::shared_ptr<const json> SceneBuilder::readJson(const std::string& path) {

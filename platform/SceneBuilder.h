@@ -31,6 +31,9 @@ class SceneBuilder {
   ~SceneBuilder();
 
   static std::string fileFor(const std::string& assetsDir, int id);
+  // Every included part that no scene or part file can find, one line each, so a misspelt name
+  // is told as the game starts rather than when a player walks into it.
+  static std::vector<std::string> missingParts(const std::string& assetsDir);
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   float progress() const;

@@ -21,6 +21,12 @@ dl::Routine SLoader::LoadSceneAsync(int sid) {
   co_await dl::frames(1);
   asyncOperation = dl::Engine::get().loadSceneAsync(sid);
   while (asyncOperation && !asyncOperation->done) co_await dl::frames(1);
+  // A scene that cannot be built would leave the player on the loading bar for good; the menu
+  // is where they can go on (unless the menu itself is what failed).
+  if (asyncOperation && !asyncOperation->error.empty()) {
+    asyncOperation.reset();
+    if (sid != SID::Menu) Load(SID::Menu);
+  }
 }
 
 float SLoader::getLoadingProgress() {
