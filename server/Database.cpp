@@ -101,20 +101,22 @@ void Database::release(std::unique_ptr<Connection> c) {
   returned_.notify_one();
 }
 
-void Database::write(const std::function<void(Database&)>& fn) {
+void Database::write(const std::function<void(Database&)>& fn, Isolation isolation) {
   if (bound.db == this && bound.inWrite) return fn(*this);
-  if (bound.db == this) return transaction(*bound.connection, fn);
-  // One write at a time per server: writes of neighbouring keys conflict under SERIALIZABLE (its
-  // locks cover index pages), so more only run each other again; reads go on beside it.
-  std::lock_guard one(writing_);
+  if (bound.db == this) return transaction(*bound.connection, fn, isolation);
+  // One serializable write at a time per server: writes of neighbouring keys conflict under
+  // SERIALIZABLE (its locks cover index pages), so more only run each other again. Locked writes
+  // wait only for the writes that hold what they lock.
+  std::unique_lock<std::mutex> one;
+  if (isolation == Isolation::Serializable) one = std::unique_lock(writing_);
   Held held(*this);
-  transaction(*held.c, fn);
+  transaction(*held.c, fn, isolation);
 }
 
-void Database::transaction(Connection& c, const std::function<void(Database&)>& fn) {
+void Database::transaction(Connection& c, const std::function<void(Database&)>& fn, Isolation isolation) {
   Bind bind(this, &c, true);
   for (int attempt = 1;; ++attempt) {
-    begin(c);
+    begin(c, isolation);
     try {
       fn(*this);
       c.commit();
@@ -132,12 +134,12 @@ void Database::transaction(Connection& c, const std::function<void(Database&)>& 
 
 // A link lost while idle shows at the first statement: nothing was done yet, so it is reopened
 // and the transaction opened again.
-void Database::begin(Connection& c) {
+void Database::begin(Connection& c, Isolation isolation) {
   try {
-    c.begin();
+    c.begin(isolation);
   } catch (const StorageUnavailable&) {
     if (!c.reopen()) throw;
-    c.begin();
+    c.begin(isolation);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -69,14 +71,27 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     throw std::runtime_error("cannot open " + path + ": " + why);
   }
   // The admin command may write while the server runs.
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, kBusySeconds * 1000);
   try {
-    exec("PRAGMA journal_mode=WAL");
+    switchToWal();
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
   } catch (...) {
     sqlite3_close(db_);
     throw;
+  }
+}
+
+// Switching a new file to WAL takes it whole for a moment, and SQLite answers BUSY at once rather
+// than wait for another server opening the same file at the same time: so this waits itself.
+void SqliteConnection::switchToWal() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBusySeconds);
+  for (;;) {
+    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

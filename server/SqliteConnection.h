@@ -17,10 +17,14 @@ class SqliteConnection : public Connection {
   Dialect dialect() const override { return Dialect::Sqlite; }
   std::unique_ptr<Statement::Impl> prepare(std::string_view sql) override;
   void exec(const std::string& sql) override;
-  void begin() override { exec("BEGIN IMMEDIATE"); }
+  void begin(Isolation) override { exec("BEGIN IMMEDIATE"); }
   void commit() override { exec("COMMIT"); }
   void rollback() noexcept override;
 
  private:
+  // How long a statement waits for another connection's write (the admin command, another server).
+  static constexpr int kBusySeconds = 5;
+  void switchToWal();
+
   sqlite3* db_ = nullptr;
 };
