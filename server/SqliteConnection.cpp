@@ -25,11 +25,18 @@ void makePrivate(const std::string& path) {
 
 class SqliteStatement : public Statement::Impl {
  public:
-  SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
+  // A statement of the connection's cache (busy set while this holds it), or one of its own.
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, bool* busy) : db_(db), stmt_(stmt), busy_(busy) {}
+  ~SqliteStatement() override {
+    if (!busy_) {
+      sqlite3_finalize(stmt_);
+      return;
+    }
+    // Reset at once: a statement left part way holds its read open, and WAL could not be checkpointed.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *busy_ = false;
   }
-  ~SqliteStatement() override { sqlite3_finalize(stmt_); }
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -57,7 +64,8 @@ class SqliteStatement : public Statement::Impl {
 
  private:
   sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* stmt_;
+  bool* busy_;
 };
 
 }  // namespace
@@ -95,10 +103,26 @@ void SqliteConnection::switchToWal() {
   }
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+SqliteConnection::~SqliteConnection() {
+  for (auto& [sql, kept] : cache_) sqlite3_finalize(kept.stmt);
+  sqlite3_close(db_);
+}
 
+// Preparing costs more than running most of our statements: each is prepared once and kept, bar
+// a second use of one still held (a statement inside a loop over its own rows) and past a bound.
 std::unique_ptr<Statement::Impl> SqliteConnection::prepare(std::string_view sql) {
-  return std::make_unique<SqliteStatement>(db_, sql);
+  const std::string text(sql);
+  auto found = cache_.find(text);
+  if (found != cache_.end() && !found->second.busy) {
+    found->second.busy = true;
+    return std::make_unique<SqliteStatement>(db_, found->second.stmt, &found->second.busy);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+  if (found != cache_.end() || cache_.size() >= kMostCached) return std::make_unique<SqliteStatement>(db_, stmt, nullptr);
+  Cached& kept = cache_[text] = {stmt, true};
+  return std::make_unique<SqliteStatement>(db_, stmt, &kept.busy);
 }
 
 void SqliteConnection::exec(const std::string& sql) {
