@@ -39,6 +39,13 @@ void pause(int attempt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(random() % static_cast<unsigned>(most))));
 }
 
+// PostgreSQL: one per worker of the HTTP server, which holds at most one at a time. SQLite: a few,
+// since WAL lets them read beside the one that writes (a database in memory is one connection's).
+std::size_t poolSizeFor(const std::string& where, Dialect dialect) {
+  if (dialect == Dialect::Postgres) return std::max(4u, std::thread::hardware_concurrency());
+  return where.empty() || where[0] == ':' ? 1 : 4;
+}
+
 }  // namespace
 
 // Borrowed from the pool for one read or write, given back whatever happens.
@@ -54,8 +61,7 @@ struct Database::Held {
 Database::Database(const std::string& where, const std::function<void()>& opened)
     : where_(where),
       dialect_(PgConnection::isUrl(where) ? Dialect::Postgres : Dialect::Sqlite),
-      // One per worker of the HTTP server, which holds at most one at a time.
-      poolSize_(dialect_ == Dialect::Sqlite ? 1 : std::max(4u, std::thread::hardware_concurrency())) {
+      poolSize_(poolSizeFor(where, dialect_)) {
   // Opened now, so a database that cannot be had stops the start.
   idle_.push_back(connect());
   open_ = 1;
@@ -106,9 +112,10 @@ void Database::write(const std::function<void(Database&)>& fn, Isolation isolati
   if (bound.db == this) return transaction(*bound.connection, fn, isolation);
   // One serializable write at a time per server: writes of neighbouring keys conflict under
   // SERIALIZABLE (its locks cover index pages), so more only run each other again. Locked writes
-  // wait only for the writes that hold what they lock.
+  // wait only for the writes that hold what they lock. SQLite writes one at a time anyway, and
+  // its wait for the file's lock is a sleep, so they take turns here.
   std::unique_lock<std::mutex> one;
-  if (isolation == Isolation::Serializable) one = std::unique_lock(writing_);
+  if (isolation == Isolation::Serializable || dialect_ == Dialect::Sqlite) one = std::unique_lock(writing_);
   Held held(*this);
   transaction(*held.c, fn, isolation);
 }

@@ -14,7 +14,7 @@
 
 // The server's database: an SQLite file (the embedded default) or a PostgreSQL database named by
 // a postgresql:// URL, where several servers may answer as one. Each worker thread borrows one
-// connection of a small pool for the length of a read or a write (SQLite has one, shared).
+// connection of a small pool for the length of a read or a write.
 // The schema is created or brought up to date when it opens.
 class Database {
  public:
