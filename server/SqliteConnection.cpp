@@ -120,7 +120,8 @@ std::unique_ptr<Statement::Impl> SqliteConnection::prepare(std::string_view sql)
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
-  if (found != cache_.end() || cache_.size() >= kMostCached) return std::make_unique<SqliteStatement>(db_, stmt, nullptr);
+  if (found != cache_.end() || cache_.size() >= kMostCached)
+    return std::make_unique<SqliteStatement>(db_, stmt, nullptr);
   Cached& kept = cache_[text] = {stmt, true};
   return std::make_unique<SqliteStatement>(db_, stmt, &kept.busy);
 }
