@@ -177,17 +177,17 @@ void JsonTree::replace(Database& db, const Path& path, const json& value) const 
   if (path.empty()) {
     db.prepare("DELETE FROM tree").run();
   } else {
-    auto q = db.prepare("DELETE FROM tree WHERE path = ? OR (path >= ? AND path < ?)");
+    // The node with all below it, and any leaf above it: a value written below a leaf replaces it.
+    std::string sql = "DELETE FROM tree WHERE path = ? OR (path >= ? AND path < ?)";
+    if (path.size() > 1) {
+      sql += " OR path IN (?";
+      for (std::size_t i = 2; i < path.size(); ++i) sql += ", ?";
+      sql += ")";
+    }
+    auto q = db.prepare(sql);
     bindSubtree(q, 1, prefix);
+    for (std::size_t i = 1; i < path.size(); ++i) q.bind(static_cast<int>(i) + 3, joined(path, i));
     q.run();
-  }
-  // A value written below a leaf replaces that leaf.
-  if (path.size() > 1) {
-    std::string sql = "DELETE FROM tree WHERE path IN (?";
-    for (std::size_t i = 2; i < path.size(); ++i) sql += ", ?";
-    auto above = db.prepare(sql + ")");
-    for (std::size_t i = 1; i < path.size(); ++i) above.bind(static_cast<int>(i), joined(path, i));
-    above.run();
   }
   Path walk = path;
   insertLeaves(db, walk, value);

@@ -51,8 +51,8 @@ SELECT pg_advisory_xact_lock_shared(hashtextextended($tree, 0)),
   pg_advisory_xact_lock_shared(hashtextextended($tree || 'server_1', 0)),
   pg_advisory_xact_lock_shared(hashtextextended($tree || 'server_1/users', 0)),
   pg_advisory_xact_lock(hashtextextended($tree || $record, 0));
-DELETE FROM tree WHERE path = $leaf OR (path >= $leaf || '/' AND path < $leaf || '0');
-DELETE FROM tree WHERE path IN ('server_1', 'server_1/users', $record);
+DELETE FROM tree WHERE path = $leaf OR (path >= $leaf || '/' AND path < $leaf || '0')
+  OR path IN ('server_1', 'server_1/users', $record);
 INSERT INTO tree (path, value) VALUES ($leaf, '"330"');
 SELECT path, value FROM tree WHERE path = $record OR (path >= $record || '/' AND path < $record || '0');
 COMMIT;
