@@ -215,26 +215,33 @@ Reply Accounts::exchangeAuthCode(const json& body, const std::string& address) {
 Reply Accounts::deleteAccount(const json& body, JsonTree& tree) {
   const auto token = stringField(body, "idToken");
   std::string uid;
+  // Locked rather than serializable: the record goes under the lock every tree write takes, and
+  // the account's row is held first, so no session, score or token joins it meanwhile.
+  const std::string held = db_.dialect() == Dialect::Postgres ? " FOR UPDATE OF a" : "";
   if (token)
-    db_.write([&](Database& db) {
-      uid.clear();
-      auto q = db.prepare(
-          "SELECT a.uid, a.email FROM tokens t JOIN sessions s ON s.id = t.session JOIN accounts a ON a.uid = s.uid "
-          "WHERE t.hash = ? AND t.kind = 'id' AND t.expires > ?");
-      if (!q.bindBlob(1, Secrets::tokenHash(*token)).bind(2, clock_()).step()) return;
-      uid = q.text(0);
-      const std::string email = q.text(1);
-      forgetExpired(db);
-      db.prepare(
-            "INSERT INTO deleted_sessions (hash, expires) SELECT t.hash, t.expires FROM tokens t "
-            "JOIN sessions s ON s.id = t.session WHERE s.uid = ? AND t.kind = 'refresh' "
-            "ON CONFLICT (hash) DO UPDATE SET expires = excluded.expires")
-          .bind(1, uid)
-          .run();
-      // Sessions, tokens, codes, achievements and scores go with the account (ON DELETE CASCADE).
-      db.prepare("DELETE FROM accounts WHERE uid = ?").bind(1, uid).run();
-      tree.removeIn(db, {"server_1", "users", Rules::userKey(email)});
-    });
+    db_.write(
+        [&](Database& db) {
+          uid.clear();
+          auto q = db.prepare(
+              "SELECT a.uid, a.email FROM tokens t JOIN sessions s ON s.id = t.session JOIN accounts a ON a.uid = "
+              "s.uid "
+              "WHERE t.hash = ? AND t.kind = 'id' AND t.expires > ?" +
+              held);
+          if (!q.bindBlob(1, Secrets::tokenHash(*token)).bind(2, clock_()).step()) return;
+          uid = q.text(0);
+          const std::string email = q.text(1);
+          forgetExpired(db);
+          db.prepare(
+                "INSERT INTO deleted_sessions (hash, expires) SELECT t.hash, t.expires FROM tokens t "
+                "JOIN sessions s ON s.id = t.session WHERE s.uid = ? AND t.kind = 'refresh' "
+                "ON CONFLICT (hash) DO UPDATE SET expires = excluded.expires")
+              .bind(1, uid)
+              .run();
+          // Sessions, tokens, codes, achievements and scores go with the account (ON DELETE CASCADE).
+          db.prepare("DELETE FROM accounts WHERE uid = ?").bind(1, uid).run();
+          tree.removeIn(db, {"server_1", "users", Rules::userKey(email)});
+        },
+        Isolation::Locked);
   if (uid.empty()) return Reply::error(400, "INVALID_ID_TOKEN");
   logLine("account deleted uid=" + uid);
   return {200, json::object()};

@@ -89,7 +89,7 @@ const char* CloudOptions::usage() {
          "                      postgresql:// (or postgres://) URL, which several servers may share\n"
          "  --token-secret-file FILE  the secret token hashes are keyed with, the same for every server over\n"
          "                      one database (else DUSTLINE_CLOUD_TOKEN_SECRET_FILE; else <db>.secret, made\n"
-         "                      beside an SQLite file; else one kept in the PostgreSQL database)\n"
+         "                      beside an SQLite file; a server over PostgreSQL needs the file)\n"
          "  --games FILE        achievements and leaderboards (default: ../share/dustline-cloud/games.json from\n"
          "                      the program's folder; server/games.json for the build folder's program)\n"
          "  --tls-cert FILE     PEM certificate chain; with --tls-key serves HTTPS, required beyond loopback\n"

@@ -12,7 +12,7 @@ struct CloudOptions {
   std::string games;  // the games settings file; empty means the one beside the sources
   std::string tlsCert, tlsKey;
   // The token secret every server over one database shares; empty: DUSTLINE_CLOUD_TOKEN_SECRET_FILE,
-  // else one beside an SQLite file, else one kept in the PostgreSQL database.
+  // else one beside an SQLite file; a server over PostgreSQL needs one of the first two.
   std::string tokenSecretFile;
   // Reverse proxies whose X-Forwarded-For is believed (see ForwardedFor), as ForwardedFor spells them.
   std::vector<std::string> trustedProxies;

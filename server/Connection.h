@@ -9,6 +9,16 @@
 // The SQL both backends read alike, bar the points where they differ.
 enum class Dialect { Sqlite, Postgres };
 
+// How a write keeps clear of the writes racing it on other connections. SQLite runs one write at
+// a time whichever it is.
+enum class Isolation {
+  // The database finds the races, and the loser is run again (SERIALIZABLE on PostgreSQL).
+  Serializable,
+  // The write itself locks what it shares with others, rows or named locks, before it reads them
+  // (READ COMMITTED on PostgreSQL: each statement sees every write committed before it).
+  Locked,
+};
+
 // One connection to the database, used by one thread at a time.
 class Connection {
  public:
@@ -17,8 +27,8 @@ class Connection {
   virtual std::unique_ptr<Statement::Impl> prepare(std::string_view sql) = 0;
   // A script of statements without parameters.
   virtual void exec(const std::string& sql) = 0;
-  // Opens a write transaction; the whole of it is one unit, as if alone.
-  virtual void begin() = 0;
+  // Opens a write transaction, all of it or none of it committed.
+  virtual void begin(Isolation isolation) = 0;
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;
   // Whether the link was lost, and to open it again (true when that worked).

@@ -39,6 +39,13 @@ void pause(int attempt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(random() % static_cast<unsigned>(most))));
 }
 
+// PostgreSQL: one per worker of the HTTP server, which holds at most one at a time. SQLite: a few,
+// since WAL lets them read beside the one that writes (a database in memory is one connection's).
+std::size_t poolSizeFor(const std::string& where, Dialect dialect) {
+  if (dialect == Dialect::Postgres) return std::max(4u, std::thread::hardware_concurrency());
+  return where.empty() || where[0] == ':' ? 1 : 4;
+}
+
 }  // namespace
 
 // Borrowed from the pool for one read or write, given back whatever happens.
@@ -54,8 +61,7 @@ struct Database::Held {
 Database::Database(const std::string& where, const std::function<void()>& opened)
     : where_(where),
       dialect_(PgConnection::isUrl(where) ? Dialect::Postgres : Dialect::Sqlite),
-      // One per worker of the HTTP server, which holds at most one at a time.
-      poolSize_(dialect_ == Dialect::Sqlite ? 1 : std::max(4u, std::thread::hardware_concurrency())) {
+      poolSize_(poolSizeFor(where, dialect_)) {
   // Opened now, so a database that cannot be had stops the start.
   idle_.push_back(connect());
   open_ = 1;
@@ -101,20 +107,23 @@ void Database::release(std::unique_ptr<Connection> c) {
   returned_.notify_one();
 }
 
-void Database::write(const std::function<void(Database&)>& fn) {
+void Database::write(const std::function<void(Database&)>& fn, Isolation isolation) {
   if (bound.db == this && bound.inWrite) return fn(*this);
-  if (bound.db == this) return transaction(*bound.connection, fn);
-  // One write at a time per server: writes of neighbouring keys conflict under SERIALIZABLE (its
-  // locks cover index pages), so more only run each other again; reads go on beside it.
-  std::lock_guard one(writing_);
+  if (bound.db == this) return transaction(*bound.connection, fn, isolation);
+  // One serializable write at a time per server: writes of neighbouring keys conflict under
+  // SERIALIZABLE (its locks cover index pages), so more only run each other again. Locked writes
+  // wait only for the writes that hold what they lock. SQLite writes one at a time anyway, and
+  // its wait for the file's lock is a sleep, so they take turns here.
+  std::unique_lock<std::mutex> one;
+  if (isolation == Isolation::Serializable || dialect_ == Dialect::Sqlite) one = std::unique_lock(writing_);
   Held held(*this);
-  transaction(*held.c, fn);
+  transaction(*held.c, fn, isolation);
 }
 
-void Database::transaction(Connection& c, const std::function<void(Database&)>& fn) {
+void Database::transaction(Connection& c, const std::function<void(Database&)>& fn, Isolation isolation) {
   Bind bind(this, &c, true);
   for (int attempt = 1;; ++attempt) {
-    begin(c);
+    begin(c, isolation);
     try {
       fn(*this);
       c.commit();
@@ -132,12 +141,12 @@ void Database::transaction(Connection& c, const std::function<void(Database&)>& 
 
 // A link lost while idle shows at the first statement: nothing was done yet, so it is reopened
 // and the transaction opened again.
-void Database::begin(Connection& c) {
+void Database::begin(Connection& c, Isolation isolation) {
   try {
-    c.begin();
+    c.begin(isolation);
   } catch (const StorageUnavailable&) {
     if (!c.reopen()) throw;
-    c.begin();
+    c.begin(isolation);
   }
 }
 

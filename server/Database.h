@@ -14,7 +14,7 @@
 
 // The server's database: an SQLite file (the embedded default) or a PostgreSQL database named by
 // a postgresql:// URL, where several servers may answer as one. Each worker thread borrows one
-// connection of a small pool for the length of a read or a write (SQLite has one, shared).
+// connection of a small pool for the length of a read or a write.
 // The schema is created or brought up to date when it opens.
 class Database {
  public:
@@ -29,8 +29,9 @@ class Database {
   // Runs fn as one transaction that reaches the disk before it returns; an exception rolls it all
   // back and goes on. On PostgreSQL a write that lost a race is run again from the start (a few
   // times, with a random pause), so fn must change nothing but the database and what it sets
-  // afresh on each run. Inside another write, fn simply joins it.
-  void write(const std::function<void(Database&)>& fn);
+  // afresh on each run. Inside another write, fn simply joins it. Serializable writes run one at a
+  // time per server, Locked ones side by side (see Isolation).
+  void write(const std::function<void(Database&)>& fn, Isolation isolation = Isolation::Serializable);
   // Runs fn on one connection without a transaction of its own (each statement sees a whole write).
   void read(const std::function<void(Database&)>& fn);
 
@@ -44,8 +45,8 @@ class Database {
   std::unique_ptr<Connection> connect() const;
   std::unique_ptr<Connection> acquire();
   void release(std::unique_ptr<Connection> c);
-  void transaction(Connection& c, const std::function<void(Database&)>& fn);
-  void begin(Connection& c);
+  void transaction(Connection& c, const std::function<void(Database&)>& fn, Isolation isolation);
+  void begin(Connection& c, Isolation isolation);
   Connection& current() const;
 
   std::string where_;

@@ -101,41 +101,65 @@ json JsonTree::get(const Path& path) {
 }
 
 void JsonTree::put(const Path& path, const json& value) {
-  db_.write([&](Database& db) {
-    replace(db, path, value);
-    checkRecord(db, path);
-  });
+  db_.write(
+      [&](Database& db) {
+        lock(db, path);
+        replace(db, path, value);
+        checkRecord(db, path);
+      },
+      Isolation::Locked);
 }
 
 void JsonTree::patch(const Path& path, const json& children) {
   if (!children.is_object()) throw Refusal(400, "Invalid data; a PATCH body must be an object.");
-  db_.write([&](Database& db) {
-    for (const auto& [key, value] : children.items()) {
-      const auto below = parsePath(key);
-      if (!below || below->empty()) throw Refusal(400, "Invalid key in the PATCH body.");
-      Path full = path;
-      full.insert(full.end(), below->begin(), below->end());
-      replace(db, full, value);
-      checkRecord(db, full);
-    }
-  });
+  db_.write(
+      [&](Database& db) {
+        lock(db, path);
+        for (const auto& [key, value] : children.items()) {
+          const auto below = parsePath(key);
+          if (!below || below->empty()) throw Refusal(400, "Invalid key in the PATCH body.");
+          Path full = path;
+          full.insert(full.end(), below->begin(), below->end());
+          replace(db, full, value);
+          checkRecord(db, full);
+        }
+      },
+      Isolation::Locked);
 }
 
 void JsonTree::remove(const Path& path) {
-  db_.write([&](Database& db) { removeIn(db, path); });
+  db_.write([&](Database& db) { removeIn(db, path); }, Isolation::Locked);
 }
 
-void JsonTree::removeIn(Database& db, const Path& path) { replace(db, path, nullptr); }
+void JsonTree::removeIn(Database& db, const Path& path) {
+  lock(db, path);
+  replace(db, path, nullptr);
+}
 
+// Two writes meet only where one path lies along the other, so a write takes its record (or the
+// shorter path it writes) for itself and each node above it shared: writes of different records
+// go side by side, and one above them waits for them all. On PostgreSQL only: SQLite writes one at a time.
+void JsonTree::lock(Database& db, const Path& path) const {
+  if (db.dialect() != Dialect::Postgres) return;
+  const std::size_t own = std::min(path.size(), limits_.recordDepth);
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < own; ++i) sql += "pg_advisory_xact_lock_shared(hashtextextended(?, 0)), ";
+  sql += "pg_advisory_xact_lock(hashtextextended(?, 0))";
+  auto q = db.prepare(sql);
+  for (std::size_t i = 0; i <= own; ++i) q.bind(static_cast<int>(i) + 1, "tree:" + joined(path, i));
+  q.run();
+}
+
+// One statement, so that a read outside a write sees one whole state of the tree. A leaf is the
+// only row at or below its own path.
 json JsonTree::read(Database& db, const Path& path) const {
   const std::string prefix = joined(path);
-  auto exact = db.prepare("SELECT value FROM tree WHERE path = ?");
-  if (exact.bind(1, prefix).step()) return json::parse(exact.text(0));
   auto q = path.empty() ? db.prepare("SELECT path, value FROM tree")
                         : db.prepare("SELECT path, value FROM tree WHERE path = ? OR (path >= ? AND path < ?)");
   if (!path.empty()) bindSubtree(q, 1, prefix);
   json out;
   while (q.step()) {
+    if (q.text(0) == prefix) return json::parse(q.text(1));
     json* node = &out;
     const auto rel = parsePath(q.text(0).substr(prefix.size()));
     for (const auto& key : rel.value_or(Path{})) {
@@ -153,13 +177,18 @@ void JsonTree::replace(Database& db, const Path& path, const json& value) const 
   if (path.empty()) {
     db.prepare("DELETE FROM tree").run();
   } else {
-    auto q = db.prepare("DELETE FROM tree WHERE path = ? OR (path >= ? AND path < ?)");
+    // The node with all below it, and any leaf above it: a value written below a leaf replaces it.
+    std::string sql = "DELETE FROM tree WHERE path = ? OR (path >= ? AND path < ?)";
+    if (path.size() > 1) {
+      sql += " OR path IN (?";
+      for (std::size_t i = 2; i < path.size(); ++i) sql += ", ?";
+      sql += ")";
+    }
+    auto q = db.prepare(sql);
     bindSubtree(q, 1, prefix);
+    for (std::size_t i = 1; i < path.size(); ++i) q.bind(static_cast<int>(i) + 3, joined(path, i));
     q.run();
   }
-  // A value written below a leaf replaces that leaf.
-  for (std::size_t i = 1; i < path.size(); ++i)
-    db.prepare("DELETE FROM tree WHERE path = ?").bind(1, joined(path, i)).run();
   Path walk = path;
   insertLeaves(db, walk, value);
 }

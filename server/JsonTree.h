@@ -10,7 +10,7 @@
 
 #include "server/Database.h"
 
-// The realtime JSON tree, kept in SQLite as one row per leaf keyed by its slash-joined path.
+// The realtime JSON tree, kept in the database as one row per leaf keyed by its slash-joined path.
 // Nulls and empty objects are never stored: writing one removes the node, as hosted trees do.
 class JsonTree {
  public:
@@ -45,6 +45,7 @@ class JsonTree {
   void removeIn(Database& db, const Path& path);
 
  private:
+  void lock(Database& db, const Path& path) const;
   nlohmann::json read(Database& db, const Path& path) const;
   void replace(Database& db, const Path& path, const nlohmann::json& value) const;
   void insertLeaves(Database& db, Path& path, const nlohmann::json& value) const;

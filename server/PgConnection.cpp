@@ -47,9 +47,14 @@ Result checked(PGconn* conn, PGresult* raw) {
   return result;
 }
 
+// Statements a connection keeps prepared at most; past that they are all let go (a statement's
+// text holds no data, so there are few, but a list of n placeholders is one per n).
+constexpr std::size_t kMostPrepared = 512;
+
 class PgStatement : public Statement::Impl {
  public:
-  PgStatement(PGconn* conn, std::string_view sql) : conn_(conn), sql_(PgConnection::numbered(sql)) {}
+  PgStatement(PgConnection& link, PGconn* conn, std::string_view sql)
+      : link_(link), conn_(conn), sql_(PgConnection::numbered(sql)) {}
 
   void bindText(int index, std::string_view text) override { set(index, std::string(text), kText, 0); }
   void bindInteger(int index, std::int64_t value) override { set(index, std::to_string(value), kInt8, 0); }
@@ -107,10 +112,11 @@ class PgStatement : public Statement::Impl {
       lengths.push_back(static_cast<int>(p.value.size()));
       formats.push_back(p.format);
     }
-    result_ = checked(conn_, PQexecParams(conn_, sql_.c_str(), static_cast<int>(params_.size()), types.data(),
-                                          values.data(), lengths.data(), formats.data(), 0));
+    result_ = checked(conn_, link_.run(sql_, static_cast<int>(params_.size()), types.data(), values.data(),
+                                       lengths.data(), formats.data()));
   }
 
+  PgConnection& link_;
   PGconn* conn_;
   std::string sql_;
   std::vector<Param> params_;
@@ -151,6 +157,7 @@ std::string PgConnection::numbered(std::string_view sql) {
 // The URL is never part of a message: it may hold a password.
 void PgConnection::open() {
   PQfinish(conn_);
+  prepared_.clear();
   conn_ = PQconnectdb(url_.c_str());
   if (PQstatus(conn_) != CONNECTION_OK) {
     const std::string why = conn_ ? oneLine(PQerrorMessage(conn_)) : "out of memory";
@@ -166,7 +173,32 @@ void PgConnection::open() {
 }
 
 std::unique_ptr<Statement::Impl> PgConnection::prepare(std::string_view sql) {
-  return std::make_unique<PgStatement>(conn_, sql);
+  return std::make_unique<PgStatement>(*this, conn_, sql);
+}
+
+// The parameters' types are part of the key: the statement is planned for them.
+const std::string& PgConnection::preparedName(const std::string& sql, int count, const unsigned* types) {
+  std::string key(reinterpret_cast<const char*>(types), static_cast<std::size_t>(count) * sizeof(Oid));
+  key += sql;
+  if (const auto found = prepared_.find(key); found != prepared_.end()) return found->second;
+  if (prepared_.size() >= kMostPrepared) {
+    exec("DEALLOCATE ALL");
+    prepared_.clear();
+  }
+  std::string name = "dl" + std::to_string(prepared_.size());
+  checked(conn_, PQprepare(conn_, name.c_str(), sql.c_str(), count, types));
+  return prepared_.emplace(std::move(key), std::move(name)).first->second;
+}
+
+pg_result* PgConnection::run(const std::string& sql, int count, const unsigned* types, const char* const* values,
+                             const int* lengths, const int* formats) {
+  const std::string& name = preparedName(sql, count, types);
+  return PQexecPrepared(conn_, name.c_str(), count, values, lengths, formats, 0);
+}
+
+// Locked writes see each other's commits statement by statement, and take the locks that order them.
+void PgConnection::begin(Isolation isolation) {
+  exec(isolation == Isolation::Locked ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL SERIALIZABLE");
 }
 
 void PgConnection::exec(const std::string& sql) { checked(conn_, PQexec(conn_, sql.c_str())); }

@@ -78,6 +78,8 @@ void keyedHashes(Database& db) {
     std::vector<std::string> plain;
     auto q = db.prepare(std::string("SELECT ") + column + " FROM " + table);
     while (q.step()) plain.push_back(q.text(0));
+    if (!plain.empty() && !Secrets::hasTokenKey())
+      throw std::runtime_error("keying the stored token hashes needs the token secret (--token-secret-file)");
     for (const auto& hash : plain)
       db.prepare(std::string("UPDATE ") + table + " SET " + column + " = ? WHERE " + column + " = ?")
           .bindBlob(1, Secrets::keyedHash(hash))
@@ -92,7 +94,8 @@ void keyedHashes(Database& db) {
       "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (uid);"
       "CREATE INDEX IF NOT EXISTS auth_codes_player ON auth_codes (uid);"
       "CREATE INDEX IF NOT EXISTS scores_player ON scores (uid);");
-  // Where a PostgreSQL database given no token secret file keeps one for all its servers.
+  // Where servers of before kept the secret of a PostgreSQL database given no file; it is only
+  // read now, to say how to move it out.
   db.exec("CREATE TABLE IF NOT EXISTS token_secret (secret TEXT NOT NULL)");
 }
 

@@ -36,6 +36,8 @@ std::string digest(std::string_view text, std::string_view key) {
 // Any length of secret becomes a key of the length BLAKE2b takes best.
 void setTokenKey(std::string_view secret) { tokenKey() = secret.empty() ? std::string() : digest(secret, {}); }
 
+bool hasTokenKey() { return !tokenKey().empty(); }
+
 std::string keyedHash(std::string_view plainHash) { return digest(plainHash, tokenKey()); }
 
 std::string tokenHash(std::string_view token) { return keyedHash(digest(token, {})); }

@@ -13,6 +13,7 @@ std::string randomToken();
 // The key of the stored hashes: the token secret that every server over one database shares.
 // Set once at the start, before any hash; without it the key is empty.
 void setTokenKey(std::string_view secret);
+bool hasTokenKey();
 // The stored form of a token or of an e-mail the throttle counts: the BLAKE2b digest of its plain
 // BLAKE2b digest, keyed with the token secret, so a copy of the database alone tells no e-mail.
 std::string tokenHash(std::string_view token);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -23,11 +25,18 @@ void makePrivate(const std::string& path) {
 
 class SqliteStatement : public Statement::Impl {
  public:
-  SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
+  // A statement of the connection's cache (busy set while this holds it), or one of its own.
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, bool* busy) : db_(db), stmt_(stmt), busy_(busy) {}
+  ~SqliteStatement() override {
+    if (!busy_) {
+      sqlite3_finalize(stmt_);
+      return;
+    }
+    // Reset at once: a statement left part way holds its read open, and WAL could not be checkpointed.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *busy_ = false;
   }
-  ~SqliteStatement() override { sqlite3_finalize(stmt_); }
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -55,7 +64,8 @@ class SqliteStatement : public Statement::Impl {
 
  private:
   sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* stmt_;
+  bool* busy_;
 };
 
 }  // namespace
@@ -69,9 +79,9 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     throw std::runtime_error("cannot open " + path + ": " + why);
   }
   // The admin command may write while the server runs.
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, kBusySeconds * 1000);
   try {
-    exec("PRAGMA journal_mode=WAL");
+    switchToWal();
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
   } catch (...) {
@@ -80,10 +90,40 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   }
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+// Switching a new file to WAL takes it whole for a moment, and SQLite answers BUSY at once rather
+// than wait for another server opening the same file at the same time: so this waits itself.
+void SqliteConnection::switchToWal() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBusySeconds);
+  for (;;) {
+    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
+SqliteConnection::~SqliteConnection() {
+  for (auto& [sql, kept] : cache_) sqlite3_finalize(kept.stmt);
+  sqlite3_close(db_);
+}
+
+// Preparing costs more than running most of our statements: each is prepared once and kept, bar
+// a second use of one still held (a statement inside a loop over its own rows) and past a bound.
 std::unique_ptr<Statement::Impl> SqliteConnection::prepare(std::string_view sql) {
-  return std::make_unique<SqliteStatement>(db_, sql);
+  const std::string text(sql);
+  auto found = cache_.find(text);
+  if (found != cache_.end() && !found->second.busy) {
+    found->second.busy = true;
+    return std::make_unique<SqliteStatement>(db_, found->second.stmt, &found->second.busy);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+  if (found != cache_.end() || cache_.size() >= kMostCached)
+    return std::make_unique<SqliteStatement>(db_, stmt, nullptr);
+  Cached& kept = cache_[text] = {stmt, true};
+  return std::make_unique<SqliteStatement>(db_, stmt, &kept.busy);
 }
 
 void SqliteConnection::exec(const std::string& sql) {

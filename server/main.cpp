@@ -27,8 +27,8 @@
 namespace {
 
 // Opens (and migrates) the database with the token secret set first, since keying the hashes of
-// an older schema needs it.
-std::unique_ptr<Database> openDatabase(const CloudOptions& o) {
+// an older schema needs it. Only a server needs the secret of a PostgreSQL database.
+std::unique_ptr<Database> openDatabase(const CloudOptions& o, bool serving) {
   const char* env = std::getenv("DUSTLINE_CLOUD_TOKEN_SECRET_FILE");
   const std::string file = !o.tokenSecretFile.empty() ? o.tokenSecretFile : env ? env : "";
   const bool postgres = PgConnection::isUrl(o.db);
@@ -37,15 +37,12 @@ std::unique_ptr<Database> openDatabase(const CloudOptions& o) {
   auto db = std::make_unique<Database>(o.db, [&] {
     if (file.empty() && !postgres) Secrets::setTokenKey(TokenSecret::besideFile(o.db));
   });
-  if (file.empty() && postgres) {
-    Secrets::setTokenKey(TokenSecret::inDatabase(*db));
-    logLine("no token secret file: using the secret kept in the database");
-  }
+  if (file.empty() && postgres && serving) throw std::runtime_error(TokenSecret::missingFile(*db));
   return db;
 }
 
 int runMigrate(const CloudOptions& o) {
-  openDatabase(o);
+  openDatabase(o, false);
   logLine("schema at version " + std::to_string(Schema::kVersion));
   return 0;
 }
@@ -55,7 +52,7 @@ int runAdmin(const CloudOptions& o) {
     std::cerr << "dustline-cloud: admin knows one command: set-message TEXT\n";
     return 2;
   }
-  const auto db = openDatabase(o);
+  const auto db = openDatabase(o, false);
   JsonTree(*db).put({"server_1", "on_msg"}, o.admin[1]);
   logLine("announcement set");
   return 0;
@@ -88,7 +85,7 @@ sigset_t stopSignals() {
 }
 
 int runServer(const CloudOptions& o) {
-  const auto owned = openDatabase(o);
+  const auto owned = openDatabase(o, true);
   Database& db = *owned;
   Accounts accounts(db, systemClock());
   JsonTree tree(db);

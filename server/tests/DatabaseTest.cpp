@@ -133,6 +133,45 @@ TEST_P(DatabaseTest, RacingWritesAllCount) {
   }
 }
 
+// Writes of one record from threads of two servers at once: PATCHes of the same child and PUTs
+// of the whole record meet on the same rows, yet none fails and every PATCH's own child stays
+// unless a later PUT replaced it.
+TEST_P(DatabaseTest, RacingWritesOfOneRecordAllGoThrough) {
+  Database second(dbPath());
+  JsonTree here(database()), there(second);
+  const JsonTree::Path record{"server_1", "users", "racer@dustline_example"};
+  constexpr int kThreads = 4, kEach = 30;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      JsonTree& tree = t % 2 ? there : here;
+      for (int i = 0; i < kEach; ++i) {
+        const std::string n = std::to_string(i);
+        try {
+          if (t == 0 && i % 10 == 9) {
+            tree.put(record, {{"coins", "put-" + n}});
+          } else {
+            tree.patch(record, {{"coins", std::to_string(t) + "-" + n}, {"w" + std::to_string(t), n}});
+          }
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+          ++failed;
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed, 0);
+  const json stored = here.get(record);
+  ASSERT_TRUE(stored.contains("coins")) << stored.dump();
+  for (int t = 1; t < kThreads; ++t) {
+    const std::string key = "w" + std::to_string(t);
+    if (stored.contains(key)) {
+      EXPECT_EQ(stored[key], std::to_string(kEach - 1)) << stored.dump();
+    }
+  }
+}
+
 // PostgreSQL gone and back (its connections cut): a request that meets a cut link answers 503 in
 // JSON, the link is opened again, and the server goes on.
 using LostConnectionTest = CloudOnEveryBackend;

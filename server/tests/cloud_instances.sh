@@ -37,6 +37,11 @@ case "$backend" in
     : "${DUSTLINE_PG_URL:?run under tests/support/pg_cluster.sh run}"
     db=$DUSTLINE_PG_URL
     "$DUSTLINE_CLOUD" --db "$db" migrate >/dev/null 2>"$tmp/log-migrate" || fail "migrate: $(cat "$tmp/log-migrate")"
+    # A secret kept in the database would tell a copy of it everything: a server needs the file.
+    status=0
+    "$DUSTLINE_CLOUD" --db "$db" --listen 127.0.0.1:0 >/dev/null 2>"$tmp/log-nosecret" || status=$?
+    [ "$status" -eq 1 ] && grep -q "needs --token-secret-file" "$tmp/log-nosecret" ||
+      fail "a server without a token secret file: status $status, $(cat "$tmp/log-nosecret")"
     ;;
   *) fail "unknown backend $backend" ;;
 esac

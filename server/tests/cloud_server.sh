@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The real dustline-cloud on a free loopback port: a player's round trip, the admin command,
-# HTTPS, the loopback rule, a clean stop on SIGTERM, and logs without secrets.
+# HTTPS, the loopback rule, a clean stop on SIGTERM, servers started at once on a new file, and
+# logs without secrets.
 set -euo pipefail
 : "${DUSTLINE_CLOUD:?path of the dustline-cloud binary}"
 tmp=$(mktemp -d)
 pid=
+crowd=()
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  for p in "${crowd[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -137,7 +141,40 @@ for _ in 1 2; do
 done
 grep -q "schema at version" "$tmp/log" || fail "migrate did not say the version"
 
-for secret in "$made" "a secret of the operator" "$password" "$token" "$refresh" "$fresh" "$code" "dune.rider@" "dune_rider@"; do
+# Eight servers started at once on a new file, as a service manager may start them, all come up
+# (the first to open it turns it to WAL while the others wait) and share the secret made beside it.
+for round in 1 2 3 4 5 6 7 8 9 10; do
+  crowd=()
+  for n in 1 2 3 4 5 6 7 8; do
+    : >"$tmp/crowd-$n"
+    "$DUSTLINE_CLOUD" --listen 127.0.0.1:0 --db "$tmp/crowd-$round.db" >"$tmp/crowd-$n" 2>>"$tmp/log" &
+    crowd+=($!)
+  done
+  urls=()
+  for n in 1 2 3 4 5 6 7 8; do
+    url=
+    for _ in $(seq 200); do
+      url=$(sed -n 's/^dustline-cloud listening on \(.*\)$/\1/p' "$tmp/crowd-$n")
+      [ -n "$url" ] && break
+      kill -0 "${crowd[$((n - 1))]}" 2>/dev/null || fail "server $n of eight started at once (round $round) did not start"
+      sleep 0.05
+    done
+    [ -n "$url" ] || fail "server $n of eight started at once (round $round) did not say where it listens"
+    urls+=("$url")
+  done
+  base=${urls[0]}
+  expect 200 "" POST /v1/accounts:signUp "{\"email\":\"crowd.$round@dustline.example\",\"password\":\"$password\"}"
+  crowd_token=$(sed -n 's/.*"idToken":"\([^"]*\)".*/\1/p' "$tmp/body")
+  for url in "${urls[@]:1}"; do
+    base=$url
+    expect 200 null GET "/server_1/users/crowd_$round@dustline_example.json?auth=$crowd_token"
+  done
+  for p in "${crowd[@]}"; do kill -TERM "$p"; done
+  wait "${crowd[@]}" || fail "a server of eight started at once did not stop cleanly"
+  crowd=()
+done
+
+for secret in "$made" "$crowd_token" "crowd.10@" "a secret of the operator" "$password" "$token" "$refresh" "$fresh" "$code" "dune.rider@" "dune_rider@"; do
   if grep -qF -- "$secret" "$tmp/log"; then fail "the log holds a secret or an e-mail: $secret"; fi
 done
 echo "cloud server: all checks passed"
