@@ -19,7 +19,6 @@ namespace dl {
 class AudioOut;
 class Behaviour;
 struct RgbaImage;
-class Button;
 class Component;
 class GameObject;
 class MainThreadQueue;
