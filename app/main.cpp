@@ -1,13 +1,15 @@
 #include <iostream>
 #include "battle/BattleBot.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include "app/GameRegistry.h"
 #include "online/AchievementPopup.h"
 #include "online/CloudOutbox.h"
 #include "online/GamesReports.h"
-#include "platform/App.h"
-#include "platform/Cli.h"
+#include "online/HouseAdsClient.h"
+#include "platform/host/App.h"
+#include "platform/host/Cli.h"
+#include "platform/net/Services.h"
 #include "screens/Campaign.h"
 #include "shell/SID.h"
 #include "shell/SaveNotice.h"
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
   }
   CampaignOptions campaign{opts.campaignBattles, opts.report};
   dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
+    // The house advertisements need no network: they show offline too.
+    dl::Services::get().install(
+        std::make_unique<dl::HouseAdsClient>(e.mainQueue(), dl::HouseAdSettings::from(e.settings())));
     SaveNotice::install(e);
     AchievementPopup::install(e);
     e.addFrameHook([] {

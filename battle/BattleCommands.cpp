@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/MissionController.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/script/Script.h"
 
 std::string battleLine(const MissionController& mc) {
   const MissionController* m = &mc;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/MDetails.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 class Gun;
 

@@ -1,8 +1,9 @@
 #include "battle/BotHands.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Picking.h"
 
 bool BotHands::givenUp(const std::string& key) const {
   auto it = until_.find(key);
@@ -36,7 +37,7 @@ dl::GameObject* BotHands::coveredBy(const dl::GameObject& o) {
 bool BotHands::reachable(const dl::GameObject& o) {
   const dl::Vec2 p = e_->screenCentre(o);
   if (p.x < 0 || p.y < 0 || p.x > dl::Engine::kWidth || p.y > dl::Engine::kHeight) return false;
-  return o.activeInHierarchy() && dl::Engine::catchesTaps(o) && !coveredBy(o);
+  return o.activeInHierarchy() && dl::Picking::catchesTaps(o) && !coveredBy(o);
 }
 
 bool BotHands::press(const std::string& key, const std::string& op, const std::string* arg) {

@@ -4,9 +4,9 @@
 
 #include "battle/LeakReport.h"
 #include "battle/MissionController.h"
-#include "platform/Ops.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/MissionController.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "units/Enemy.h"
 #include "units/Gun.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/LeakReport.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 class Enemy;
 class MissionController;

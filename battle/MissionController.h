@@ -9,9 +9,9 @@
 #include "battle/LeakWatch.h"
 #include "battle/MDetails.h"
 #include "battle/ProgressOrder.h"
-#include "platform/Behaviour.h"
-#include "platform/Current.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Current.h"
+#include "platform/core/GameObject.h"
 #include "units/Battlefield.h"
 #include "units/Economy.h"
 

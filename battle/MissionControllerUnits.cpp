@@ -1,12 +1,12 @@
 // What the units on the field ask of the battle: their health bars and deaths, lives lost, the
 // build panel's pick, the option ring and the effect sounds.
 #include "battle/MissionController.h"
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 #include "units/Gun.h"
 #include "units/ProBar.h"
 #include "units/RingPlacement.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "units/Battlefield.h"
 
 class Enemy;

@@ -1,12 +1,12 @@
 #include "online/AchievementPopup.h"
 
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
+#include "platform/net/Services.h"
 #include "shell/GlobalData.h"
 
 namespace {

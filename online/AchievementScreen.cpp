@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/AudioPlayer.h"
-#include "platform/GameObject.h"
-#include "platform/Ops.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 #include "shell/GlobalData.h"
 
 namespace {

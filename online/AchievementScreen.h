@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Current.h"
-#include "platform/Services.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Current.h"
+#include "platform/net/Services.h"
 
 namespace dl {
 class Image;

@@ -1,10 +1,10 @@
 #include "online/AdsManage.h"
 
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Ops.h"
-#include "platform/Services.h"
-#include "platform/Settings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Settings.h"
+#include "platform/net/Services.h"
 
 namespace {
 dl::AdsClient* ads() { return dl::Services::get().ads.get(); }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // The banner strip and the interstitial of the scene it sits in.
 class AdsManage : public dl::BehaviourOf<AdsManage> {

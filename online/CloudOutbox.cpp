@@ -6,10 +6,10 @@
 
 #include "online/CloudSave.h"
 #include "online/GamesReports.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PrefsStore.h"
-#include "platform/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/net/Services.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Services.h"
+#include "platform/net/Services.h"
 
 // The signed-in player's cloud record: one node per save key under server_1/users/<user key>.
 // Changes of the player record reach it through the queue of waiting writes (CloudQueue, sent by

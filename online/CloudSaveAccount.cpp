@@ -2,9 +2,9 @@
 
 #include "online/CloudSave.h"
 #include "online/GamesReports.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"

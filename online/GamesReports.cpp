@@ -6,8 +6,8 @@
 #include <random>
 
 #include "online/CloudOutbox.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
+#include "platform/core/Log.h"
+#include "platform/net/Services.h"
 #include "shell/GlobalData.h"
 
 namespace {

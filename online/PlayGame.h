@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Behaviour.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
+#include "platform/net/Services.h"
 
 class SignInDialog;
 

@@ -8,12 +8,12 @@
 
 #include "online/AdsManage.h"
 #include "online/CoinPanelHost.h"
-#include "platform/Animator.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Ops.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/net/Services.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 

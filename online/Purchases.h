@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 namespace dl {
 class Animator;

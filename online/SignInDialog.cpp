@@ -1,10 +1,10 @@
 #include "online/SignInDialog.h"
 
 #include "online/EmailKey.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Ops.h"
-#include "platform/TextEntry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ops.h"
+#include "platform/ui/TextEntry.h"
 
 namespace {
 const dl::Color kFocusBox{1, 0.96f, 0.86f, 1};

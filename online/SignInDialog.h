@@ -2,9 +2,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 
 // The desktop's way into an account: an e-mail field, a password field shown as dots, and the
 // choice to create the account rather than sign in to it. Typed text, paste, Tab between the

@@ -1,7 +1,7 @@
 #include "screens/CustomBar.h"
 
-#include "platform/GameObject.h"
-#include "platform/Visual.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Visual.h"
 
 void CustomBar::describe(dl::Fields& f) { f.val("max", max); }
 

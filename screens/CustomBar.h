@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // A stat bar: an image whose width follows a percentage of its full width `max`. The image's pivot
 // sits on its left edge in the scene, so the bar grows to the right.

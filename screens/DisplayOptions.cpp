@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Ops.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Visual.h"
 #include "shell/DisplaySettings.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"

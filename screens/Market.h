@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "online/CoinPanelHost.h"
-#include "platform/Behaviour.h"
-#include "platform/Current.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Current.h"
 
 namespace dl {
 class Animator;

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Current.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Current.h"
 
 namespace dl {
 class Image;

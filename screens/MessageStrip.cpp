@@ -1,8 +1,8 @@
 #include "screens/MessageStrip.h"
 
-#include "platform/Animator.h"
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Text.h"
 
 void MessageStrip::show(dl::Behaviour& host, dl::Text* text, dl::Animator* anim, const std::string& m) {
   if (text) text->text = m;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Button.h"
-#include "platform/Ops.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
+#include "platform/ui/Button.h"
 #include "screens/Act.h"
 #include "screens/MissionPanel.h"
 #include "shell/GlobalData.h"

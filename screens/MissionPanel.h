@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Current.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Current.h"
 #include "shell/GlobalData.h"
 
 namespace dl {

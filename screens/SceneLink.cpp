@@ -1,8 +1,8 @@
 #include "screens/SceneLink.h"
 
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Ops.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ops.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"
 #include "shell/SLoader.h"

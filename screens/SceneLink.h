@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // Plain navigation for screens whose way back is bound in the scene: a direct switch, a switch
 // through the loading scene, or a direct switch with the shared button click.

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Ops.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 

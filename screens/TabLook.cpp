@@ -1,8 +1,8 @@
 #include "screens/TabLook.h"
 
-#include "platform/GameObject.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 
 namespace {
 constexpr dl::Color kTabIdle{0, 0.44f, 1, 1};

@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "online/PlayGame.h"
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Ops.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 #include "screens/ActEvents.h"
 #include "screens/CustomBar.h"
 #include "screens/MessageStrip.h"

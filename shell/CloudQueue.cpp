@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
-#include "platform/PrefsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/GlobalData.h"
 
 std::string CloudQueue::userKey(const std::string& email) {

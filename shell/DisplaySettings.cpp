@@ -1,7 +1,7 @@
 #include "shell/DisplaySettings.h"
 
-#include "platform/Engine.h"
-#include "platform/UiScale.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UiScale.h"
 #include "shell/Palette.h"
 #include "shell/PlayerRecord.h"
 

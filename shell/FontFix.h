@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Text.h"
 
 // Kept for the scenes that carry it: it only finds its own label.
 class FontFix : public dl::BehaviourOf<FontFix> {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Services.h"
+#include "platform/net/Services.h"
 
 namespace dl {
 class AudioPlayer;

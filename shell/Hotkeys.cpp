@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/KeyInput.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/KeyInput.h"
 #include "shell/KeyBindings.h"
 #include "shell/KeyHint.h"
 

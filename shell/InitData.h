@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // A scene marker with no behaviour of its own.
 class InitData : public dl::BehaviourOf<InitData> {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Engine.h"
-#include "platform/KeyInput.h"
-#include "platform/PrefsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/KeyInput.h"
 
 const std::vector<KeyAction>& KeyBindings::actions() {
   static const std::vector<KeyAction> list = {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // Starts the pending load on the loading scene's first frame, after that scene has drawn once.
 class LoaderCallBack : public dl::BehaviourOf<LoaderCallBack> {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Visual.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Visual.h"
 
 // Fills the loading bar with the background load's progress.
 class LoadingProgress : public dl::BehaviourOf<LoadingProgress> {

@@ -1,8 +1,8 @@
 #include "shell/LoadingTip.h"
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Text.h"
 
 void LoadingTip::describe(dl::Fields& f) {
   f.val("tips", tips);

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace dl {
 class Text;

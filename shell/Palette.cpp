@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 #include "shell/PlayerRecord.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <limits>
 #include <set>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PrefsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/Catalogue.h"
 #include "shell/CloudQueue.h"
 #include "shell/GlobalData.h"

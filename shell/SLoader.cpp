@@ -1,6 +1,6 @@
 #include "shell/SLoader.h"
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 #include "shell/SID.h"
 
 void SLoader::Load(int sid) {

@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 
 // Switches scenes through the loading scene, which shows a bar while the target loads behind it.
 class SLoader {

@@ -1,11 +1,11 @@
 #include "shell/SaveNotice.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/PrefsStore.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/Toast.h"
 
 namespace {

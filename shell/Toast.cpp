@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
 
 dl::Routine Toast::play(dl::Text* txt, dl::Image* back, std::string text, int seconds) {
   const dl::Color textWas = txt->color;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Ops.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Text.h"
+#include "platform/core/VideoPlayer.h"
+#include "platform/core/Visual.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 

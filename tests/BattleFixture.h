@@ -3,9 +3,9 @@
 
 #include "GameFixture.h"
 #include "battle/MissionController.h"
-#include "platform/Animator.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "screens/Act.h"
 #include "shell/GlobalData.h"
 #include "shell/SID.h"

@@ -6,8 +6,8 @@
 
 #include "online/CloudOutbox.h"
 #include "online/GamesReports.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/Services.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/net/Services.h"
 
 // Signed in or not as the test says; keeps the reports and counts the built-in screens opened.
 // Every report is taken, answered through the main-thread queue as a real service's would be.

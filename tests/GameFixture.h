@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/GameRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/host/FullEngine.h"
 #include "shell/GlobalData.h"
 
 // A headless engine over the game's real assets (or others the test picks), with the save in a
@@ -27,7 +28,7 @@ class GameFixture : public ::testing::Test {
     dl::EngineConfig cfg;
     cfg.assetsDir = assetsDir;
     cfg.dataDir = dataDir;
-    engine = std::make_unique<dl::Engine>(cfg);
+    engine = std::make_unique<dl::FullEngine>(cfg);
   }
   void SetUp() override {
     dl::setLogSink([](const std::string&) {});

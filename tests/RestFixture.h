@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/HttpClient.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/RestAuthService.h"
-#include "platform/RestCloudDatabase.h"
-#include "platform/RestGamesService.h"
-#include "platform/RestSession.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/RestAuthService.h"
+#include "platform/net/RestCloudDatabase.h"
+#include "platform/net/RestGamesService.h"
+#include "platform/net/RestSession.h"
 
 // What any one call answered; `calls` counts the answers, so a second one shows too.
 struct Answer {

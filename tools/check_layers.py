@@ -5,7 +5,13 @@ Each folder may include its own headers and those of the folders below it:
 
     platform <- shell <- online <- units <- battle <- screens <- app
 
-server/ is a program of its own and includes only server/; tools/ and the tests see everything.
+The engine, platform/, is in rooms (platform/core, ...), each of which may include its own headers
+and those of the rooms below it:
+
+    core <- store <- audio <- ui <- render <- net <- script <- host
+
+A folder above platform/ may include any room. server/ is a program of its own and includes only
+server/; tools/ and the tests see everything.
 Both forms of include count: "battle/X.h" and <battle/X.h> name the same header.
 Usage: tools/check_layers.py [--quiet] [--root DIR]   (exit status 1 when an include goes against
 the layers; DIR is the tree to check, the one this script sits in by default)
@@ -15,6 +21,7 @@ import re
 import sys
 
 LAYERS = ["platform", "shell", "online", "units", "battle", "screens", "app"]
+ROOMS = ["core", "store", "audio", "ui", "render", "net", "script", "host"]
 ISLANDS = {"server": {"server"}}
 # Folders under these that may see everything: tests and tools.
 OPEN = [os.path.join("server", "tests")]
@@ -23,7 +30,22 @@ SOURCES = (".h", ".hpp", ".cpp", ".cc")
 
 
 def folder_of(path):
-    return path.split("/", 1)[0] if "/" in path else None
+    """The layer of a path, or for the engine its room: "platform/core"; "platform" for a path in
+    no room."""
+    parts = path.split("/")
+    if len(parts) < 2:
+        return None
+    if parts[0] == "platform" and len(parts) > 2 and parts[1] in ROOMS:
+        return "platform/" + parts[1]
+    return parts[0]
+
+
+def layer_of(folder):
+    return folder.split("/", 1)[0]
+
+
+def room_of(folder):
+    return folder.split("/", 1)[1] if "/" in folder else None
 
 
 def allowed(src, dst):
@@ -31,7 +53,24 @@ def allowed(src, dst):
         return dst in ISLANDS[src]
     if dst in ISLANDS:
         return False
-    return LAYERS.index(dst) <= LAYERS.index(src)
+    a, b = layer_of(src), layer_of(dst)
+    if a == b == "platform":
+        if room_of(src) is None:
+            return True
+        return room_of(dst) is not None and ROOMS.index(room_of(dst)) <= ROOMS.index(room_of(src))
+    return LAYERS.index(b) <= LAYERS.index(a)
+
+
+def why(a, b):
+    if a in ISLANDS or b in ISLANDS:
+        return f"{a}/ and {b}/ are separate programs and share no code"
+    if layer_of(a) == layer_of(b) == "platform":
+        if room_of(b) is None:
+            return f"{b}/ holds no room of the engine; its headers live in platform/<room>/"
+        below = ROOMS[: ROOMS.index(room_of(a)) + 1]
+        return f"{a}/ sits below {b}/ and may include only " + ", ".join(f"platform/{r}/" for r in below)
+    return f"{layer_of(a)}/ sits below {layer_of(b)}/ and may include only " + ", ".join(
+        f"{x}/" for x in LAYERS[: LAYERS.index(layer_of(a)) + 1])
 
 
 def target_of(root, source, name, quoted):
@@ -59,6 +98,7 @@ def main():
     if "--root" in sys.argv:
         root = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
     known = set(LAYERS) | set(ISLANDS)
+    known_folder = lambda f: f is not None and layer_of(f) in known
     edges, wrong = {}, []
     for src in sources(root):
         with open(os.path.join(root, src), encoding="utf-8", errors="replace") as f:
@@ -69,26 +109,24 @@ def main():
                 quoted = m.group(1) is not None
                 dst = target_of(root, src, m.group(1) if quoted else m.group(2), quoted)
                 a, b = folder_of(src), folder_of(dst)
-                if b not in known or a == b:
+                if not known_folder(b) or a == b:
                     continue
                 edges[(a, b)] = edges.get((a, b), 0) + 1
                 if not allowed(a, b):
                     wrong.append((src, n, dst, a, b))
     if "--quiet" not in sys.argv:
-        order = {name: i for i, name in enumerate(LAYERS + list(ISLANDS))}
-        for (a, b), count in sorted(edges.items(), key=lambda e: (order[e[0][0]], order[e[0][1]])):
+        folders = ["platform"] + [f"platform/{r}" for r in ROOMS] + LAYERS[1:] + list(ISLANDS)
+        order = {name: i for i, name in enumerate(folders)}
+        rank = lambda f: order.get(f, len(order))
+        for (a, b), count in sorted(edges.items(), key=lambda e: (rank(e[0][0]), rank(e[0][1]))):
             print(f"{a} -> {b}: {count}")
     for src, n, dst, a, b in wrong:
-        if a in ISLANDS or b in ISLANDS:
-            why = f"{a}/ and {b}/ are separate programs and share no code"
-        else:
-            why = f"{a}/ sits below {b}/ and may include only " + ", ".join(
-                f"{x}/" for x in LAYERS[: LAYERS.index(a) + 1])
-        print(f"{src}:{n}: includes {dst} against the layers: {why}.", file=sys.stderr)
+        print(f"{src}:{n}: includes {dst} against the layers: {why(a, b)}.", file=sys.stderr)
     if wrong:
-        print("Layers: " + " <- ".join(LAYERS) + ". Move what both sides need down into the lower "
-              "folder, or declare a small interface there that the upper folder implements "
-              "(as units/Battlefield.h does for the battle).", file=sys.stderr)
+        print("Layers: " + " <- ".join(LAYERS) + "; the engine's rooms: " + " <- ".join(ROOMS) +
+              ". Move what both sides need down into the lower folder or room, or declare a small "
+              "interface there that the upper one implements (as units/Battlefield.h does for the "
+              "battle, and the Engine of platform/core for platform/host/FullEngine).", file=sys.stderr)
         return 1
     return 0
 

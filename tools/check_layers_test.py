@@ -16,14 +16,24 @@ CASES = [
     ("angle brackets, upward", "shell/Loader.cpp", "#include <battle/Mission.h>", False),
     ("angle brackets, spaced, upward", "units/Pad.cpp", "  #  include  <screens/Menu.h>", False),
     ("quoted, beside the source", "battle/Gun.cpp", '#include "Mission.h"', True),
-    ("a system header", "platform/Log.cpp", "#include <string>", True),
-    ("a library's header", "platform/Log.cpp", "#include <SDL2/SDL.h>", True),
-    ("the server into the game", "server/Main.cpp", "#include <platform/Log.h>", False),
+    ("a system header", "platform/core/Log.cpp", "#include <string>", True),
+    ("a library's header", "platform/core/Log.cpp", "#include <SDL2/SDL.h>", True),
+    ("the server into the game", "server/Main.cpp", "#include <platform/core/Log.h>", False),
+    ("a room, a room below", "platform/render/Renderer.cpp", '#include "platform/core/Log.h"', True),
+    ("a room, its own room beside it", "platform/ui/Slider.cpp", '#include "Button.h"', True),
+    ("a room, a room above", "platform/core/Engine.cpp", '#include "platform/ui/Button.h"', False),
+    ("a room, a room above, angle brackets", "platform/store/Prefs.cpp", "#include <platform/net/Http.h>", False),
+    ("a room, the top room", "platform/script/Script.cpp", '#include "platform/host/App.h"', False),
+    ("a room, a layer above the engine", "platform/host/App.cpp", '#include "online/Ads.h"', False),
+    ("a room, the engine outside its rooms", "platform/core/Log.cpp", '#include "platform/Old.h"', False),
+    ("a layer, the top room", "shell/Loader.cpp", '#include "platform/host/App.h"', True),
+    ("a layer, the bottom room", "app/Main.cpp", "#include <platform/core/Log.h>", True),
 ]
 
 
 def tree(root, source, line):
-    for header in ("units/Pad.h", "battle/Mission.h", "screens/Menu.h", "platform/Log.h"):
+    for header in ("units/Pad.h", "battle/Mission.h", "screens/Menu.h", "platform/core/Log.h", "platform/ui/Button.h",
+                   "platform/net/Http.h", "platform/host/App.h", "platform/Old.h", "online/Ads.h"):
         os.makedirs(os.path.join(root, os.path.dirname(header)), exist_ok=True)
         open(os.path.join(root, header), "w").close()
     os.makedirs(os.path.join(root, os.path.dirname(source)), exist_ok=True)

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Raster.h"
-#include "platform/SpriteScale.h"
+#include "platform/render/Raster.h"
+#include "platform/render/SpriteScale.h"
 
 namespace {
 

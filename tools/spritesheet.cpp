@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fonts.h"
-#include "platform/SpriteLibrary.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/SpriteLibrary.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Scene.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ParticleEffect.h"
+#include "platform/core/Scene.h"
 #include "units/Battlefield.h"
 #include "units/Enemy.h"
 #include "units/Jeller.h"

@@ -1,9 +1,9 @@
 #include "units/CMove.h"
 
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace {
 // The points of the menu map the camera drifts between.

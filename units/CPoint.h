@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // Marks a waypoint of a route; it carries an angle and does nothing itself.
 class CPoint : public dl::BehaviourOf<CPoint> {

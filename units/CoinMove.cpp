@@ -1,9 +1,9 @@
 #include "units/CoinMove.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/Visual.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Visual.h"
 #include "units/Battlefield.h"
 
 void CoinMove::describe(dl::Fields& f) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 // One coin of a coin exchange: waits, flies to the GP label fading and shrinking, then shows its
 // share of the exchange there.

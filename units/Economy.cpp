@@ -1,6 +1,6 @@
 #include "units/Economy.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "shell/Amount.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"

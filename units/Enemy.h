@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
-#include "platform/SmallBlocks.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/SmallBlocks.h"
 #include "units/ProgressKey.h"
 
 namespace dl {

@@ -1,6 +1,6 @@
 #include "units/FreeScript.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "shell/SID.h"
 
 void FreeScript::describe(dl::Fields& f) {

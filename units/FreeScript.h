@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // With aid 0, switches to the login scene after `sec` frames.
 class FreeScript : public dl::BehaviourOf<FreeScript> {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ParticleEffect.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Visual.h"
 #include "shell/GlobalData.h"
 #include "units/Battlefield.h"
 #include "units/Bullet.h"

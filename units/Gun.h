@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 #include "units/RouteReach.h"
 
 namespace dl {

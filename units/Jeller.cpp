@@ -1,6 +1,6 @@
 #include "units/Jeller.h"
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 #include "units/Enemy.h"
 
 void Jeller::update() {

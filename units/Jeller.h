@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 
 class Enemy;
 

@@ -1,6 +1,6 @@
 #include "units/ProBar.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 void ProBar::describe(dl::Fields& f) {
   f.val("prog", prog);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // A bar that shows `prog` per cent of its length by scaling its bar part from the left.
 class ProBar : public dl::BehaviourOf<ProBar> {

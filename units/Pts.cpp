@@ -1,7 +1,7 @@
 #include "units/Pts.h"
 
-#include "platform/GameObject.h"
-#include "platform/Visual.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Visual.h"
 
 void Pts::update() {
   auto* v = obj().get<dl::Visual>();

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // Pulses its sprite's alpha up and down, about 204 frames a cycle.
 class Pts : public dl::BehaviourOf<Pts> {

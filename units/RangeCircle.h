@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 
 // The selected gun's range, turning slowly so it reads as a live marker.
 class RangeCircle : public dl::BehaviourOf<RangeCircle> {

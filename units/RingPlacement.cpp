@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/Visual.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Visual.h"
+#include "platform/ui/Picking.h"
 #include "units/SpriteClick.h"
 
 RingPlacement::Spot RingPlacement::place(dl::Vec2 site, int side) const {
@@ -64,7 +65,7 @@ RingPlacement RingPlacement::measure(dl::Engine& e, const dl::GameObject& ring, 
   e.scene().each(
       [&](dl::GameObject& o) {
         dl::Vec2 tl, br;
-        if (!o.ui || !dl::Engine::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
+        if (!o.ui || !dl::Picking::catchesTaps(o) || !e.tapBox(o, tl, br)) return;
         const bool inPanel = panel && (&o == panel || o.isDescendantOf(panel));
         (inPanel ? r.panels : r.controls).push_back(worldBox(e, tl, br));
       },

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 
 // Turns its object steadily: busy cogs and the like.
 class Spin : public dl::BehaviourOf<Spin> {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 // One option of the ring around a selected gun: 1 sell, 2 refill, 3 boost.
 class SpriteClick : public dl::BehaviourOf<SpriteClick> {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 #include "units/Gun.h"
 
 namespace dl {

@@ -5,7 +5,7 @@
 #include "battle/MissionController.h"
 #include "online/AchievementScreen.h"
 #include "online/LeaderboardScreen.h"
-#include "platform/Current.h"
+#include "platform/core/Current.h"
 #include "screens/Market.h"
 #include "screens/MenuController.h"
 #include "screens/MissionPanel.h"

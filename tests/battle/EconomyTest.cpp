@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "BattleFixture.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Visual.h"
 #include "screens/ActEvents.h"
 #include "shell/Amount.h"
 #include "shell/PlayerRecord.h"

@@ -8,7 +8,7 @@
 #include "BattleFixture.h"
 #include "battle/BattleBot.h"
 #include "battle/MissionController.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "shell/SID.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "online/GamesReports.h"
 #include "online/KillReports.h"
 #include "online/PlayGame.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/Services.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/net/Services.h"
 #include "shell/PlayerRecord.h"
 #include "units/Enemy.h"
 

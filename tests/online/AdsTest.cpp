@@ -10,12 +10,12 @@
 
 #include "FakeServices.h"
 #include "GameFixture.h"
+#include "online/HouseAdsClient.h"
 #include "online/Purchases.h"
-#include "platform/HouseAdsClient.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/PrefsStore.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
 

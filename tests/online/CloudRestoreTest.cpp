@@ -6,8 +6,8 @@
 
 #include "GameFixture.h"
 #include "online/PlayGame.h"
-#include "platform/PrefsStore.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"

@@ -4,7 +4,7 @@
 
 #include "online/EmailKey.h"
 #include "online/SignInDialog.h"
-#include "platform/TextEntry.h"
+#include "platform/ui/TextEntry.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Ops.h"
-#include "platform/Scene.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ops.h"
+#include "platform/core/Scene.h"
+#include "platform/host/FullEngine.h"
 
 // A behaviour that records what reaches it: taps, calls by name with their argument, its end.
 class Probe : public dl::BehaviourOf<Probe> {
@@ -53,7 +54,7 @@ class EngineFixture : public ::testing::Test {
     ops.op<Probe>("setFlag", &Probe::setFlag);
     dl::EngineConfig cfg;
     cfg.assetsDir = ::testing::TempDir() + "dustline-no-assets";
-    engine = std::make_unique<dl::Engine>(cfg);
+    engine = std::make_unique<dl::FullEngine>(cfg);
   }
   void TearDown() override {
     engine.reset();

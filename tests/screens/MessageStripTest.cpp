@@ -2,9 +2,9 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "platform/Animator.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "screens/Market.h"
 #include "screens/Upgrades.h"
 #include "shell/SID.h"

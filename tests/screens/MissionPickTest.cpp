@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Visual.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/Visual.h"
+#include "platform/ui/Button.h"
 #include "screens/Act.h"
 #include "screens/MissionData.h"
 #include "screens/MissionPanel.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/KeyBindings.h"
 
 class KeyBindingsTest : public GameFixture {};

@@ -9,7 +9,7 @@
 
 #include "GameFixture.h"
 #include "RawSave.h"
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 #include "shell/GlobalData.h"
 #include "units/GunUpdateDetails.h"
 

@@ -1,8 +1,8 @@
 #include "shell/SLoader.h"
 
 #include "GameFixture.h"
-#include "platform/Scene.h"
-#include "platform/Visual.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Visual.h"
 #include "shell/SID.h"
 
 class SLoaderTest : public GameFixture {

@@ -13,15 +13,16 @@
 
 #include "GameFixture.h"
 #include "battle/MissionController.h"
-#include "platform/Animator.h"
-#include "platform/AudioOut.h"
-#include "platform/AudioPlayer.h"
-#include "platform/PrefsStore.h"
-#include "platform/Scene.h"
-#include "platform/SpriteLibrary.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
-#include "platform/Visual.h"
+#include "platform/audio/AudioOut.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/VideoPlayer.h"
+#include "platform/core/Visual.h"
+#include "platform/host/FullEngine.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/store/PrefsStore.h"
 #include "screens/Act.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
@@ -89,7 +90,7 @@ class TutorialTest : public GameFixture {
     engine.reset();
     dl::EngineConfig cfg;
     cfg.assetsDir = assets.string();
-    engine = std::make_unique<dl::Engine>(cfg);
+    engine = std::make_unique<dl::FullEngine>(cfg);
     auto a = std::make_unique<CountingAudio>();
     audio = a.get();
     engine->setAudio(std::move(a));

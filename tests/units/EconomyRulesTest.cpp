@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "shell/Amount.h"
 #include "shell/Catalogue.h"
 #include "shell/GlobalData.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "BattleFixture.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SpriteLibrary.h"
-#include "platform/Visual.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Visual.h"
+#include "platform/render/SpriteLibrary.h"
 #include "shell/PlayerRecord.h"
 #include "units/Gun.h"
 #include "units/SpriteClick.h"

@@ -1,7 +1,8 @@
 #include "BenchEngine.h"
 
 #include "app/GameRegistry.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/host/FullEngine.h"
 
 std::unique_ptr<dl::Engine> bootBenchEngine() {
   static bool registered = false;
@@ -12,5 +13,5 @@ std::unique_ptr<dl::Engine> bootBenchEngine() {
   }
   dl::EngineConfig cfg;
   cfg.assetsDir = DUSTLINE_BENCH_ASSETS;
-  return std::make_unique<dl::Engine>(cfg);
+  return std::make_unique<dl::FullEngine>(cfg);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/BoxBlur.h"
+#include "platform/render/BoxBlur.h"
 
 namespace {
 

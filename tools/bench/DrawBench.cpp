@@ -11,8 +11,8 @@
 
 #include "BenchEngine.h"
 #include "battle/MissionController.h"
-#include "platform/Engine.h"
-#include "platform/SdlRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/render/SdlRenderer.h"
 #include "shell/SID.h"
 #include "units/Enemy.h"
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "app/GameRegistry.h"
-#include "platform/Browser.h"
-#include "platform/Cli.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/host/Cli.h"
+#include "platform/host/FullEngine.h"
+#include "platform/net/Browser.h"
+#include "platform/script/Script.h"
 #include "shell/SID.h"
 
 namespace {
@@ -68,7 +69,7 @@ dl::Engine& engine() {
     registerGame();
     dl::EngineConfig cfg;
     cfg.assetsDir = DUSTLINE_FUZZ_ASSETS;
-    return new dl::Engine(cfg);  // lives for the whole run
+    return new dl::FullEngine(cfg);  // lives for the whole run
   }();
   return *e;
 }

@@ -1,8 +1,0 @@
-#include "platform/AudioOut.h"
-
-namespace dl {
-
-// Defined here so the vtable lives in one object file.
-AudioOut::~AudioOut() = default;
-
-}  // namespace dl
