@@ -1,7 +1,7 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
-#include <bit>
+#include "platform/core/StdShims.h"
 
 #include "platform/KeptLists.h"
 #include "platform/Scene.h"
