@@ -20,9 +20,11 @@ using Clock = std::chrono::steady_clock;
 
 void finish(int status) {
   emscripten_cancel_main_loop();
-  EM_ASM({
-    if (Module.onGameExit) Module.onGameExit($0);
-  }, status);
+  EM_ASM(
+      {
+        if (Module.onGameExit) Module.onGameExit($0);
+      },
+      status);
 }
 
 // What a script waits for across browser frames.
@@ -108,7 +110,8 @@ class ScriptRun {
       case Wait::Kind::Scene:
         if (e_.sceneId() == wait_.scene && e_.sceneFrames() >= 1) return done();
         if (wait_.left-- <= 0)
-          return end(fail(number_, "scene " + std::to_string(wait_.scene) + " did not start within the tick limit (scene is " +
+          return end(fail(number_, "scene " + std::to_string(wait_.scene) +
+                                       " did not start within the tick limit (scene is " +
                                        std::to_string(e_.sceneId()) + ")"));
         host_.frame();
         return true;

@@ -114,14 +114,17 @@ void HttpClient::run() {
       perform(job.request, std::min<long>(timeouts_.totalMs, static_cast<long>(left)));
       return;
     }
-    completions_.post([done = std::move(job.done)] { done(HttpResponse{0, "", "the request waited past its deadline"}); });
+    completions_.post([done = std::move(job.done)] {
+      done(HttpResponse{0, "", "the request waited past its deadline"});
+    });
     jobs_.pop_front();
   }
 }
 
 HttpResponse HttpClient::perform(const HttpRequest& request, long totalMs) {
   auto* job = new FetchJob{this, request, nullptr};
-  const bool json = !request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+  const bool json =
+      !request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
   job->headers = std::make_unique<HeaderList>(job->request, json);
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
