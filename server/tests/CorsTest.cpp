@@ -50,23 +50,48 @@ TEST(Cors, PreflightsAndAnswers) {
     std::vector<std::string> allowed;
     const char* method;
     const char* path;
-    const char* origin;     // "" for none
-    const char* asks;       // Access-Control-Request-Method, "" for none
+    const char* origin;  // "" for none
+    const char* asks;    // Access-Control-Request-Method, "" for none
     int status;
     const char* allowOrigin;  // "-" for no header
     bool methodsListed;
   } cases[] = {
-      {{"https://play.example"}, "OPTIONS", "/v1/accounts:signUp", "https://play.example", "POST", 204,
-       "https://play.example", true},
-      {{"https://play.example"}, "OPTIONS", "/no/such/route", "https://play.example", "PUT", 204, "https://play.example",
+      {{"https://play.example"},
+       "OPTIONS",
+       "/v1/accounts:signUp",
+       "https://play.example",
+       "POST",
+       204,
+       "https://play.example",
+       true},
+      {{"https://play.example"},
+       "OPTIONS",
+       "/no/such/route",
+       "https://play.example",
+       "PUT",
+       204,
+       "https://play.example",
        true},
       {{"https://play.example"}, "OPTIONS", "/v1/accounts:signUp", "https://evil.example", "POST", 403, "-", false},
       {{}, "OPTIONS", "/v1/accounts:signUp", "https://play.example", "POST", 403, "-", false},
-      {{"https://play.example"}, "POST", "/v1/accounts:signUp", "https://play.example", "", 200, "https://play.example",
+      {{"https://play.example"},
+       "POST",
+       "/v1/accounts:signUp",
+       "https://play.example",
+       "",
+       200,
+       "https://play.example",
        false},
       {{"https://play.example"}, "POST", "/v1/accounts:signUp", "https://evil.example", "", 200, "-", false},
       {{"https://play.example"}, "POST", "/v1/accounts:signUp", "", "", 200, "-", false},
-      {{"https://play.example"}, "GET", "/no/such/route", "https://play.example", "", 404, "https://play.example", false},
+      {{"https://play.example"},
+       "GET",
+       "/no/such/route",
+       "https://play.example",
+       "",
+       404,
+       "https://play.example",
+       false},
       {{"https://play.example"}, "GET", "/boom", "https://play.example", "", 500, "https://play.example", false},
       {{}, "POST", "/v1/accounts:signUp", "https://play.example", "", 200, "-", false},
   };

@@ -40,6 +40,13 @@ export async function browser() {
   return chromium.launch({ executablePath: process.env.DUSTLINE_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
 }
 
+// A browser on a profile folder of its own, which outlives it (for the kill test).
+export async function persistent(profile) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: process.env.DUSTLINE_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'],
+  });
+}
+
 // The page's address with its flags and script, each URL-encoded.
 export function gameUrl(base, flags, script) {
   const q = new URLSearchParams();
