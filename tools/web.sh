@@ -145,8 +145,10 @@ install_playwright() {
 }
 
 run_tests() {
-  # The sign-up test starts the cloud server of the desktop build when there is one.
+  # The sign-up test starts the cloud server of the desktop build when there is one, and the battle
+  # test compares the page with the desktop's game.
   DUSTLINE_WEB_DIR="$out" DUSTLINE_CLOUD="${DUSTLINE_CLOUD:-$root/build/server/dustline-cloud}" \
+    DUSTLINE_NATIVE="${DUSTLINE_NATIVE:-$root/build/dustline}" \
     node --test "$root"/web/tests/*.test.mjs
 }
 

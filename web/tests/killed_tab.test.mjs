@@ -26,7 +26,7 @@ function killBrowser(profile) {
   }
 }
 
-test('a killed browser keeps what was synced', async () => {
+test('a killed browser keeps what was synced', { timeout: 240000 }, async () => {
   const commits = [];
   // One commit every other frame, for some 5 s (the address has room for a few kilobytes of script).
   for (let i = 1; i <= 150; ++i) commits.push(`set-pref n int ${i}`, 'pref n', 'frames 2');
@@ -43,15 +43,21 @@ test('a killed browser keeps what was synced', async () => {
     killBrowser(profile);
     const printed = w.lines.filter((l) => /^\d+$/.test(l)).map(Number);
     const last = printed.at(-1);
-    await context.close().catch(() => {});
+    // A dead browser's context may never say it closed.
+    await Promise.race([context.close().catch(() => {}), new Promise((ok) => setTimeout(ok, 5000))]);
     const again = await persistent(profile);
-    const run = await runScript(again, site.url, '--offline', ['wait-scene 1 900', 'pref n', 'expect-pref tc set'].join('\n'));
-    assert.equal(run.status, 0, run.out);
-    const kept = Number(run.out.split('\n').find((l) => /^\d+$/.test(l)) || 0);
-    assert.ok(kept <= last, `the save holds ${kept}, the game had committed up to ${last}`);
-    assert.ok(last - kept <= 60, `a kill lost ${last - kept} commits`);
-    lost.push(`${last - kept} of ${last}`);
-    await again.close();
+    try {
+      const run = await runScript(again, site.url, '--offline', ['wait-scene 1 900', 'pref n', 'expect-pref tc set'].join('\n'));
+      assert.equal(run.status, 0, run.out);
+      const kept = Number(run.out.split('\n').find((l) => /^\d+$/.test(l)) || 0);
+      // The last lines the game printed may die with the browser before they reach the test: the
+      // game may have committed a little more than the test saw, never a value it did not write.
+      assert.ok(kept <= Math.min(150, last + 5), `the save holds ${kept}, the game had committed up to ${last}`);
+      assert.ok(last - kept <= 60, `a kill lost ${last - kept} commits`);
+      lost.push(`${Math.max(0, last - kept)} of ${last}`);
+    } finally {
+      await again.close();
+    }
   }
   console.log(`commits lost by a killed browser (one every other frame): ${lost.join(', ')}`);
 });
