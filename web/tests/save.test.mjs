@@ -20,8 +20,7 @@ test('the save survives a reload', async () => {
   ].join('\n'));
   assert.equal(first.status, 0, first.out);
   // The last commit's sync is under way as the game ends; a player's tab would stay open meanwhile.
-  await first.page.waitForFunction(() => window.dustlineSyncs > 0);
-  await first.page.waitForTimeout(300);
+  await first.page.waitForFunction(() => window.dustlineSyncs > 0 && window.dustlineSynced());
   await first.page.close();
   const again = await runScript(context, site.url, '--offline',
     ['wait-scene 1 900', 'expect-pref probe kept', 'expect-pref coins 777', 'expect-pref tc set'].join('\n'));
