@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "server/Cors.h"
 #include "server/ForwardedFor.h"
 
 namespace {
@@ -43,6 +44,11 @@ std::optional<CloudOptions> CloudOptions::parse(int argc, char** argv, std::stri
       const auto address = value(text) ? ForwardedFor::address(text) : std::nullopt;
       ok = address.has_value();
       if (ok) o.trustedProxies.push_back(*address);
+    } else if (arg == "--allow-origin") {
+      std::string text;
+      const auto origin = value(text) ? Cors::origin(text) : std::nullopt;
+      ok = origin.has_value();
+      if (ok) o.allowedOrigins.push_back(*origin);
     } else if (arg == "migrate" && o.admin.empty()) o.migrate = true;
     else if (arg == "--clients") ok = value(o.clients);
     else if (arg == "--port-file") ok = value(o.portFile);
@@ -80,7 +86,7 @@ bool CloudOptions::loopback(const std::string& host) {
 const char* CloudOptions::usage() {
   return "usage: dustline-cloud [--listen HOST:PORT] [--db FILE|URL] [--games FILE] [--tls-cert FILE --tls-key FILE]\n"
          "                      [--token-secret-file FILE] [--port-file FILE] [--clients FILE]\n"
-         "                      [--trusted-proxy ADDRESS]...\n"
+         "                      [--trusted-proxy ADDRESS]... [--allow-origin ORIGIN]...\n"
          "       dustline-cloud [--db FILE|URL] migrate\n"
          "       dustline-cloud [--db FILE|URL] admin set-message TEXT\n"
          "\n"
@@ -97,6 +103,8 @@ const char* CloudOptions::usage() {
          "  --trusted-proxy ADDRESS  a reverse proxy in front (repeatable): the last X-Forwarded-For entry of\n"
          "                      its requests is the client's address, for throttling; its connections meet\n"
          "                      only the cap in all\n"
+         "  --allow-origin ORIGIN  a page that may call the server from a browser (repeatable), as\n"
+         "                      scheme://host[:port], e.g. https://play.example; none by default\n"
          "  --port-file FILE    writes the address and the process id there once listening (0600), and\n"
          "                      removes it when stopping\n"
          "  --clients FILE      stops once no other process holds a shared lock (flock) on FILE, checked\n"

@@ -16,6 +16,8 @@ struct CloudOptions {
   std::string tokenSecretFile;
   // Reverse proxies whose X-Forwarded-For is believed (see ForwardedFor), as ForwardedFor spells them.
   std::vector<std::string> trustedProxies;
+  // Origins whose pages may call from a browser (the game's page elsewhere), as Cors spells them.
+  std::vector<std::string> allowedOrigins;
   std::string clients;   // stop once no process holds a shared lock on this file
   std::string portFile;  // where to write the address once listening
   bool help = false;

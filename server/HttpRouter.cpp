@@ -7,6 +7,7 @@ void HttpRouter::add(std::string method, const std::string& pattern, Handler han
 HttpResponse HttpRouter::answer(HttpRequest& req, int refusal) const {
   HttpResponse res;
   if (refusal != 0) res.status = refusal;
+  else if (req.method == "OPTIONS") cors_.answerPreflight(req, res);
   else route(req, res);
   // Neither the error handler nor the log may take a worker down; the answer stays as it is.
   try {
@@ -14,6 +15,7 @@ HttpResponse HttpRouter::answer(HttpRequest& req, int refusal) const {
     if (logger_) logger_(req, res);
   } catch (...) {
   }
+  cors_.apply(req, res);
   return res;
 }
 
@@ -23,7 +25,7 @@ void HttpRouter::route(HttpRequest& req, HttpResponse& res) const {
     try {
       r.handler(req, res);
     } catch (...) {
-      res = HttpResponse{500, "", ""};
+      res = HttpResponse{500, "", "", {}};
       try {
         if (exceptionHandler_) exceptionHandler_(req, res, std::current_exception());
       } catch (...) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/Cors.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
 
@@ -22,6 +23,8 @@ class HttpRouter {
   void setErrorHandler(Handler handler) { errorHandler_ = std::move(handler); }
   void setExceptionHandler(ExceptionHandler handler) { exceptionHandler_ = std::move(handler); }
   void setLogger(Logger logger) { logger_ = std::move(logger); }
+  // The origins whose pages may call: their preflights are answered, their answers marked.
+  void setCors(Cors cors) { cors_ = std::move(cors); }
 
   // The answer to `req`; with a `refusal` status (the server's own: 400, 413, ...) no route runs.
   HttpResponse answer(HttpRequest& req, int refusal = 0) const;
@@ -39,4 +42,5 @@ class HttpRouter {
   Handler errorHandler_;
   ExceptionHandler exceptionHandler_;
   Logger logger_;
+  Cors cors_;
 };

@@ -56,7 +56,9 @@ struct HttpServer::Impl {
         workGuard(net::make_work_guard(io)),
         acceptor(io),
         retry(io),
-        workers(workerCount(s.workers)) {}
+        workers(workerCount(s.workers)) {
+    router.setCors(Cors(s.allowedOrigins));
+  }
 
   void accept();
   void onAccept(boost::system::error_code ec, tcp::socket socket);

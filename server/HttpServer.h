@@ -28,6 +28,8 @@ class HttpServer {
     // Reverse proxies in front (addresses as ForwardedFor spells them): their X-Forwarded-For
     // names each request's client, and their connections meet only the cap in all.
     std::vector<std::string> trustedProxies;
+    // The origins whose pages may call the server from a browser (Cors); none by default.
+    std::vector<std::string> allowedOrigins;
   };
 
   HttpServer();

@@ -153,6 +153,7 @@ void HttpSession<Stream>::write(HttpResponse res, bool keepAlive, bool drainAfte
   response_.version(parser_->get().version() == 10 ? 10 : 11);
   response_.result(static_cast<unsigned>(res.status));
   if (!res.contentType.empty()) response_.set(http::field::content_type, res.contentType);
+  for (const auto& [name, value] : res.headers) response_.insert(name, value);
   response_.body() = std::move(res.body);
   response_.keep_alive(keepAlive);
   response_.prepare_payload();

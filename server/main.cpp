@@ -95,6 +95,7 @@ int runServer(const CloudOptions& o) {
   raiseFileLimit();
   HttpServer::Settings settings;
   settings.trustedProxies = o.trustedProxies;
+  settings.allowedOrigins = o.allowedOrigins;
   HttpServer server(settings);
   if (!o.tlsCert.empty() && !server.useTls(o.tlsCert, o.tlsKey)) {
     std::cerr << "dustline-cloud: cannot load the TLS certificate or key\n";

@@ -1,7 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <bit>
+#include "platform/core/StdShims.h"
 
 #include "platform/core/KeptLists.h"
 #include "platform/core/Scene.h"

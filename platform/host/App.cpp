@@ -29,6 +29,9 @@
 #include "platform/script/ReplayFile.h"
 #include "platform/script/ReplayPlayer.h"
 #include "platform/store/DataDirLock.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/BrowserMainLoop.h"
+#endif
 
 namespace dl {
 
@@ -104,6 +107,12 @@ int play(Engine& e, ScriptHost& host, int first, const CliOptions& opts, std::if
     return player.run();
   }
   e.loadSceneNow(first);
+#ifdef __EMSCRIPTEN__
+  // The page must hand each frame back to the browser: these never return.
+  if (!opts.script.empty())
+    BrowserMainLoop::script(e, host, opts.script == "-" ? std::cin : scriptFile, std::cout, opts.headless);
+  BrowserMainLoop::play(e, host);
+#endif
   if (!opts.script.empty()) return runScript(e, host, opts.script, scriptFile);
   // Without a script: a window until it closes, headless until killed, or until a run asks to stop.
   while (!e.quitting() && !host.closed()) host.frame();

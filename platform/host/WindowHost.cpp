@@ -257,6 +257,9 @@ void WindowHost::send(Input in, float x, float y, const std::string& key) {
 }
 
 void WindowHost::pace() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser's frame callback paces the page, and a wait there would only spin
+#endif
   int fps = e_.targetFrameRate() > 0 ? e_.targetFrameRate() : 60;
   uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t step = freq / static_cast<uint64_t>(fps);

@@ -12,6 +12,9 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/core/PageLink.h"
+#endif
 
 extern char** environ;
 
@@ -109,7 +112,13 @@ bool openUrl(const std::string& url) {
     recorder(url);
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  // The page cannot tell a blocked pop-up (noopener answers null either way); the game goes on.
+  openInPage(url);
+  return true;
+#else
   return spawnOpener(url);
+#endif
 }
 
 void setOpenUrlRecorder(std::function<void(const std::string&)> recorder) {

@@ -66,6 +66,7 @@ class HttpClient {
   };
   void run();
   HttpResponse perform(const HttpRequest& request, long totalMs);
+  void finish(HttpResponse response);  // the browser's transfer under way has ended
 
   MainThreadQueue& completions_;
   HttpTimeouts timeouts_;

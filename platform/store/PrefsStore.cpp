@@ -9,6 +9,9 @@
 #include "platform/core/PrivateFiles.h"
 #include "platform/store/PrefsFiles.h"
 #include "platform/store/PrefsSalvage.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/store/BrowserStoreSync.h"
+#endif
 
 namespace dl {
 
@@ -469,6 +472,9 @@ int PrefsStore::flush(std::string* error) {
   clearUnsaved_ = false;
   outbox_.saved();
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+#ifdef __EMSCRIPTEN__
+  syncBrowserStore();
+#endif
   return SQLITE_OK;
 }
 

@@ -32,6 +32,10 @@ TEST(CloudOptions, FlagsAndTheLoopbackRule) {
       {{"--trusted-proxy", "127.0.0.1", "--trusted-proxy", "::1"}, true, "127.0.0.1", 8642},
       {{"--trusted-proxy", "proxy.example"}, false, "", 0},
       {{"--trusted-proxy"}, false, "", 0},
+      {{"--allow-origin", "https://play.example", "--allow-origin", "http://127.0.0.1:8080"}, true, "127.0.0.1", 8642},
+      {{"--allow-origin", "*"}, false, "", 0},
+      {{"--allow-origin", "https://play.example/"}, false, "", 0},
+      {{"--allow-origin"}, false, "", 0},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"dustline-cloud"};
