@@ -17,8 +17,8 @@ set(web_libs ${web}/lib/libSDL2_ttf.a ${web}/lib/libfreetype.a ${web}/lib/libSDL
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*/*.cpp)
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/net/HttpClient.cpp ${CMAKE_SOURCE_DIR}/platform/net/CloudProcess.cpp)
-list(APPEND PLATFORM_SOURCES platform/net/FetchHttpClient.cpp platform/net/BrowserCloudProcess.cpp
-     platform/host/BrowserMainLoop.cpp platform/core/PageLink.cpp platform/store/BrowserStoreSync.cpp)
+list(REMOVE_ITEM PLATFORM_SOURCES ${DUSTLINE_BROWSER_SOURCES})
+list(APPEND PLATFORM_SOURCES ${DUSTLINE_BROWSER_SOURCES})
 add_library(dlplatform STATIC ${PLATFORM_SOURCES})
 target_include_directories(dlplatform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(dlplatform PUBLIC ${web_libs})
