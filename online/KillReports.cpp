@@ -17,7 +17,8 @@ void KillReports::flush() {
   pending_ = 0;
   // A kill's six increments in their order; the counter named twice takes both steps at once.
   GamesReports::get().increment({{GPGSIds::achievement_500_confirmed, kills},
-                                 {GPGSIds::achievement_2k_confirmed, stepsPerKill(GPGSIds::achievement_2k_confirmed) * kills},
+                                 {GPGSIds::achievement_2k_confirmed,
+                                  stepsPerKill(GPGSIds::achievement_2k_confirmed) * kills},
                                  {GPGSIds::achievement_5k_confirmed, kills},
                                  {GPGSIds::achievement_10k_confirmed, kills},
                                  {GPGSIds::achievement_10_confirmed, kills}},

@@ -156,9 +156,10 @@ class Engine {
    private:
     Engine& e_;
   };
-  // Asks the host to end the game after this frame.
-  void quit() { quit_ = true; }
+  // Asks the host to end the game after this frame, the program with `status`.
+  void quit(int status = 0) { quit_ = true, quitStatus_ = status; }
   bool quitting() const { return quit_; }
+  int quitStatus() const { return quitStatus_; }
   // What a tap at the point would reach (the object with the control or sprite), or null.
   GameObject* pickAt(Vec2 screen);
   // The object whose control a tap at the point reaches: a canvas hit passes up to the nearest
@@ -237,6 +238,7 @@ class Engine {
   int sceneFrames_ = 0;
   int targetFps_ = 60;
   bool quit_ = false;
+  int quitStatus_ = 0;
   int directLoad_ = -1;
   std::shared_ptr<AsyncLoad> async_;
   std::unique_ptr<SceneBuilder> asyncBuilder_;
