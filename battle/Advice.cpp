@@ -65,7 +65,8 @@ Tip startGp(const Facts& f, const Catalogue& c) {
     if (ft.key != "INITIAL GP") continue;
     for (size_t i = 0; i < ft.marketPrices.size(); ++i)
       if (ft.values[i + 1] > f.startGp)
-        return buyItem("Buy " + std::to_string(ft.values[i + 1]) + " starting GP in the market: the first phase needs more guns",
+        return buyItem("Buy " + std::to_string(ft.values[i + 1]) +
+                           " starting GP in the market: the first phase needs more guns",
                        ft.key, ft.marketPrices[i], f.coins, Advice::Buy::StartGp);
   }
   return {};
@@ -84,8 +85,8 @@ Tip uncovered(const Facts& f) {
     t.line = "No gun reached the " + lower(Advice::plural(w->kind)) + ": build guns beside their route";
     return t;
   }
-  t.line = Advice::plural(w->kind) + " got through the uncovered stretch at " + std::to_string((at->from + at->to) / 2) +
-           " %: build a gun there";
+  t.line = Advice::plural(w->kind) + " got through the uncovered stretch at " +
+           std::to_string((at->from + at->to) / 2) + " %: build a gun there";
   return t;
 }
 
@@ -125,8 +126,7 @@ Tip more(const Facts& f) {
   Tip t;
   if (w)
     t.line = Advice::plural(w->kind) + " got through: build more guns on the " + (w->air ? "air" : "ground") + " route";
-  else if (!f.won)
-    t.line = "Build guns before you press START";
+  else if (!f.won) t.line = "Build guns before you press START";
   return t;
 }
 

@@ -21,8 +21,8 @@ class Advice {
     LeakReport leaks;  // the last phase's report
     bool won = false;
     int lives = 0;
-    int phase = 0;  // the phase the battle ended in, from 1
-    int coins = 0;  // the bank after the battle
+    int phase = 0;                   // the phase the battle ended in, from 1
+    int coins = 0;                   // the bank after the battle
     std::vector<std::string> owned;  // the item keys the player owns
     int startGp = 300;               // the starting GP in force
     int builtMost = -1;              // the gun built most in the battle, -1 when none was
