@@ -1,5 +1,5 @@
 # The first briefing of a battle opens below the top bar: the mission's name, the phase and the
-# lives stay readable while it is typed (at every UI size), so nothing of the bar lies under it.
+# lives stay readable while it is typed (at every UI size): none of them lies under it.
 source "$E2E_DIR/lib.bash"
 
 for size in 100 150; do
