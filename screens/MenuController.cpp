@@ -12,6 +12,7 @@
 #include "platform/Visual.h"
 #include "screens/ControlsPanel.h"
 #include "screens/DisplayOptions.h"
+#include "screens/EnemyCards.h"
 #include "screens/HelpManager.h"
 #include "screens/SettingsManager.h"
 #include "shell/GlobalData.h"
@@ -177,6 +178,7 @@ void registerMenuScreens() {
   MenuController::registerOps();
   SettingsManager::registerOps();
   HelpManager::registerOps();
+  EnemyCards::registerOps();
   ControlsPanel::registerOps();
   DisplayOptions::registerOps();
 }
