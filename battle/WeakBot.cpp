@@ -132,7 +132,8 @@ class Weak {
       const float len = std::hypot(d.x, d.y);
       const float k = len > 0 ? std::clamp(((at.x - a.x) * d.x + (at.y - a.y) * d.y) / (len * len), 0.0f, 1.0f) : 0;
       const dl::Vec2 p = a + d * k;
-      if (const float dist = std::hypot(p.x - at.x, p.y - at.y); dist < nearest) nearest = dist, best = walked + k * len;
+      if (const float dist = std::hypot(p.x - at.x, p.y - at.y); dist < nearest)
+        nearest = dist, best = walked + k * len;
       walked += len;
     }
     return best;

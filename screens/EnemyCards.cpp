@@ -55,8 +55,8 @@ std::string EnemyCards::nightLine(const Figures& f) {
   const int health = f.health * ActRules::kNightHealth;
   const int shieldedGp = f.shieldedGp > 0 ? f.shieldedGp : f.gp;
   return "AT NIGHT: HEALTH " + std::to_string(health) + ", SPEED " + number(f.speed) + ", " + std::to_string(f.gp) +
-         " GP; SHIELDED HEALTH " + std::to_string(health * ActRules::kShieldHealth) + ", " + std::to_string(shieldedGp) +
-         " GP.";
+         " GP; SHIELDED HEALTH " + std::to_string(health * ActRules::kShieldHealth) + ", " +
+         std::to_string(shieldedGp) + " GP.";
 }
 
 void EnemyCards::start() {
