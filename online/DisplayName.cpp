@@ -5,10 +5,10 @@
 #include "platform/Random.h"
 
 std::string DisplayName::generated(uint32_t seed) {
-  static constexpr std::array<const char*, 8> kFirst = {"Dune", "Sand", "Desert", "Dust",
-                                                        "Kalahari", "Mirage", "Sun", "Night"};
+  static constexpr std::array<const char*, 8> kFirst = {"Dune",     "Sand",   "Desert", "Dust",
+                                                        "Kalahari", "Mirage", "Sun",    "Night"};
   static constexpr std::array<const char*, 8> kSecond = {"Rider", "Ranger", "Gunner", "Warden",
-                                                         "Scout", "Hawk", "Fox", "Sentinel"};
+                                                         "Scout", "Hawk",   "Fox",    "Sentinel"};
   dl::Random r(seed);
   const std::string a = kFirst[static_cast<size_t>(r.range(0, static_cast<int>(kFirst.size())))];
   const std::string b = kSecond[static_cast<size_t>(r.range(0, static_cast<int>(kSecond.size())))];

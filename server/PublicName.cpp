@@ -24,8 +24,8 @@ std::string PublicName::of(const std::string& displayName, const std::string& em
   const bool fromEmail = displayName.empty() || displayName.find('@') != std::string::npos ||
                          (!local.empty() && lowered(displayName) == local);
   if (!fromEmail) return displayName;
-  static constexpr std::array<const char*, 8> kWords = {"Dune", "Sand", "Desert", "Dust",
-                                                        "Kalahari", "Mirage", "Sun", "Night"};
+  static constexpr std::array<const char*, 8> kWords = {"Dune",     "Sand",   "Desert", "Dust",
+                                                        "Kalahari", "Mirage", "Sun",    "Night"};
   const uint32_t h = hashOf(uid);
   return std::string(kWords[h % kWords.size()]) + " Player " + std::to_string(1000 + (h / 8) % 9000);
 }
