@@ -94,8 +94,11 @@ std::string online(dl::Script& s, const dl::Script::Args&, const std::string&) {
         for (auto* pg : o.getAll<PlayGame>())
           if (!pg->log_user && j["status"].is_null() && (pg->inout_text || pg->stat)) j["status"] = pg->msg;
         if (auto* d = o.get<SignInDialog>(); d && d->isOpen())
-          j["dialog"] = {{"focus", d->focused() == 0 ? "email" : "password"},
+          j["dialog"] = {{"focus", d->focused() == 0   ? "email"
+                                   : d->focused() == 1 ? "password"
+                                                       : "name"},
                          {"email", d->email()},
+                         {"name", d->displayName()},
                          {"create", d->creating()},
                          {"refusal", d->refusal()}};
       },

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::cerr << "dustline: unknown --bot '" << opts.bot << "' (known: " << BattleBot::names() << ")\n";
     return 2;
   }
-  CampaignOptions campaign{opts.campaignBattles, opts.report};
+  CampaignOptions campaign{opts.campaignBattles, opts.report, opts.bot};
   dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
     // The house advertisements need no network: they show offline too.
     dl::Services::get().install(

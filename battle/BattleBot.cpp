@@ -8,6 +8,7 @@
 
 #include "battle/MissionController.h"
 #include "battle/StrongBot.h"
+#include "battle/WeakBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
@@ -145,7 +146,7 @@ class Basic {
 }  // namespace
 
 namespace {
-constexpr const char* kPlayers[] = {"basic", "strong"};
+constexpr const char* kPlayers[] = {"basic", "strong", "weak"};
 }
 
 bool BattleBot::known(const std::string& name) {
@@ -160,6 +161,7 @@ std::string BattleBot::names() {
 
 std::function<void()> BattleBot::make(const std::string& name, dl::Engine& e) {
   if (name == "strong") return makeStrongBot(e);
+  if (name == "weak") return makeWeakBot(e);
   if (name != "basic") return {};
   auto bot = std::make_shared<Basic>(e);
   return [bot] { (*bot)(); };

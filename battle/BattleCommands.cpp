@@ -26,6 +26,7 @@ std::string battleLine(const MissionController& mc) {
   j["guns"] = m->at_guns.size();
   j["bat_score"] = m->bat_score;
   j["bat_ekill"] = m->bat_ekill;
+  j["advice"] = m->advice;
   return j.dump();
 }
 

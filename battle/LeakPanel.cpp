@@ -1,14 +1,19 @@
 #include "battle/LeakPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/LeakReport.h"
 #include "battle/MissionController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Ops.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/core/Visual.h"
+#include "platform/ui/Button.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
+#include "units/Tile.h"
 
 void LeakPanel::describe(dl::Fields& f) {
   f.ref("panel", panel);
@@ -47,6 +52,60 @@ void LeakPanel::show(const LeakReport& r) {
     if (lines[i]) lines[i]->text = i < text.size() ? text[i] : "";
   for (size_t s = 0; s < strips.size(); ++s) showStrip(s, s == 1, r);
   panel->setActive(true);
+  place();
+}
+
+void LeakPanel::place() {
+  if (!homeKnown_) home_ = obj().localPos, homeKnown_ = true;
+  // Along the build panel first, then higher up the map up to the top bar; offsets from the
+  // authored spot.
+  static const dl::Vec2 kSpots[] = {{0, 0},   {-370, 0},   {370, 0},   {-185, 0},   {185, 0},
+                                    {0, 150}, {-370, 150}, {370, 150}, {-185, 150}, {185, 150},
+                                    {0, 300}, {-370, 300}, {370, 300}, {-185, 300}, {185, 300},
+                                    {0, 399}, {-370, 399}, {370, 399}, {-185, 399}, {185, 399}};
+  // The first spot that covers nothing a player needs; failing that, the one covering least.
+  dl::Vec2 best = home_;
+  int least = -1;
+  for (dl::Vec2 d : kSpots) {
+    obj().localPos = home_ + d;
+    const int n = coversNeeded();
+    if (n == 0) return;
+    if (least < 0 || n < least) best = obj().localPos, least = n;
+  }
+  obj().localPos = best;
+}
+
+// How many pads, sites (for sale or not yet) and controls the panel covers.
+int LeakPanel::coversNeeded() {
+  dl::Engine& e = dl::Engine::get();
+  auto inPanel = [&](const dl::GameObject* o) {
+    for (; o; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  };
+  // The panel's box on the screen: what lies within it is covered, whatever is drawn on top.
+  const dl::Image* box = panel->get<dl::Image>();
+  const dl::Vec2 at = e.screenCentre(*panel), k = panel->lossyScale();
+  // Half a pad beyond its edges, so no part of a pad or a button lies under it.
+  constexpr float kClear = 30;
+  const dl::Vec2 half = box ? dl::Vec2{box->size.x * k.x / 2 + kClear, box->size.y * k.y / 2 + kClear} : dl::Vec2{};
+  auto underPanel = [&](const dl::GameObject& o) {
+    // A control faded out (the result box before the end) is none a player can tap.
+    if (!o.activeInHierarchy() || o.groupAlpha() < 0.05f || inPanel(&o)) return false;
+    const dl::Vec2 p = e.screenCentre(o);
+    return inPanel(e.pickAt(p)) || (std::abs(p.x - at.x) < half.x && std::abs(p.y - at.y) < half.y);
+  };
+  int n = 0;
+  if (const MissionController* m = MissionController::g)
+    for (const Tile* t : m->tiles)
+      // Every site: one not yet for sale may be offered once the pad is picked.
+      if (t && underPanel(t->pad ? t->pad->obj() : t->obj())) ++n;
+  scene().each(
+      [&](dl::GameObject& o) {
+        if (o.get<dl::Button>() && underPanel(o)) ++n;
+      },
+      true);
+  return n;
 }
 
 // The strip stands for the whole route, start on the left: red where no gun reaches, a mark where

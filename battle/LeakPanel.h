@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 namespace dl {
 class Image;
@@ -36,6 +37,12 @@ class LeakPanel : public dl::BehaviourOf<LeakPanel> {
 
  private:
   void showStrip(size_t s, bool air, const LeakReport& r);
+  // Moves the panel to the first of its spots where it covers no pad, no pad site and no
+  // control: the authored spot first.
+  void place();
+  int coversNeeded();
 
   int seen_ = 0;
+  dl::Vec2 home_;
+  bool homeKnown_ = false;
 };

@@ -65,6 +65,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   bool finish = false;
   int sts = 0;
   std::string prahse;
+  std::string advice;  // the result box's advice line, "" when none is due
   int cl = 0;
   dl::Animator *finbox = nullptr, *s1 = nullptr, *s2 = nullptr, *s3 = nullptr, *soldier = nullptr;
   dl::GameObject* shineContainer = nullptr;

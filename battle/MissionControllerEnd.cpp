@@ -1,5 +1,7 @@
 // The end of a mission: outcome and stars by the lives left, earnings, progress, the reports to
 // the games service and the cloud copy, and the texts of the result box.
+#include "battle/Advice.h"
+#include "battle/AdviceFacts.h"
 #include "battle/MissionController.h"
 #include "battle/WaveTable.h"
 #include "online/GPGSIds.h"
@@ -10,6 +12,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Visual.h"
 #include "shell/Amount.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 
@@ -75,6 +78,8 @@ void MissionController::finMission() {
   } else {
     showLoss(n);
   }
+  advice = Advice::tip(AdviceFacts::of(*this), Catalogue::get()).line;
+  if (fin_hint && !advice.empty()) fin_hint->text += (fin_hint->text.empty() ? "" : "\n") + advice;
   for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, earned / 100);
   // Fair sits between the small and the standard collection in the service; it goes last so the
   // other six keep their order.

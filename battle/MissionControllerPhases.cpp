@@ -2,6 +2,7 @@
 // spawners that turn its entries into units, and the end of a phase.
 #include <array>
 
+#include "battle/ActRules.h"
 #include "battle/BattleCommands.h"
 #include "battle/MissionController.h"
 #include "battle/WaveTable.h"
@@ -145,13 +146,13 @@ void MissionController::spawn(int kind, bool shielded) {
   if (!e) return;
   e->eid = eid;
   if (GlobalData::act == 2) {
-    e->health *= 2;
-    e->fhealth *= 2;
+    e->health *= ActRules::kNightHealth;
+    e->fhealth *= ActRules::kNightHealth;
   }
   if (shielded) {
     if (e->shield) e->shield->play();
-    e->fhealth *= 10;
-    e->health *= 10;
+    e->fhealth *= ActRules::kShieldHealth;
+    e->health *= ActRules::kShieldHealth;
     if (e->svlu > 0) e->vlu = e->svlu;
   }
   ProBar* bar = nullptr;

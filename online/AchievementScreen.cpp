@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "online/KillReports.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ops.h"
@@ -21,7 +22,9 @@ void click() {
 std::string progressText(const dl::AchievementState& a) {
   if (a.unlocked) return "UNLOCKED";
   if (!a.incremental) return "LOCKED";
-  return std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps);
+  // The kill counters show kills, not the service's steps.
+  const long long per = KillReports::stepsPerKill(a.id.c_str());
+  return std::to_string(a.currentSteps / per) + " / " + std::to_string(a.totalSteps / per);
 }
 }  // namespace
 

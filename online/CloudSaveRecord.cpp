@@ -18,6 +18,8 @@ constexpr long long kTicksPerSecond = 10000000LL;
 json CloudSaveRecord::account(const std::string& email, const std::string& displayName) {
   return {
       {"name", displayName},
+      // The name chosen at sign-up, apart from "name", which older accounts filled from the e-mail.
+      {"display_name", displayName},
       {"u_name", PlayerRecord::uName(displayName)},
       {"j_date", std::to_string(ticksNow())},
       {"email", email},

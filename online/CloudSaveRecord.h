@@ -9,7 +9,8 @@
 // as a decimal string.
 class CloudSaveRecord {
  public:
-  // The ten scalar children of a new account: name, u_name, j_date, email and the six numbers.
+  // The eleven scalar children of a new account: name, display_name, u_name, j_date, email and
+  // the six numbers.
   static nlohmann::json account(const std::string& email, const std::string& displayName);
   // Mission number -> stars, for each "mis" key the save holds (missions 0..59).
   static nlohmann::json missions();

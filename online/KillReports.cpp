@@ -1,9 +1,15 @@
 #include "online/KillReports.h"
 
+#include <cstring>
 #include <string>
 
 #include "online/GPGSIds.h"
 #include "online/GamesReports.h"
+
+int KillReports::stepsPerKill(const char* id) {
+  // achievement_2k_confirmed comes twice in a kill's six increments.
+  return std::strcmp(id, GPGSIds::achievement_2k_confirmed) == 0 ? 2 : 1;
+}
 
 void KillReports::flush() {
   if (pending_ == 0) return;
@@ -11,7 +17,8 @@ void KillReports::flush() {
   pending_ = 0;
   // A kill's six increments in their order; the counter named twice takes both steps at once.
   GamesReports::get().increment({{GPGSIds::achievement_500_confirmed, kills},
-                                 {GPGSIds::achievement_2k_confirmed, 2 * kills},
+                                 {GPGSIds::achievement_2k_confirmed,
+                                  stepsPerKill(GPGSIds::achievement_2k_confirmed) * kills},
                                  {GPGSIds::achievement_5k_confirmed, kills},
                                  {GPGSIds::achievement_10k_confirmed, kills},
                                  {GPGSIds::achievement_10_confirmed, kills}},

@@ -10,6 +10,9 @@ class KillReports {
   // Sends the kills held since the last flush, if any.
   static void flush();
   static int pending() { return pending_; }
+  // The steps one kill gives counter `id` (1 for any other achievement): a screen that counts the
+  // player's kills divides by it, since the service counts steps.
+  static int stepsPerKill(const char* id);
 
  private:
   static inline int pending_ = 0;

@@ -76,7 +76,9 @@ void PlayGame::start() {
   life_ = std::make_shared<PlayGame*>(this);
   dl::Engine::get().setTargetFrameRate(60);
   if (auto* d = dialog())
-    d->onSend = [this](const std::string& e, const std::string& p, bool create) { passwordSignIn(e, p, create); };
+    d->onSend = [this](const std::string& e, const std::string& p, bool create, const std::string& name) {
+      passwordSignIn(e, p, create, name);
+    };
   if (privacy_policy) {
     privacy_policy->setActive(false);
     if (offline) offline->setActive(false);
@@ -191,7 +193,8 @@ void PlayGame::SignInSettings() {
   });
 }
 
-void PlayGame::passwordSignIn(const std::string& email, const std::string& password, bool create) {
+void PlayGame::passwordSignIn(const std::string& email, const std::string& password, bool create,
+                              const std::string& displayName) {
   dl::AccountGate* gate = services().accountGate();
   if (!gate) return;
   say("PROCEEDING...");
@@ -208,8 +211,8 @@ void PlayGame::passwordSignIn(const std::string& email, const std::string& passw
       if (auto q = self.lock()) (*q)->localUserSignedIn(ok2);
     });
   };
-  const std::string name = email.substr(0, email.find('@'));
-  if (create) gate->signUp(email, password, name, done);
+  // The name others see is the player's choice, never a part of the e-mail.
+  if (create) gate->signUp(email, password, displayName, done);
   else gate->signInWithPassword(email, password, done);
 }
 

@@ -54,7 +54,8 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   void SignInSettings();
   void androidInS();
   // The desktop dialog's answer: signs up or in, then the chain goes on as on a phone.
-  void passwordSignIn(const std::string& email, const std::string& password, bool create);
+  void passwordSignIn(const std::string& email, const std::string& password, bool create,
+                      const std::string& displayName);
 
   // The cloud save of the signed-in account (PlayGameCloud.cpp).
   // Makes the device's save the record of the new account `em`, named `displayName`. After

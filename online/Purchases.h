@@ -14,7 +14,7 @@ class CoinPanelHost;
 class Purchases : public dl::BehaviourOf<Purchases> {
  public:
   static constexpr const char* kKind = "Purchases";
-  static constexpr const char* kSignUp = "Sign up with play games to save data in cloud";
+  static constexpr const char* kSignUp = "Sign up with DUSTLINE ONLINE to save data in cloud";
   // A load that found no ad is tried again this long after, once.
   static constexpr float kRetrySeconds = 10;
   static constexpr dl::Color kReady{0, 0.72f, 1, 1};

@@ -1,5 +1,6 @@
 #include "online/SignInDialog.h"
 
+#include "online/DisplayName.h"
 #include "online/EmailKey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -33,6 +34,9 @@ void SignInDialog::describe(dl::Fields& f) {
   f.ref("create_tick", create_tick);
   f.ref("send_label", send_label);
   f.ref("dialog_stat", dialog_stat);
+  f.ref("name_row", name_row);
+  f.ref("name_text", name_text);
+  f.ref("name_box", name_box);
 }
 
 void SignInDialog::start() {
@@ -47,6 +51,9 @@ void SignInDialog::open() {
   forgetPassword();
   refusal_.clear();
   focus_ = email_.empty() ? 0 : 1;
+  // Seeded by the frame, so a headless run repeats; never from the e-mail.
+  if (name_.empty())
+    name_ = DisplayName::generated(static_cast<uint32_t>(dl::Engine::get().frameCount()) * 2654435761u);
   dl::TextEntry::take(this, {[this](const std::string& t) { typed(t); }, [this](const std::string& k) { key(k); }});
 }
 
@@ -73,6 +80,11 @@ void SignInDialog::forgetPassword() {
   password_.clear();
 }
 
+void SignInDialog::toggleCreate() {
+  create_ = !create_;
+  if (!create_ && focus_ == 2) focus_ = 0;
+}
+
 void SignInDialog::typed(const std::string& utf8) {
   std::string& f = field();
   for (char c : utf8)
@@ -91,7 +103,7 @@ void SignInDialog::erase() {
 }
 
 void SignInDialog::key(const std::string& key) {
-  if (key == "Tab") focus_ = 1 - focus_;
+  if (key == "Tab") focus_ = (focus_ + 1) % (create_ && name_box ? 3 : 2);
   else if (key == "Return" || key == "Keypad Enter") sendSignIn();
   else if (key == "Backspace") erase();
   else if (key == "Paste") typed(dl::TextEntry::clipboard());
@@ -101,10 +113,13 @@ void SignInDialog::key(const std::string& key) {
 void SignInDialog::sendSignIn() {
   refusal_ = EmailKey::problem(email_);
   if (refusal_.empty() && password_.empty()) refusal_ = "PLEASE ENTER YOUR PASSWORD";
+  // A dialog without the name's field still never names the player after the e-mail.
+  if (create_ && name_.empty() && !name_box) name_ = DisplayName::generated(static_cast<uint32_t>(email_.size()));
+  if (refusal_.empty() && create_) refusal_ = DisplayName::problem(name_);
   if (!refusal_.empty()) return;
   const std::string password = password_;
   closeSignIn();
-  if (onSend) onSend(email_, password, create_);
+  if (onSend) onSend(email_, password, create_, name_);
 }
 
 void SignInDialog::update() {
@@ -114,6 +129,9 @@ void SignInDialog::update() {
   if (password_text) password_text->text = dots(utf8Length(password_)) + (focus_ == 1 && caret ? "|" : "");
   if (email_box) email_box->color = focus_ == 0 ? kFocusBox : kIdleBox;
   if (password_box) password_box->color = focus_ == 1 ? kFocusBox : kIdleBox;
+  if (name_row) name_row->setActive(create_);
+  if (name_text) name_text->text = name_ + (focus_ == 2 && caret ? "|" : "");
+  if (name_box) name_box->color = focus_ == 2 ? kFocusBox : kIdleBox;
   if (create_tick) create_tick->sprite = create_ ? "tick" : "untick";
   if (send_label) send_label->text = create_ ? "CREATE ACCOUNT" : "SIGN IN";
   if (dialog_stat) dialog_stat->text = refusal_;
@@ -124,6 +142,7 @@ void SignInDialog::registerOps() {
   ops.cls<SignInDialog>();
   ops.op<SignInDialog>("focusEmail", &SignInDialog::focusEmail);
   ops.op<SignInDialog>("focusPassword", &SignInDialog::focusPassword);
+  ops.op<SignInDialog>("focusName", &SignInDialog::focusName);
   ops.op<SignInDialog>("toggleCreate", &SignInDialog::toggleCreate);
   ops.op<SignInDialog>("sendSignIn", &SignInDialog::sendSignIn);
   ops.op<SignInDialog>("closeSignIn", &SignInDialog::closeSignIn);

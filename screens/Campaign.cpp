@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "battle/Advice.h"
+#include "battle/AdviceFacts.h"
 #include "battle/BotHands.h"
 #include "battle/MissionController.h"
 #include "platform/core/Engine.h"
@@ -17,6 +19,8 @@
 #include "platform/core/Visual.h"
 #include "screens/Act.h"
 #include "screens/CampaignShop.h"
+#include "screens/StallWatch.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
@@ -29,6 +33,9 @@ constexpr int kActEvery = 6;
 constexpr int kMissions = 24;
 constexpr int kDayMissions = 12;
 constexpr int kSettle = 150;  // frames the result box plays before the battle is left
+// A battle in which nothing moves this long (no unit gone, no life lost, no phase) is stuck:
+// the player waits for something that will never come. Ten game minutes.
+constexpr long kStuckFrames = 10L * 60 * 60;
 
 int earnings(int mission, int stars) {
   const int act = (mission - 1) / 12 + 1;
@@ -56,7 +63,7 @@ namespace {
 class Campaign {
  public:
   Campaign(dl::Engine& e, CampaignOptions o)
-      : e_(e), o_(std::move(o)), hands_(e), began_(std::chrono::steady_clock::now()) {
+      : e_(e), o_(std::move(o)), weak_(o_.bot == "weak"), hands_(e), began_(std::chrono::steady_clock::now()) {
     if (!o_.report.empty()) out_.open(o_.report, std::ios::trunc);
   }
 
@@ -136,6 +143,7 @@ class Campaign {
       bought_.push_back(pending_);
       shopped_ = true;
       spent_ += paid;
+      boughtThisBreak_ = weak_;
     } else {
       doneFlag = true;
     }
@@ -147,7 +155,7 @@ class Campaign {
   void market() {
     if (settle(marketDone_)) return;
     if (marketDone_) return leave(marketDone_);
-    const CampaignShop::Item* item = CampaignShop::nextItem(PlayerRecord::prog());
+    const CampaignShop::Item* item = weak_ ? advised() : CampaignShop::nextItem(PlayerRecord::prog());
     if (!item || PlayerRecord::coins() < item->price) return leave(marketDone_);
     const std::string cat = std::to_string(item->category), row = std::to_string(item->row);
     if (step_ == 0 && hands_.press("tab", "setCategory", &cat)) step_ = 1;
@@ -161,14 +169,40 @@ class Campaign {
     }
   }
 
+  // The market item the last advice named, while the bank pays for it; one a break.
+  const CampaignShop::Item* advised() {
+    if (boughtThisBreak_ || (tip_.buy != Advice::Buy::Item && tip_.buy != Advice::Buy::StartGp)) return nullptr;
+    for (const CampaignShop::Item& i : CampaignShop::list()) {
+      const std::string name = i.name;
+      const bool match =
+          tip_.buy == Advice::Buy::Item ? name == tip_.item : name.rfind(tip_.item, 0) == 0 && i.price == tip_.price;
+      if (match && !CampaignShop::owned(i)) return &i;
+    }
+    return nullptr;
+  }
+
+  // The weak player: the upgrade the advice named, else the cheapest of the gun it built most.
+  int weakUpgrade(int& gid, int& price) {
+    if (boughtThisBreak_) return -1;
+    gid = tip_.buy == Advice::Buy::Upgrade ? tip_.gid : -1;
+    for (int most = 0; auto [g, n] : built_)
+      if (tip_.buy != Advice::Buy::Upgrade && n > most) gid = g, most = n;
+    return gid < 0 ? -1 : CampaignShop::cheapestStat(gid, price);
+  }
+
   void upgrades() {
     if (settle(upgradesDone_)) return;
     if (upgradesDone_) return leave(upgradesDone_);
-    const int gid = CampaignShop::upgradeGun(built_, PlayerRecord::prog());
-    int price = 0;
-    const int stat = CampaignShop::cheapestStat(gid, price);
-    if (stat < 0 || PlayerRecord::coins() - price < CampaignShop::reserve(PlayerRecord::prog()))
-      return leave(upgradesDone_);
+    int gid = 0, price = 0, stat = -1;
+    if (weak_) {
+      stat = weakUpgrade(gid, price);
+      if (stat < 0 || PlayerRecord::coins() < price) return leave(upgradesDone_);
+    } else {
+      gid = CampaignShop::upgradeGun(built_, PlayerRecord::prog());
+      stat = CampaignShop::cheapestStat(gid, price);
+      if (stat < 0 || PlayerRecord::coins() - price < CampaignShop::reserve(PlayerRecord::prog()))
+        return leave(upgradesDone_);
+    }
     const std::string slot = std::to_string(gid), aid = std::to_string(stat);
     static const char* names[] = {"damage", "speed", "range", "rate"};
     if (step_ == 0 && hands_.press("slot", "selectGun", &slot)) step_ = 1;
@@ -201,6 +235,7 @@ class Campaign {
     if (!m || m->obj().scene() != &e_.scene()) return;
     if (!m->finish) {
       if (step_ == 0) coinsAtStart_ = PlayerRecord::coins(), step_ = 1;
+      if (stuck(*m)) return;
       seconds_ = e_.sceneFrames() / 60;
       for (auto& [site, h] : m->at_guns)
         if (const Gun* g = h.get()) seenGuns_[site] = g->gid;
@@ -208,10 +243,22 @@ class Campaign {
       return;
     }
     if (step_ < 2) {
+      if (weak_) tip_ = Advice::tip(AdviceFacts::of(*m), Catalogue::get());
       record(*m);
       step_ = 2;
     }
     if (m->sts > kSettle) hands_.press("leave", "gotoHome");
+  }
+
+  // A campaign whose battle cannot move on says so and ends with a failure rather than running
+  // for ever.
+  bool stuck(const MissionController& m) {
+    if (!stall_.stalled({m.level, m.life, m.dcount, m.bat_ekill}, e_.sceneFrames())) return false;
+    std::cerr << "dustline: campaign stuck: battle " << battles_ + 1 << ", mission " << GlobalData::mis << ", phase "
+              << m.level << "/" << m.ml.size() << " made no progress in 10 game minutes" << std::endl;
+    done_ = true;
+    e_.quit(1);
+    return true;
   }
 
   // Each phase's leak report once, as the battle makes it.
@@ -244,7 +291,7 @@ class Campaign {
         {"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"}, {"lives", std::max(m.life, 0)},
         {"stars", stars},     {"phase", m.level},   {"phases", m.ml.size()},          {"earned", earned},
         {"spent", spent_},    {"bought", bought_},  {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_},
-        {"leaks", leaks_}};
+        {"leaks", leaks_},    {"advice", m.advice}};
     if (out_) out_ << j.dump() << "\n" << std::flush;
     std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
               << " stars, " << std::max(m.life, 0) << " lives, phase " << m.level << "/" << m.ml.size() << ", +"
@@ -257,7 +304,7 @@ class Campaign {
     seenGuns_.clear();
     leaks_ = nlohmann::json::array();
     leakPhase_ = 0;
-    marketDone_ = upgradesDone_ = false;
+    marketDone_ = upgradesDone_ = boughtThisBreak_ = false;
     if (allThreeStars() || battles_ >= o_.battles) finish();
   }
 
@@ -296,6 +343,9 @@ class Campaign {
 
   dl::Engine& e_;
   CampaignOptions o_;
+  bool weak_ = false;
+  Advice::Tip tip_;
+  bool boughtThisBreak_ = false;
   BotHands hands_;
   std::chrono::steady_clock::time_point began_;
   std::ofstream out_;
@@ -310,6 +360,7 @@ class Campaign {
   std::map<std::string, int> seenGuns_;
   nlohmann::json leaks_ = nlohmann::json::array();
   int leakPhase_ = 0;
+  StallWatch stall_{kStuckFrames};
   std::map<int, int> built_, attempts_, firstThree_;
   std::set<int> replayLost_;
   bool shopped_ = false;

@@ -15,6 +15,8 @@ class Engine;
 struct CampaignOptions {
   int battles = 150;
   std::string report;  // "" writes no file
+  // The player's name: "weak" shops by the result box's advice, one purchase between battles.
+  std::string bot;
 };
 
 // The mission to play next: the next open one, or after a battle that did not open it, the won

@@ -12,6 +12,7 @@
 #include "platform/net/Services.h"
 #include "screens/ControlsPanel.h"
 #include "screens/DisplayOptions.h"
+#include "screens/EnemyCards.h"
 #include "screens/HelpManager.h"
 #include "screens/SettingsManager.h"
 #include "shell/GlobalData.h"
@@ -43,18 +44,27 @@ void MenuController::start() {
   current_.take(this);
   prog = PlayerRecord::prog();
   if (GlobalData::tmsc && !GlobalData::tmsc->isPlaying()) GlobalData::tmsc->play();
-  if (open()) {
-    for (dl::Image* b : {upgrade, market})
-      if (b) b->color = {1, 1, 1, 1};
-    for (dl::GameObject* l : locks)
-      if (l) l->setActive(false);
-  }
+  if (open()) unlock();
   if (onmsg) readAnnouncement();
   // A phone app is left by the system, not by a button of its own.
   if (quit_btn) quit_btn->setActive(dl::Engine::kDesktop);
 }
 
 void MenuController::onDestroy() { current_.release(); }
+
+// A cloud fetch while the menu shows may bring a record past the first win: it opens at once.
+void MenuController::update() {
+  if (open()) return;
+  prog = PlayerRecord::prog();
+  if (open()) unlock();
+}
+
+void MenuController::unlock() {
+  for (dl::Image* b : {upgrade, market})
+    if (b) b->color = {1, 1, 1, 1};
+  for (dl::GameObject* l : locks)
+    if (l) l->setActive(false);
+}
 
 void MenuController::readAnnouncement() {
   std::optional<dl::CloudRef> root = GlobalData::db;
@@ -168,6 +178,7 @@ void registerMenuScreens() {
   MenuController::registerOps();
   SettingsManager::registerOps();
   HelpManager::registerOps();
+  EnemyCards::registerOps();
   ControlsPanel::registerOps();
   DisplayOptions::registerOps();
 }

@@ -31,6 +31,7 @@ class MenuController : public dl::BehaviourOf<MenuController> {
 
   void describe(dl::Fields& f) override;
   void start() override;
+  void update() override;
   void onDestroy() override;
   // The back gesture asks whether to quit, and a second one takes the question back.
   bool onBack() override;
@@ -54,6 +55,7 @@ class MenuController : public dl::BehaviourOf<MenuController> {
 
  private:
   void readAnnouncement();
+  void unlock();
   dl::Current<MenuController> current_{g};
 };
 

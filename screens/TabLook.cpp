@@ -14,9 +14,12 @@ constexpr dl::Color kInkIdle{1, 1, 1, 1};
 void paintTab(dl::Image* tab, bool chosen) {
   if (!tab) return;
   tab->color = chosen ? kTabChosen : kTabIdle;
-  for (dl::GameObject* c : tab->obj().children())
+  for (dl::GameObject* c : tab->obj().children()) {
     if (auto* label = c->get<dl::Text>()) {
       label->color = chosen ? kInkChosen : kInkIdle;
       label->shadow = !chosen;
     }
+    // The marker under the chosen tab's label: it stands out by more than its colour.
+    if (c->name.ends_with("_mark")) c->setActive(chosen);
+  }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/Log.h"
+#include "server/PublicName.h"
 
 using nlohmann::json;
 
@@ -201,13 +202,13 @@ Reply Games::scores(const User& user, const std::string& board) {
     own = ownEntry(db, user, board);
     auto q = db.prepare(
         "SELECT s.score, a.display_name, s.uid, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND "
-        "b.score > s.score) + 1 FROM scores s JOIN accounts a ON a.uid = s.uid WHERE s.board = ? "
+        "b.score > s.score) + 1, a.email FROM scores s JOIN accounts a ON a.uid = s.uid WHERE s.board = ? "
         "ORDER BY s.score DESC, s.at, s.uid LIMIT ?");
     q.bind(1, board).bind(2, std::int64_t{kTopRows});
     while (q.step())
       top.push_back({{"rank", q.integer(3)},
                      {"score", q.integer(0)},
-                     {"displayName", q.text(1)},
+                     {"displayName", PublicName::of(q.text(1), q.text(4), q.text(2))},
                      {"own", q.text(2) == user.uid}});
   });
   return {200, {{"leaderboard", board}, {"own", own}, {"top", top}}};
@@ -219,5 +220,7 @@ json Games::ownEntry(Database& db, const User& user, const std::string& board) c
       "SELECT s.score, (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND b.score > s.score) + 1 "
       "FROM scores s WHERE s.board = ? AND s.uid = ?");
   if (!q.bind(1, board).bind(2, user.uid).step()) return nullptr;
-  return {{"rank", q.integer(1)}, {"score", q.integer(0)}, {"displayName", user.displayName}};
+  return {{"rank", q.integer(1)},
+          {"score", q.integer(0)},
+          {"displayName", PublicName::of(user.displayName, user.email, user.uid)}};
 }

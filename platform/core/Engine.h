@@ -157,9 +157,10 @@ class Engine {
    private:
     Engine& e_;
   };
-  // Asks the host to end the game after this frame.
-  void quit() { quit_ = true; }
+  // Asks the host to end the game after this frame, the program with `status`.
+  void quit(int status = 0) { quit_ = true, quitStatus_ = status; }
   bool quitting() const { return quit_; }
+  int quitStatus() const { return quitStatus_; }
   // What a tap at the point would reach (the object with the control or sprite), or null.
   virtual GameObject* pickAt(Vec2 screen) = 0;
   // The object whose control a tap at the point reaches: a canvas hit passes up to the nearest
@@ -246,6 +247,7 @@ class Engine {
   long frame_ = 0;
   int targetFps_ = 60;
   bool quit_ = false;
+  int quitStatus_ = 0;
   std::vector<Behaviour*> frameBehaviours_;
   bool runningBehaviours_ = false;
   std::vector<std::function<void()>> hooks_;

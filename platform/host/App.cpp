@@ -116,7 +116,7 @@ int play(Engine& e, ScriptHost& host, int first, const CliOptions& opts, std::if
   if (!opts.script.empty()) return runScript(e, host, opts.script, scriptFile);
   // Without a script: a window until it closes, headless until killed, or until a run asks to stop.
   while (!e.quitting() && !host.closed()) host.frame();
-  return 0;
+  return e.quitStatus();
 }
 }  // namespace
 

@@ -177,6 +177,15 @@ std::vector<std::string> SceneBuilder::missingParts(const std::string& assetsDir
 
 // Scene files and parts are read once a run, so a scene that comes back (the menu, most of all)
 // is built without parsing them again; a file changed since is read anew.
+std::shared_ptr<const json> SceneBuilder::part(const std::string& assetsDir, const std::string& name) {
+  try {
+    return readJson((fs::path(assetsDir) / "scenes" / name).string());
+  } catch (const std::exception& e) {
+    logLine("cannot read the scene part " + name + ": " + e.what());
+    return nullptr;
+  }
+}
+
 std::shared_ptr<const json> SceneBuilder::readJson(const std::string& path) {
   struct Kept {
     fs::file_time_type time;

@@ -52,6 +52,9 @@ class SceneBuilder {
   const std::vector<BrokenLink>& brokenLinks() const { return broken_; }
   // Runs every behaviour's awake step, after the scene became the current one.
   static void awakeAll(Scene& scene);
+  // The data of a scene part (`parts/enemies.json`) as read for the scenes; null when it cannot
+  // be read. For a screen that shows what another scene's templates hold.
+  static std::shared_ptr<const nlohmann::json> part(const std::string& assetsDir, const std::string& name);
 
  private:
   struct Work {

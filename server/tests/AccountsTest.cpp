@@ -346,7 +346,7 @@ TEST_P(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
   EXPECT_EQ(call("GET", node(otherRecord, stays["idToken"])).body["coins"], "5");
   const Answer board = call("GET", "/v1/games/leaderboards/leaderboard_total_score/scores", "", stays["idToken"]);
   ASSERT_EQ(board.body["top"].size(), 1u);
-  EXPECT_EQ(board.body["top"][0]["displayName"], "Stays");
+  EXPECT_TRUE(board.body["top"][0]["own"]) << "the one left is the caller's";
   const Answer theirs = call("GET", "/v1/games/achievements", "", stays["idToken"]);
   EXPECT_EQ(theirs.body["achievements"][0]["currentSteps"], 3);
 

@@ -347,7 +347,9 @@ TEST_F(BattleTest, AWinThatLeavesTheNextMissionLockedSaysHowToOpenIt) {
     MissionController& m = enter(c.act, c.mission);
     m.life = c.life;
     m.finMission();
-    EXPECT_EQ(text("fin_hint"), c.hinted ? hint : "");
+    // The battle's advice, if any, follows on a line of its own.
+    const std::string head = c.hinted ? hint : "";
+    EXPECT_EQ(text("fin_hint"), head + (!head.empty() && !m.advice.empty() ? "\n" : "") + m.advice);
   }
 }
 

@@ -27,17 +27,22 @@ expect-text xp NO EARNING
 expect-text fin_b_title MISSION FAIL
 seconds 5
 text msg
+text fin_hint
 expect-pref coins absent
 expect-pref mis1 absent
 shot '"$tmp"'/lost.png
 show fin_blur
 ' || fail "lost mission"
-first=$(grep '^{"auto"' "$tmp/out" | head -1)
-last=$(grep '^{"auto"' "$tmp/out" | tail -1)
+first=$(grep '^{"advice"' "$tmp/out" | head -1)
+last=$(grep '^{"advice"' "$tmp/out" | tail -1)
 echo "$first" | grep -q '"life":10' || fail "battle should start with 10 lives: $first"
 echo "$first" | grep -q '"phases":10' || fail "mission 1 has 10 phases: $first"
 echo "$last" | grep -q '"finish":true' || fail "the mission should be over: $last"
 echo "$last" | grep -q '"life":0' || fail "no life should be left: $last"
+# Without a gun on the map the result box says where to start, and the battle line says it too.
+advice="No gun reached the scouts: build guns beside their route"
+echo "$last" | grep -qF "\"advice\":\"$advice\"" || fail "the loss should bring its advice: $last"
+grep -qxF "$advice" "$tmp/out" || fail "the result box should show the advice"
 echo "$last" | grep -q '"bat_ekill":10' || fail "ten units got through: $last"
 expect_out "We lost the battle soldiers ! fall back. I repeat FALL BACK !!"
 [ -s "$tmp/lost.png" ] || fail "no screenshot"
@@ -68,7 +73,7 @@ expect-text level_display GAME OVER
 battle
 shot '"$tmp"'/lost_auto.png
 ' || fail "lost mission under auto play"
-last=$(grep '^{"auto"' "$tmp/out" | tail -1)
+last=$(grep '^{"advice"' "$tmp/out" | tail -1)
 echo "$last" | grep -q '"auto":true' || fail "auto play should be on: $last"
 echo "$last" | grep -q '"level":3' || fail "no phase after the third should start: $last"
 echo "$last" | grep -q '"ongoing":false' || fail "no phase should run: $last"

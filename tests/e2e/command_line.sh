@@ -13,8 +13,8 @@ done
 for flag in $shown; do
   grep -qx -- "$flag" <<<"$documented" || fail "the README's command line section lacks $flag"
 done
-for player in basic strong; do
+for player in basic strong weak; do
   grep -q -- "--bot NAME .*\b$player\b" "$tmp/out" || fail "--help lacks the player $player"
 done
 "$DUSTLINE" --bot nobody --headless 2>"$tmp/err" && fail "an unknown player should be refused"
-grep -q 'known: basic, strong' "$tmp/err" || fail "the refusal should name the players"
+grep -q 'known: basic, strong, weak' "$tmp/err" || fail "the refusal should name the players"

@@ -31,7 +31,7 @@ press chooseSpec 1"
   play "$script" || fail "map of act $act"
   guns=$(grep -o '"guns":[0-9]*' "$tmp/out" | cut -d: -f2 | tr '\n' ' ')
   [ "$guns" = "16 15 14 13 12 11 10 9 8 7 6 5 4 3 2 1 0 " ] || fail "act $act: guns after each sell: $guns"
-  last=$(grep '^{"auto"' "$tmp/out" | tail -1)
+  last=$(grep '^{"advice"' "$tmp/out" | tail -1)
   echo "$last" | grep -q '"coins":9000' || fail "act $act: a tap reached the coin exchange: $last"
   echo "$last" | grep -q '"gp":2200' || fail "act $act: 8 pads, 16 guns and 16 sells leave 2200 GP: $last"
 done

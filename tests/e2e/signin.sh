@@ -97,6 +97,10 @@ frames 30
 show fetch_panel
 press fetchOldData
 online
+frames 2
+# The fetched progress is past the first win: the market opens without entering the menu again.
+press gotoMarket
+wait-scene 6 900
 " --cloud "$base" || fail "the second device"
 expect_out '"state":"open"'
 expect_out '"status":"SUCCESSFULLY DATA FETCHED FROM THE CLOUD"'

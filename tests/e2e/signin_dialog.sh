@@ -35,7 +35,8 @@ online
 show quit_box
 ' || fail "the dialog"
 lines() { sed -n "$1p" "$tmp/out"; }
-[[ $(lines 1) == *'"dialog":{"create":false,"email":"","focus":"email","refusal":""}'* ]] || fail "the dialog opens on the e-mail"
+[[ $(lines 1) == *'"dialog":{"create":false,"email":"","focus":"email","name":"'?*'","refusal":""}'* ]] ||
+  fail "the dialog opens on the e-mail, a display name offered"
 [[ $(lines 2) == *'"email":"pilot@dust.example","focus":"password"'* ]] || fail "typing, paste, Backspace and Tab"
 [[ $(lines 3) =~ ^(•){9}\|?$ ]] || fail "the password shows as nine dots, not '$(lines 3)'"
 [[ $(lines 4) == *'"focus":"email"'* ]] || fail "Tab goes back to the e-mail"

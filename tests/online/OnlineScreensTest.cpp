@@ -117,6 +117,8 @@ TEST_F(OnlineScreensTest, TheAchievementScreenShowsAllWithProgressAndUnlocks) {
   ASSERT_TRUE(answered([](auto d) { games().incrementAchievement("achievement_10_confirmed", 3, d); }));
   ASSERT_TRUE(answered([](auto d) { games().incrementAchievement("achievement_tiny_collection", 10, d); }));
   ASSERT_TRUE(answered([](auto d) { games().unlockAchievement("achievement_evolving", d); }));
+  // Three kills: this counter takes two steps a kill.
+  ASSERT_TRUE(answered([](auto d) { games().incrementAchievement("achievement_2k_confirmed", 6, d); }));
   enterMenu();
   tap("achievements");
   ASSERT_TRUE(until([&] { return object("rows[0]")->activeSelf(); }));
@@ -169,6 +171,7 @@ TEST_F(OnlineScreensTest, TheAchievementScreenShowsAllWithProgressAndUnlocks) {
       {"Evolving", "UNLOCKED", "mn_medal", "ach_row_won", 1, false},
       {"Celebration", "LOCKED", "ach_medal_off", "ach_row", 0, false},
       {"Five Hundred Confirmed", "0 / 500", "ach_medal_off", "ach_row", 0, true},
+      {"Two Thousand Confirmed", "3 / 2000", "ach_medal_off", "ach_row", 6.0f / 4000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "online/DisplayName.h"
 #include "online/EmailKey.h"
 #include "online/SignInDialog.h"
 #include "platform/ui/TextEntry.h"
@@ -36,13 +37,14 @@ struct Sent {
   int times = 0;
   std::string email, password;
   bool create = false;
+  std::string name;
 };
 
 SignInDialog dialogInto(Sent& sent) {
   SignInDialog d;
-  d.onSend = [&sent](const std::string& e, const std::string& p, bool c) {
+  d.onSend = [&sent](const std::string& e, const std::string& p, bool c, const std::string& n) {
     ++sent.times;
-    sent = {sent.times, e, p, c};
+    sent = {sent.times, e, p, c, n};
   };
   return d;
 }
@@ -74,6 +76,33 @@ TEST(SignInDialog, EditsByWholeCharactersAndSendsOnlyAKeyableEmail) {
   d.key("Return");
   EXPECT_EQ(sent.times, 1) << "the password is forgotten once it was sent";
   EXPECT_EQ(d.refusal(), "PLEASE ENTER YOUR PASSWORD");
+}
+
+TEST(SignInDialog, ANewAccountSendsTheDisplayNameNeverTheEmail) {
+  struct Case {
+    std::string name, refusal;
+  } cases[] = {
+      {"Dune Rider 42", ""},
+      {"", "PLEASE ENTER A DISPLAY NAME"},
+      {"pilot@dust", "A DISPLAY NAME CANNOT HOLD \"@\""},
+      {"tab\there", "A DISPLAY NAME CANNOT HOLD CONTROL CHARACTERS"},
+      {std::string(24, 'x'), ""},
+      {std::string(25, 'x'), "A DISPLAY NAME HAS AT MOST 24 CHARACTERS"},
+      {"D\xC3\xBCne", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DisplayName::problem(c.name), c.refusal) << c.name;
+  for (uint32_t seed : {0u, 1u, 77u}) EXPECT_EQ(DisplayName::problem(DisplayName::generated(seed)), "") << seed;
+
+  Sent sent;
+  SignInDialog d = dialogInto(sent);
+  d.typed("pilot@dust.example");
+  d.key("Tab");
+  d.typed("pw");
+  d.toggleCreate();
+  d.key("Return");
+  ASSERT_EQ(sent.times, 1);
+  EXPECT_FALSE(sent.name.empty());
+  EXPECT_EQ(sent.name.find("pilot"), std::string::npos);
 }
 
 TEST(SignInDialog, AFieldTakesNoMoreThanItsLimit) {

@@ -116,7 +116,7 @@ TEST_F(UpgradesTest, ANewPlayerSeesOnlyTalosAtItsBaseValuesWithTheFirstPrices) {
   EXPECT_NEAR(width("n_rate"), 376 * 42.0 / 100, 0.01);
 
   // Nobody signed in: the strip says so for a second, the coin panel's hint after the screen's own.
-  EXPECT_EQ(text("msg"), "Sign up with play games to save data in cloud");
+  EXPECT_EQ(text("msg"), "Sign up with DUSTLINE ONLINE to save data in cloud");
   EXPECT_TRUE(strip());
   ticks(61);
   EXPECT_FALSE(strip());
