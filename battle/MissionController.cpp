@@ -94,11 +94,11 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("b2", b2);
   f.ref("b3", b3);
   f.ref("b4", b4);
-  f.ref("w1", w1);
-  f.ref("w2", w2);
-  f.ref("w3", w3);
-  f.ref("w4", w4);
-  f.ref("c", c);
+  f.ref("offer1", offer1);
+  f.ref("offer2", offer2);
+  f.ref("offer3", offer3);
+  f.ref("offer4", offer4);
+  f.ref("flying_coin", flying_coin);
   f.ref("glist", glist);
   f.ref("range_circle", range_circle);
   f.ref("gun_options", gun_options);
@@ -339,20 +339,20 @@ void MissionController::stepAirPreview() {
 }
 
 void MissionController::typeMsg() {
-  if (cl >= static_cast<int>(prahse.size())) return;
-  if (msg) msg->text += prahse[static_cast<size_t>(cl)];
+  if (cl >= static_cast<int>(closingWords.size())) return;
+  if (msg) msg->text += closingWords[static_cast<size_t>(cl)];
   if (letter) letter->play();
   ++cl;
 }
 
-void MissionController::incAmmount(int add) {
+void MissionController::addGp(int add) {
   economy().earn(add);
   if (!s_gp) return;
   s_gp->text = std::to_string(gp) + " GP";
   if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
 }
 
-void MissionController::incAmmountShow(int add) {
+void MissionController::showGpAdded(int add) {
   if (!s_gp) return;
   // Display only: a label that does not start with a number counts as 0 rather than failing.
   const std::string& t = s_gp->text;

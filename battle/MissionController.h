@@ -64,7 +64,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   int64_t st_score = 0;
   bool finish = false;
   int sts = 0;
-  std::string prahse;
+  std::string closingWords;
   int cl = 0;
   dl::Animator *finbox = nullptr, *s1 = nullptr, *s2 = nullptr, *s3 = nullptr, *soldier = nullptr;
   dl::GameObject* shineContainer = nullptr;
@@ -114,8 +114,8 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   bool spots_on = false;
   dl::Animator* bset = nullptr;
   dl::Image *b2 = nullptr, *b3 = nullptr, *b4 = nullptr;
-  dl::GameObject *w1 = nullptr, *w2 = nullptr, *w3 = nullptr, *w4 = nullptr;
-  dl::GameObject* c = nullptr;
+  dl::GameObject *offer1 = nullptr, *offer2 = nullptr, *offer3 = nullptr, *offer4 = nullptr;
+  dl::GameObject* flying_coin = nullptr;
   std::vector<dl::GameObject*> glist;
   std::vector<Tile*> tiles;
   dl::GameObject* range_circle = nullptr;
@@ -154,8 +154,8 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void finMission();
   void typeMsg();
   void showToast(const std::string& text, int duration) override;
-  void incAmmount(int add);
-  void incAmmountShow(int add) override;
+  void addGp(int add);
+  void showGpAdded(int add) override;
 
   // The build panel (its buttons) and the coin panel.
   void setGunsAndSpecs();
@@ -165,7 +165,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   // A gun, a component or pad placement is picked in the panel.
   bool somethingPicked() const { return choosing || spots_on || booster_choose || oilc_choose; }
   void openCoinpanel();
-  void closeCoine_panel();
+  void closeCoinPanel();
   // Takes the coin panel out of the way at once, with no click: a ring opens where it stood.
   void hideCoinPanel();
   void addCoin(int cp);

@@ -205,7 +205,7 @@ bool MissionController::onBack() {
     return true;
   }
   dl::Engine& e = dl::Engine::get();
-  if (!e.pressControl("closeCoine_panel") && !finish) e.pressControl("menuHandle");
+  if (!e.pressControl("closeCoinPanel") && !finish) e.pressControl("menuHandle");
   return true;
 }
 
@@ -215,7 +215,7 @@ void MissionController::openCoinpanel() {
   flag(coinePanel, "f", true);
 }
 
-void MissionController::closeCoine_panel() {
+void MissionController::closeCoinPanel() {
   play(GlobalData::bclick);
   flag(coinePanel, "f", false);
 }
@@ -230,13 +230,13 @@ void MissionController::hideCoinPanel() {
 void MissionController::addCoin(int cp) {
   if (Economy::Answer no = Economy::exchangeRefusal(cp, coins, incc != 0)) return showToast(no->text, 1);
   const Economy::Exchange& x = *Economy::exchange(cp);
-  dl::GameObject* from = cp == 1 ? w1 : cp == 2 ? w2 : cp == 3 ? w3 : w4;
-  if (c && coinePanel) {
+  dl::GameObject* from = cp == 1 ? offer1 : cp == 2 ? offer2 : cp == 3 ? offer3 : offer4;
+  if (flying_coin && coinePanel) {
     dl::Random& r = dl::Engine::get().random();
     const dl::Vec2 start = from ? from->position() : coinePanel->obj().position();
     const dl::Vec2 goal = s_gp ? s_gp->obj().position() : start;
     for (int k = 0; k < x.flying; ++k) {
-      dl::GameObject& coin = scene().instantiate(*c, &coinePanel->obj());
+      dl::GameObject& coin = scene().instantiate(*flying_coin, &coinePanel->obj());
       coin.setActive(true);
       coin.setPosition({start.x + r.range(-30.0f, 30.0f), start.y + r.range(-30.0f, 30.0f)});
       coin.setRotation(0);
@@ -258,7 +258,7 @@ void MissionController::addCoin(int cp) {
 }
 
 void MissionController::incCoins() {
-  incAmmount(incc);
+  addGp(incc);
   incc = 0;
 }
 

@@ -87,7 +87,7 @@ int MissionController::gradeWin(int n, int a) {
   const int stars = life == 10 ? 3 : (life >= 5 && life <= 9) ? 2 : 1;
   saveStars(n, stars, previous);
   dl::logDebug("mission " + std::to_string(n) + " won with " + std::to_string(stars) + " stars");
-  prahse = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
+  closingWords = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
   const int earned = (a * a * 100 + n * n * 10) * stars;
   if (xp) xp->text = "EARNING " + std::to_string(earned);
   const int total = Amount::add(PlayerRecord::coins(), earned);
@@ -115,5 +115,5 @@ void MissionController::showLoss(int n) {
   if (ribbon) ribbon->sprite = "ribbon_fail";
   dl::logDebug("mission " + std::to_string(n) + " lost");
   if (xp) xp->text = "NO EARNING";
-  prahse = kLost;
+  closingWords = kLost;
 }

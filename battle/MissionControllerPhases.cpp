@@ -217,11 +217,11 @@ void MissionController::registerOps() {
   ops.op<MissionController>("chooseSpec", &MissionController::chooseSpec);
   ops.op<MissionController>("resetPanel", &MissionController::resetPanel);
   ops.op<MissionController>("openCoinpanel", &MissionController::openCoinpanel);
-  ops.op<MissionController>("closeCoine_panel", &MissionController::closeCoine_panel);
+  ops.op<MissionController>("closeCoinPanel", &MissionController::closeCoinPanel);
   ops.op<MissionController>("addCoin", &MissionController::addCoin);
   ops.op<MissionController>("incCoins", &MissionController::incCoins);
-  ops.op<MissionController>("incAmmount", &MissionController::incAmmount);
-  ops.op<MissionController>("incAmmountShow", &MissionController::incAmmountShow);
+  ops.op<MissionController>("addGp", &MissionController::addGp);
+  ops.op<MissionController>("showGpAdded", &MissionController::showGpAdded);
   ops.op<MissionController>("openBuilderPanel", &MissionController::openBuilderPanel);
   ops.op<MissionController>("setBuilder", &MissionController::setBuilder);
   ops.op<MissionController>("refillAll", &MissionController::refillAll);

@@ -312,7 +312,7 @@ class Strong {
   // smallest exchange that buys the next gun is made.
   bool coinPanel(MissionController& m) {
     const bool dire = m.ongoing && m.life <= 2 && m.liveEnemies() > 0 && freePad(m) && m.gp < cheapestGun(m);
-    if (!dire) return panelShown(m) && hands_.press("panel", "closeCoine_panel");
+    if (!dire) return panelShown(m) && hands_.press("panel", "closeCoinPanel");
     const int coins = bankCoins(m);
     if (coins < Economy::exchange(1)->coins || GlobalData::mis <= 2) return false;
     if (!panelShown(m)) return hands_.press("panel", "openCoinpanel");

@@ -47,7 +47,7 @@ class Battlefield {
 
   // The battle's GP with every price and charge on it, and the coin animation's count on it.
   virtual Economy economy() = 0;
-  virtual void incAmmountShow(int add) = 0;
+  virtual void showGpAdded(int add) = 0;
 
   // The hired builder (1 is Sam, who does one job at a time) and whether Sam is on a job.
   virtual int builder() const = 0;

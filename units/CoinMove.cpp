@@ -22,7 +22,7 @@ void CoinMove::update() {
   ++sec;
   if (!move) {
     if (count > 0) {
-      if (Battlefield::current) Battlefield::current->incAmmountShow(extra / count);
+      if (Battlefield::current) Battlefield::current->showGpAdded(extra / count);
       scene().destroy(&obj());
     }
     return;

@@ -388,7 +388,7 @@ TEST_F(BattleTest, TheResultBoxTakesEveryTapWhileItShows) {
     EXPECT_FALSE(flag("g_select[0]", "f")) << "a gun left picked looks as if the panel still answers";
     EXPECT_FALSE(flag("bset", "open"));
     for (const char* name : {"slot0", "slot5", "slot8", "slot10", "x4_box", "at_box", "start_phase", "menu_btn",
-                             "coin_open", "items[11]_btn", "w4"}) {
+                             "coin_open", "items[11]_btn", "offer4"}) {
       dl::GameObject* o = object(name);
       ASSERT_NE(o, nullptr) << name;
       EXPECT_NE(engine->tapTarget(engine->screenCentre(*o)), o) << name;

@@ -109,7 +109,7 @@ TEST_F(EconomyTest, AnExchangeOnTheLargestGpKeepsItAndItsLabel) {
 TEST_F(EconomyTest, TheCoinPanelOpensFromMissionThree) {
   for (auto [mission, opens] : {std::pair{2, false}, {3, true}}) {
     MissionController& m = enter(1, mission);
-    m.closeCoine_panel();
+    m.closeCoinPanel();
     m.openCoinpanel();
     EXPECT_EQ(flag("coinePanel", "f"), opens);
   }
