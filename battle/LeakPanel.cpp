@@ -26,14 +26,14 @@ void LeakPanel::start() {
 
 // A new report shows once, unless it is empty, the battle is over or the player turned it off.
 void LeakPanel::update() {
-  const MissionController* m = MissionController::g;
-  if (!m || GlobalData::mis == 0 || m->leakSerial() == seen_) return;
-  seen_ = m->leakSerial();
-  if (m->finish || m->leakReport().count() == 0 || !PlayerRecord::leakPanel()) {
+  const MissionController* m = MissionController::in(scene());
+  if (!m || GlobalData::mis == 0 || m->leaks.serial == seen_) return;
+  seen_ = m->leaks.serial;
+  if (m->session.finish || m->leaks.report.count() == 0 || !PlayerRecord::leakPanel()) {
     closeLeaks();
     return;
   }
-  show(m->leakReport());
+  show(m->leaks.report);
 }
 
 void LeakPanel::show(const LeakReport& r) {

@@ -90,8 +90,7 @@ void Gun::readLevels() {
 
 void Gun::update() {
   if (updating) stepJob();
-  Battlefield* m = Battlefield::current;
-  if (!m || m->paused()) return;
+  if (!field || field->clock().paused) return;
   ++sec;
   if (oil() > 0) searching();
   else if (br && !br->isPlaying()) br->play();
@@ -110,18 +109,18 @@ void Gun::stepJob() {
   ex.reset();
   updating = false;
   holdsSam = false;
-  if (Battlefield::current) Battlefield::current->setSamBusy(false);
+  if (field) field->setSamBusy(false);
 }
 
 // Furthest along the route first; among equals the later one.
 Enemy* Gun::pickTarget() const {
-  Battlefield* m = Battlefield::current;
-  if (!m) return nullptr;
-  const std::vector<Enemy*>& candidates = m->byProgress();
+  if (!field) return nullptr;
+  const Battlefield::Targets targets = field->targets();
+  const std::vector<Enemy*>& candidates = targets.units;
   const dl::Vec2 at = obj().position();
-  if (ground) groundReach_.update(at, range, m->route(false));
-  if (air) airReach_.update(at, range, m->route(true));
-  for (const Battlefield::KeyRun& run : m->keyRuns()) {
+  if (ground) groundReach_.update(at, range, field->route(false));
+  if (air) airReach_.update(at, range, field->route(true));
+  for (const Battlefield::KeyRun& run : targets.runs) {
     if (run.onLegs && !mayReach(run.key)) continue;
     for (size_t i = run.begin; i < run.end; ++i) {
       Enemy* e = candidates[i];
@@ -137,13 +136,13 @@ Enemy* Gun::pickTarget() const {
 bool Gun::mayReach(int key) const { return (ground && groundReach_.mayReach(key)) || (air && airReach_.mayReach(key)); }
 
 void Gun::searching() {
-  Battlefield* m = Battlefield::current;
   Enemy* target = pickTarget();
   if (!target) return;
-  aimAt(*target, dl::Engine::get().deltaTime(), m->speed());
-  int period = 130 - rate * m->speed();
+  const Battlefield::Clock clock = field->clock();
+  aimAt(*target, dl::Engine::get().deltaTime(), clock.speed);
+  int period = 130 - rate * clock.speed;
   if (period < 30) period = 130 - GunUpdateDetails::m_rate;
-  if (sec % period != 0 || m->finished()) return;
+  if (sec % period != 0 || clock.finished) return;
   if (!unlim) {
     const float level = oil() - oil_cost;
     setOil(level);
@@ -153,7 +152,7 @@ void Gun::searching() {
       pow -= pow / 3;
       speed -= speed / 3;
       tintTurret(0.4f);
-      m->playCue(Battlefield::Cue::LowFuel);
+      field->playCue(Battlefield::Cue::LowFuel);
     }
   }
   shoot(*target);
@@ -178,7 +177,8 @@ void Gun::shoot(Enemy& w) {
   copy.setPosition(obj().position());
   copy.setRotation(0);
   if (Bullet* bullet = copy.get<Bullet>()) {
-    bullet->speed = speed * static_cast<float>(Battlefield::current ? Battlefield::current->speed() : 1);
+    bullet->speed = speed * static_cast<float>(field ? field->clock().speed : 1);
+    bullet->field = field;
     bullet->pow = pow;
     bullet->shoot = anim;
     bullet->target = &w;
@@ -187,18 +187,16 @@ void Gun::shoot(Enemy& w) {
     if (auto* sound = gun->get<dl::AudioPlayer>()) sound->play();
 }
 
-void Gun::startBoosting() {
-  if (max_b_time == 0) {
-    if (Battlefield::current) Battlefield::current->showToast("This gun can't be boosted", 2);
-    return;
-  }
+const char* Gun::startBoosting() {
+  if (max_b_time == 0) return "This gun can't be boosted";
   dl::logDebug("boost asked: " + std::to_string(boost_time) + " ticks left");
   if (boost_time == 0 && !low_fuel) {
     boost_time = max_b_time;
     setTurretSprite(boost_on);
-    if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Boost);
+    if (field) field->playCue(Battlefield::Cue::Boost);
   }
   dl::logDebug("boost now: " + std::to_string(boost_time) + " ticks left");
+  return nullptr;
 }
 
 void Gun::stepBoost() {
@@ -228,24 +226,19 @@ void Gun::stepBoost() {
   }
 }
 
-void Gun::refill() { makeUpdate(dry() ? 240 : 120, std::make_shared<ReFill>()); }
+const char* Gun::refill() { return makeUpdate(dry() ? 240 : 120, std::make_shared<ReFill>()); }
 
 bool Gun::canTakeJob() const {
   if (updating) return false;
-  const Battlefield* m = Battlefield::current;
-  return !(m && m->builder() == 1 && m->samBusy());
+  return !(field && field->builder() == 1 && field->samBusy());
 }
 
-void Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
-  if (updating) return;
-  Battlefield* m = Battlefield::current;
-  const int builder = m ? m->builder() : 1;
+const char* Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
+  if (updating) return nullptr;
+  const int builder = field ? field->builder() : 1;
   if (builder == 1) {
-    if (m && m->samBusy()) {
-      m->showToast("Sam can do only one job at a time", 2);
-      return;
-    }
-    if (m) m->setSamBusy(true);
+    if (field && field->samBusy()) return "Sam can do only one job at a time";
+    if (field) field->setSamBusy(true);
     holdsSam = true;
   } else if (builder == 3 || builder == 4) {
     time /= 5;
@@ -260,10 +253,11 @@ void Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
     up_prog->localScale = {0, 1};
   }
   ex = std::move(e);
+  return nullptr;
 }
 
 void Gun::replySound(int time) {
-  const int upper = Battlefield::current && Battlefield::current->builder() == 1 ? 200 : 240;
+  const int upper = field && field->builder() == 1 ? 200 : 240;
   const int coin = dl::Engine::get().random().range(0, 2);
   // rps holds r11, r12, r13, r21, r22, r23, r51, r52, r53.
   const size_t slot = time > upper ? 6 : time > 100 ? 3 : 0;
@@ -272,7 +266,7 @@ void Gun::replySound(int time) {
 
 // A gun sold in the middle of a job ends the job; Sam is free again rather than stuck on it.
 void Gun::onDestroy() {
-  if (holdsSam && Battlefield::current) Battlefield::current->setSamBusy(false);
+  if (holdsSam && field) field->setSamBusy(false);
 }
 
 void Gun::ReFill::execute(Gun& s) {
@@ -283,5 +277,5 @@ void Gun::ReFill::execute(Gun& s) {
   s.rate = s.o_rate;
   if (s.br && s.br->isPlaying()) s.br->stop();
   s.tintTurret(1.0f);
-  if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Refill);
+  if (s.field) s.field->playCue(Battlefield::Cue::Refill);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
+#include "units/Battlefield.h"
 #include "units/RouteReach.h"
 
 namespace dl {
@@ -15,7 +16,7 @@ class Enemy;
 
 // One built gun: reads its upgrade levels, aims at the furthest enemy in range, fires at its
 // period, burns oil, can be boosted, and runs the builder's jobs on itself.
-class Gun : public dl::BehaviourOf<Gun> {
+class Gun : public dl::BehaviourOf<Gun>, public OnField {
  public:
   static constexpr const char* kKind = "Gun";
 
@@ -74,9 +75,11 @@ class Gun : public dl::BehaviourOf<Gun> {
   void update() override;
   void onDestroy() override;
 
-  void refill();
-  void makeUpdate(int time, std::shared_ptr<Exe> e);
-  void startBoosting();
+  // A job or a boost asked of the gun: null when it is taken (or already under way), else the
+  // refusal the player reads.
+  const char* refill();
+  const char* makeUpdate(int time, std::shared_ptr<Exe> e);
+  const char* startBoosting();
   void searching();
   // The enemy the search would aim at now, or null.
   Enemy* pickTarget() const;
