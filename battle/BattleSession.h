@@ -93,7 +93,7 @@ class BattleSession : public BattleState {
   bool finish = false;
   bool pause = false;
   int gspeed = 1;
-  int delay = 0;  // ticks between two units of one entry, per gap step
+  int delay = 0;     // ticks between two units of one entry, per gap step
   bool real = true;  // a mission, not the menu's demo
 
   // The running phase's units: queued, gone, and the id of the next.

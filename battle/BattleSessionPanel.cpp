@@ -56,8 +56,8 @@ BattleSession::Events BattleSession::dropPicks() {
   pick = -1;
   choosing = false;
   spots_on = booster_choose = oilc_choose = false;
-  return {PadsBlink{false}, GunDropped{-1}, Highlight{0, false}, Highlight{1, false}, Highlight{2, false},
-          OfferEnded{}};
+  return {PadsBlink{false},    GunDropped{-1},      Highlight{0, false},
+          Highlight{1, false}, Highlight{2, false}, OfferEnded{}};
 }
 
 void BattleSession::endOffer(bool clearHighlight, Events& out) {

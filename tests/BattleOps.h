@@ -10,9 +10,7 @@ inline void op(MissionController& m, const std::string& name, dl::Arg arg = dl::
   dl::Ops::get().call(m, name, arg);
 }
 inline void op(MissionController& m, const std::string& name, int v) { op(m, name, dl::Arg::ofInt(v)); }
-inline void op(MissionController& m, const std::string& name, const char* v) {
-  op(m, name, dl::Arg::ofString(v));
-}
+inline void op(MissionController& m, const std::string& name, const char* v) { op(m, name, dl::Arg::ofString(v)); }
 inline void op(MissionController& m, const std::string& name, const std::string& v) {
   op(m, name, dl::Arg::ofString(v));
 }
