@@ -50,7 +50,7 @@ class Basic {
   bool refuel(MissionController& m) {
     for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() ||
+      if (!g || g->fit.unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() ||
           !m.session.economy().affords(Economy::refillPrice(*g)))
         continue;
       const dl::Vec2 at = t->obj().position();
@@ -103,7 +103,7 @@ class Basic {
   Tile* bestPad(const MissionController& m, int gid) const {
     const Gun* proto = m.stage.glist[static_cast<size_t>(gid)]->get<Gun>();
     const auto& route = proto->air && !proto->ground ? m.stage.air_path : m.stage.path;
-    const float reach = static_cast<float>(proto->f_range);
+    const float reach = static_cast<float>(proto->base.f_range);
     Tile* best = nullptr;
     int bestScore = -1;
     for (Tile* t : m.stage.tiles) {

@@ -120,8 +120,8 @@ void MissionController::buildOn(Tile& t, int id) {
 
 void MissionController::attachOn(Tile& t, bool booster) {
   Gun& g = *t.gun.get();
-  if (booster) jobRefused(g.makeUpdate(300, std::make_shared<Tile::BoostAttach>()));
-  else jobRefused(g.makeUpdate(300, std::make_shared<Tile::OilCompAt>()));
+  if (booster) jobRefused(g.makeUpdate(300, std::make_shared<Gun::BoostAttach>()));
+  else jobRefused(g.makeUpdate(300, std::make_shared<Gun::OilCompAt>()));
 }
 
 void MissionController::sellOn(Tile& t) {
@@ -150,7 +150,7 @@ void MissionController::openRing(Tile& site) {
   const Gun* gun = site.gun.get();
   stage.rpos = here;
   if (stage.gun_options_animation) stage.gun_options_animation->setBool("f", true);
-  if (stage.op3) stage.op3->sprite = gun->b_at ? "boost_white" : "boost_na";
+  if (stage.op3) stage.op3->sprite = gun->fit.b_at ? "boost_white" : "boost_na";
   if (stage.range_circle) {
     stage.range_circle->setPosition(here);
     stage.range_circle->localScale = {gun->range, gun->range};

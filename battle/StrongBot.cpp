@@ -145,7 +145,7 @@ class Strong {
         mix(static_cast<int64_t>(m.session.at_guns.size()));
     mix(panelShown(m)), mix(m.hud.bset && m.hud.bset->getBool("open"));
     for (auto& [site, h2] : m.session.at_guns)
-      if (const Gun* g = h2.get()) mix(g->updating), mix(g->b_at), mix(g->oc1_at), mix(g->boost_time > 0);
+      if (const Gun* g = h2.get()) mix(g->updating), mix(g->fit.b_at), mix(g->fit.oc1_at), mix(g->fit.boost_time > 0);
     return h;
   }
 
@@ -218,9 +218,9 @@ class Strong {
     const GunUpdateDetails t(gid);
     const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
     const int f = GunUpdateDetails::storedLevel(gid, "rate");
-    s.pow = d < 0 ? p->f_pow : t.strengths[static_cast<size_t>(d)];
-    s.range = r < 0 ? static_cast<float>(p->f_range) : t.ranges[static_cast<size_t>(r)];
-    s.rate = f < 0 ? p->f_rate : t.rates[static_cast<size_t>(f)];
+    s.pow = d < 0 ? p->base.f_pow : t.strengths[static_cast<size_t>(d)];
+    s.range = r < 0 ? static_cast<float>(p->base.f_range) : t.ranges[static_cast<size_t>(r)];
+    s.rate = f < 0 ? p->base.f_rate : t.rates[static_cast<size_t>(f)];
     s.vlu = p->buildPrice;
     s.air = p->air && !p->ground;
     s.jelly = p->jellgun;
@@ -351,7 +351,7 @@ class Strong {
     std::vector<Tile*> low;
     for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (g && !g->unlim && (g->lowFuel() || g->oil() <= 0) && !g->updating && g->canTakeJob()) low.push_back(t);
+      if (g && !g->fit.unlim && (g->lowFuel() || g->oil() <= 0) && !g->updating && g->canTakeJob()) low.push_back(t);
     }
     if (low.empty()) return false;
     // The mega refiller serves several at once where the builder allows it.
@@ -391,7 +391,8 @@ class Strong {
     std::vector<Tile*> ready;
     for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (g && g->b_at && g->boost_time == 0 && !g->lowFuel() && g->max_b_time > 0 && enemiesNear(m, *g) >= 3)
+      if (g && g->fit.b_at && g->fit.boost_time == 0 && !g->lowFuel() && g->fit.max_b_time > 0 &&
+          enemiesNear(m, *g) >= 3)
         ready.push_back(t);
     }
     if (ready.empty()) return false;
@@ -625,10 +626,10 @@ class Strong {
       Gun* g = t ? t->gun.get() : nullptr;
       if (!g || g->updating || !g->canTakeJob()) continue;
       const float v = value(m, g->gid, t->obj().position());
-      if (boosters && !g->b_at && g->max_b_time > 0 &&
+      if (boosters && !g->fit.b_at && g->fit.max_b_time > 0 &&
           m.session.economy().affords(m.session.economy().componentPrice(*g, true) + 100) && v * 0.4f > top)
         best = t, top = v * 0.4f, wantBooster = true;
-      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 &&
+      if (oil && !g->fit.oc1_at && refills_[t->obj().name] > 0 &&
           m.session.economy().affords(m.session.economy().componentPrice(*g, false) + 100) && v * 0.2f > top)
         best = t, top = v * 0.2f, wantBooster = false;
     }

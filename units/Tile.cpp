@@ -39,24 +39,6 @@ void Tile::onTap() {
   if (field) field->siteTapped(*this);
 }
 
-void Tile::BoostAttach::execute(Gun& s) {
-  s.b_at = true;
-  s.gimg = s.boost_attach;
-  s.o_rate += s.o_rate / 4;
-  s.rate += s.rate / 4;
-  s.o_pow *= 1.25f;
-  s.o_speed *= 1.25f;
-  s.pow *= 1.25f;
-  s.speed *= 1.25f;
-  s.setTurretSprite(s.gimg);
-}
-
-void Tile::OilCompAt::execute(Gun& s) {
-  s.oil_cost = 0.0075f;
-  s.oc1_at = true;
-  if (s.oil_tank) s.oil_tank->obj().setActive(true);
-}
-
 void SpriteClick::onTap() {
   if (field) field->ringButton(bid);
 }

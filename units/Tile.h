@@ -17,15 +17,6 @@ class Tile : public dl::BehaviourOf<Tile>, public OnField {
  public:
   static constexpr const char* kKind = "Tile";
 
-  class BoostAttach : public Gun::Exe {
-   public:
-    void execute(Gun& s) override;
-  };
-  class OilCompAt : public Gun::Exe {
-   public:
-    void execute(Gun& s) override;
-  };
-
   dl::SpriteRenderer* pad = nullptr;
   dl::ParticleEffect* drop = nullptr;
   std::string n;

@@ -61,8 +61,8 @@ class BattleSessionTest : public ::testing::Test {
     s.guns = {&proto, nullptr};
     for (Gun* g : {&proto, &built}) {
       g->buildPrice = 200;
-      g->max_b_time = 600;
-      g->updating = g->b_at = false;
+      g->fit.max_b_time = 600;
+      g->updating = g->fit.b_at = false;
     }
   }
   S::Site bare() const { return {"tile (101)", nullptr, true, false, false}; }
@@ -95,16 +95,15 @@ TEST_F(BattleSessionTest, ATapOnASiteDoesWhatThePanelHasPicked) {
       {"an offered site it cannot pay", 999, none, offered, "buzz, offer ends", 999},
       {"a bare site ends the offer", 999, none, bare, "spec 0 off, offer ends", 999},
       {"a booster on a gun", 400, booster, gunSite, "ring shuts, attach booster", 0},
-      {"a booster it cannot pay", 399, booster, gunSite,
-       "ring shuts, spec 1 off, toast 'Insufficient coins (400)'", 399},
-      {"a booster on a gun at work", 5000, [](S& s, Gun& g) { s.booster_choose = true, g.updating = true; },
-       gunSite, "ring shuts", 5000},
-      {"oil during a phase, Sam", 5000, [](S& s, Gun&) { s.oilc_choose = true, s.continuing = true; },
-       gunSite, "ring shuts, spec 2 off, toast 'This builder can't work during the battle'",
-       5000},
+      {"a booster it cannot pay", 399, booster, gunSite, "ring shuts, spec 1 off, toast 'Insufficient coins (400)'",
+       399},
+      {"a booster on a gun at work", 5000, [](S& s, Gun& g) { s.booster_choose = true, g.updating = true; }, gunSite,
+       "ring shuts", 5000},
+      {"oil during a phase, Sam", 5000, [](S& s, Gun&) { s.oilc_choose = true, s.continuing = true; }, gunSite,
+       "ring shuts, spec 2 off, toast 'This builder can't work during the battle'", 5000},
       {"a gun with nothing picked", 0, none, gunSite, "gun click, ring opens", 0},
-      {"the gun whose ring is open", 0, [](S& s, Gun&) { s.ringSite = "tile (102)"; },
-       gunSite, "gun click, ring shuts", 0},
+      {"the gun whose ring is open", 0, [](S& s, Gun&) { s.ringSite = "tile (102)"; }, gunSite, "gun click, ring shuts",
+       0},
       {"anything once the mission is over", 5000, [](S& s, Gun&) { s.finish = true, s.pick = 0, s.choosing = true; },
        freePad, "", 5000},
   };
@@ -142,7 +141,7 @@ TEST_F(BattleSessionTest, TheRingsOptionsActOnTheSiteItLastOpenedOn) {
       {"sell", 1, 0, [](Gun&) {}, "ring click, sold, ring shuts", 100},
       {"refill", 2, 50, [](Gun&) {}, "ring click, refill, ring shuts", 0},
       {"refill it cannot pay", 2, 49, [](Gun&) {}, "ring click, toast 'Insufficient coins in the wallet'", 49},
-      {"boost", 3, 100, [](Gun& g) { g.b_at = true; }, "ring click, boost, ring shuts", 0},
+      {"boost", 3, 100, [](Gun& g) { g.fit.b_at = true; }, "ring click, boost, ring shuts", 0},
       {"boost without a booster", 3, 500, [](Gun&) {},
        "ring click, toast 'Booster component must be attached to the gun'", 500},
       {"no such option", 4, 500, [](Gun&) {}, "ring click", 500},

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "BattleFixture.h"
+#include "platform/ParticleEffect.h"
 #include "shell/PlayerRecord.h"
 #include "units/Bullet.h"
 #include "units/Enemy.h"
@@ -97,10 +98,10 @@ TEST_F(GunTest, SavedLevelsBecomeTheLiveStats) {
   Gun& g = build(0);
   EXPECT_FLOAT_EQ(g.pow, 1.9f);
   EXPECT_EQ(g.rate, 42);
-  EXPECT_FLOAT_EQ(g.range, static_cast<float>(g.f_range));
+  EXPECT_FLOAT_EQ(g.range, static_cast<float>(g.base.f_range));
   EXPECT_FLOAT_EQ(g.speed, GunUpdateDetails(0).speeds.back());
-  EXPECT_FLOAT_EQ(g.o_pow, 1.9f);
-  EXPECT_EQ(g.o_rate, 42);
+  EXPECT_FLOAT_EQ(g.base.o_pow, 1.9f);
+  EXPECT_EQ(g.base.o_rate, 42);
 }
 
 TEST_F(GunTest, TheFiringPeriodShrinksWithSpeedDownToThirtyFrames) {
@@ -118,39 +119,39 @@ TEST_F(GunTest, TheFiringPeriodShrinksWithSpeedDownToThirtyFrames) {
 
 TEST_F(GunTest, ABoostDoublesUpToRateOneHundredTwentyAndEndsAfterItsFrames) {
   Gun& g = build(1);
-  g.b_at = true;
-  g.rate = g.o_rate = 65;
+  g.fit.b_at = true;
+  g.rate = g.base.o_rate = 65;
   g.startBoosting();
   ticks(1);
   EXPECT_EQ(g.rate, 120);
-  EXPECT_FLOAT_EQ(g.pow, g.o_pow * 2);
-  ticks(static_cast<int>(g.max_b_time) + 2);
-  EXPECT_EQ(g.boost_time, 0);
+  EXPECT_FLOAT_EQ(g.pow, g.base.o_pow * 2);
+  ticks(static_cast<int>(g.fit.max_b_time) + 2);
+  EXPECT_EQ(g.fit.boost_time, 0);
   EXPECT_EQ(g.rate, 65);
-  EXPECT_FLOAT_EQ(g.pow, g.o_pow);
+  EXPECT_FLOAT_EQ(g.pow, g.base.o_pow);
 }
 
 TEST_F(GunTest, LowFuelDuringABoostKeepsTheReducedStatsUntilARefill) {
   Gun& g = build(1);
-  g.rate = g.o_rate = 90;
+  g.rate = g.base.o_rate = 90;
   g.startBoosting();
   unit(0, g.obj().position() + dl::Vec2{1, 0});
-  g.setOil(1.0f + g.oil_cost / 2);  // the next shot runs it low
+  g.setOil(1.0f + g.fit.oil_cost / 2);  // the next shot runs it low
   ASSERT_TRUE(runUntil([&] { return g.lowFuel(); }, 300));
   const float reduced = g.pow;
-  EXPECT_LT(reduced, g.o_pow * 2);
-  ASSERT_TRUE(runUntil([&] { return g.boost_time == 0; }, 1000));
+  EXPECT_LT(reduced, g.base.o_pow * 2);
+  ASSERT_TRUE(runUntil([&] { return g.fit.boost_time == 0; }, 1000));
   ticks(2);
   EXPECT_FLOAT_EQ(g.pow, reduced) << "a boost that ends on low fuel leaves the reduced stats";
   Gun::ReFill().execute(g);
-  EXPECT_FLOAT_EQ(g.pow, g.o_pow);
+  EXPECT_FLOAT_EQ(g.pow, g.base.o_pow);
   EXPECT_FALSE(g.lowFuel());
 }
 
 TEST_F(GunTest, AFullTankOfTheOilComponentRunsLowAtShot267AndDryAt401) {
   Gun& g = build(0);
-  g.oil_cost = 0.0075f;
-  g.rate = g.o_rate = 100;
+  g.fit.oil_cost = 0.0075f;
+  g.rate = g.base.o_rate = 100;
   m->session.gspeed = 4;
   unit(0, g.obj().position() + dl::Vec2{1, 0}, 1e9f);
   Gun::ReFill().execute(g);
@@ -162,7 +163,7 @@ TEST_F(GunTest, AFullTankOfTheOilComponentRunsLowAtShot267AndDryAt401) {
   EXPECT_EQ(lowAt, 267);
   EXPECT_EQ(g.shotsFired(), 401);
   ticks(2);
-  EXPECT_TRUE(g.dry()) << "a dry gun smokes";
+  EXPECT_TRUE(g.parts.br && g.parts.br->isPlaying()) << "a dry gun smokes";
 }
 
 TEST_F(GunTest, TargetsTheFurthestAlongInRangeAndOnlyWhatItCanHit) {

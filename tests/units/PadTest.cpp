@@ -84,13 +84,13 @@ TEST_F(PadTest, RingPricesForABors) {
   tile(105).onTap();
   EXPECT_EQ(m->session.gp, 1400) << "the booster costs twice the gun";
   ticks(301);
-  EXPECT_TRUE(g.b_at);
+  EXPECT_TRUE(g.fit.b_at);
   op(*m, "chooseSpec", 3);
   tile(105).onTap();
   EXPECT_EQ(m->session.gp, 1200) << "the oil component costs the gun";
   ticks(301);
-  EXPECT_TRUE(g.oc1_at);
-  EXPECT_FLOAT_EQ(g.oil_cost, 0.0075f);
+  EXPECT_TRUE(g.fit.oc1_at);
+  EXPECT_FLOAT_EQ(g.fit.oil_cost, 0.0075f);
   op(*m, "resetPanel");
 
   g.setOil(1.0f);
@@ -171,7 +171,7 @@ TEST_F(PadTest, ComponentRefusals) {
     op(*m, "chooseSpec", 2);
     tile(105).onTap();
     ticks(70);
-    EXPECT_EQ(tile(105).gun->updating || tile(105).gun->b_at, c.attached);
+    EXPECT_EQ(tile(105).gun->updating || tile(105).gun->fit.b_at, c.attached);
     EXPECT_EQ(m->session.booster_choose, c.attached) << "a refusal unpicks the component; a success keeps it";
   }
 }

@@ -145,7 +145,7 @@ std::vector<Gun*> placeThirtyGuns(dl::Engine& engine, MissionController& m) {
                    b = m.stage.path[static_cast<size_t>(2 + i % 8)]->position();
     const int row = i / 8;
     g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
-    g.get<Gun>()->unlim = true;
+    g.get<Gun>()->fit.unlim = true;
     guns.push_back(g.get<Gun>());
   }
   return guns;
