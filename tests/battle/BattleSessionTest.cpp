@@ -51,6 +51,14 @@ std::string line(const S::Events& events) {
   return out;
 }
 
+// A phase of entries with no templates (the spawner names come from the test); shields, if any.
+MDetails phase(std::vector<int> count, std::vector<int> gap, std::vector<int> shields) {
+  std::vector<dl::GameObject*> ens(count.size(), nullptr);
+  std::optional<std::vector<int>> powers;
+  if (!shields.empty()) powers = std::move(shields);
+  return MDetails(std::move(ens), std::move(count), std::move(gap), false, std::move(powers));
+}
+
 class BattleSessionTest : public ::testing::Test {
  protected:
   void SetUp() override { fresh(); }
@@ -211,10 +219,8 @@ TEST_F(BattleSessionTest, AnExchangeTakesTheCoinsAtOnceAndPaysItsGpOnArrival) {
 TEST_F(BattleSessionTest, PhasesQueueTheirUnitsAndEndTheMission) {
   s.delay = 60;
   EXPECT_EQ(line(s.startPhase([](const dl::GameObject*) { return "initA"; })), "buzz") << "no phases";
-  s.ml.emplace_back(std::vector<dl::GameObject*>{nullptr, nullptr}, std::vector<int>{2, 1}, std::vector<int>{3, 1},
-                    false, std::optional<std::vector<int>>(std::vector<int>{0, 1}));
-  s.ml.emplace_back(std::vector<dl::GameObject*>{nullptr}, std::vector<int>{1}, std::vector<int>{1}, true,
-                    std::nullopt);
+  s.ml.push_back(phase({2, 1}, {3, 1}, {0, 1}));
+  s.ml.push_back(phase({1}, {1}, {}));
   s.autoPlay = true;
   int n = 0;
   auto spawner = [&](const dl::GameObject*) { return n++ == 0 ? std::string("initA") : std::string("initB"); };
