@@ -32,10 +32,10 @@ Advice::Upgrade AdviceFacts::cheapestUpgrade(int gid) {
 
 Advice::Facts AdviceFacts::of(const MissionController& m) {
   Advice::Facts f;
-  f.leaks = m.leakReport();
-  f.won = m.life > 0;
-  f.lives = m.life;
-  f.phase = m.level;
+  f.leaks = m.leaks.report;
+  f.won = m.session.life > 0;
+  f.lives = m.session.life;
+  f.phase = m.session.level;
   f.coins = PlayerRecord::coins();
   const Catalogue& c = Catalogue::get();
   for (const auto& g : c.guns())
@@ -44,7 +44,7 @@ Advice::Facts AdviceFacts::of(const MissionController& m) {
     if (PlayerRecord::item(k.key)) f.owned.push_back(k.key);
   f.startGp = PlayerRecord::intgp();
   std::map<int, int> built;
-  for (const auto& [site, h] : m.at_guns)
+  for (const auto& [site, h] : m.session.at_guns)
     if (const Gun* g = h.get()) ++built[g->gid];
   int most = -1, count = 0;
   for (auto [gid, n] : built)

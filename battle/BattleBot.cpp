@@ -31,11 +31,12 @@ class Basic {
   void operator()() {
     // Paced by the battle's own frames, so a run plays the same however long the loading took.
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
-    MissionController* m = MissionController::g;
-    if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
+    MissionController* m = MissionController::in(dl::Engine::get().scene());
+    if (!m || GlobalData::mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene()) return;
     if (refuel(*m)) return;
     if (build(*m)) return;
-    if (!m->ongoing && !m->leadIn() && m->level < static_cast<int>(m->ml.size())) press("startMission", nullptr);
+    if (!m->session.ongoing && !m->session.leadIn() && m->session.level < static_cast<int>(m->session.ml.size()))
+      press("startMission", nullptr);
   }
 
  private:
@@ -48,13 +49,13 @@ class Basic {
 
   // A gun that runs low gets the ring's refill: one tap opens the ring, the next taps refill.
   bool refuel(MissionController& m) {
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (!g || g->unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() ||
-          !m.economy().affords(Economy::refillPrice(*g)))
+      if (!g || g->fit.unlim || !(g->lowFuel() || g->oil() <= 0) || g->updating || !g->canTakeJob() ||
+          !m.session.economy().affords(Economy::refillPrice(*g)))
         continue;
       const dl::Vec2 at = t->obj().position();
-      if (m.rpos.x == at.x && m.rpos.y == at.y) {
+      if (m.stage.rpos.x == at.x && m.stage.rpos.y == at.y) {
         if (dl::GameObject* op2 = e_.scene().find("op2", true)) tapObject(*op2);
       } else {
         tapObject(t->pad->obj());
@@ -65,14 +66,14 @@ class Basic {
   }
 
   static bool unlocked(const MissionController& m, int gid) {
-    return gid < static_cast<int>(m.gpr.size()) && m.gpr[static_cast<size_t>(gid)] &&
-           m.gpr[static_cast<size_t>(gid)]->text != "-";
+    return gid < static_cast<int>(m.hud.gpr.size()) && m.hud.gpr[static_cast<size_t>(gid)] &&
+           m.hud.gpr[static_cast<size_t>(gid)]->text != "-";
   }
 
   static bool airComing(const MissionController& m) {
-    for (int l : {m.level - 1, m.level}) {
-      if (l < 0 || l >= static_cast<int>(m.ml.size())) continue;
-      for (dl::GameObject* e : m.ml[static_cast<size_t>(l)].ens)
+    for (int l : {m.session.level - 1, m.session.level}) {
+      if (l < 0 || l >= static_cast<int>(m.session.ml.size())) continue;
+      for (dl::GameObject* e : m.session.ml[static_cast<size_t>(l)].ens)
         if (e && e->get<Enemy>() && e->get<Enemy>()->air) return true;
     }
     return false;
@@ -82,12 +83,13 @@ class Basic {
   // the ground gun with the most damage for its price.
   int choose(const MissionController& m) const {
     int ground = 0, antiAir = 0;
-    for (auto& [site, h] : m.at_guns)
+    for (auto& [site, h] : m.session.at_guns)
       if (Gun* g = h.get()) (g->air ? antiAir : ground) += 1;
     auto affordable = [&](int gid) {
-      if (!unlocked(m, gid) || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)])
+      if (!unlocked(m, gid) || gid >= static_cast<int>(m.stage.glist.size()) ||
+          !m.stage.glist[static_cast<size_t>(gid)])
         return false;
-      return m.gp >= Economy::buildPrice(*m.glist[static_cast<size_t>(gid)]->get<Gun>());
+      return m.session.gp >= Economy::buildPrice(*m.stage.glist[static_cast<size_t>(gid)]->get<Gun>());
     };
     if (airComing(m) && antiAir * 2 <= ground) {
       if (affordable(3)) return 3;
@@ -100,12 +102,12 @@ class Basic {
 
   // The free pad whose surroundings hold the most of the route the gun can reach.
   Tile* bestPad(const MissionController& m, int gid) const {
-    const Gun* proto = m.glist[static_cast<size_t>(gid)]->get<Gun>();
-    const auto& route = proto->air && !proto->ground ? m.air_path : m.path;
-    const float reach = static_cast<float>(proto->f_range);
+    const Gun* proto = m.stage.glist[static_cast<size_t>(gid)]->get<Gun>();
+    const auto& route = proto->air && !proto->ground ? m.stage.air_path : m.stage.path;
+    const float reach = static_cast<float>(proto->base.f_range);
     Tile* best = nullptr;
     int bestScore = -1;
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       if (!t || t->gun || !t->pad || !t->pad->enabled || t->offered()) continue;
       const int score = coverage(route, t->obj().position(), reach);
       if (score > bestScore) best = t, bestScore = score;
@@ -132,7 +134,7 @@ class Basic {
     if (gid < 0) return false;
     Tile* pad = bestPad(m, gid);
     if (!pad) return false;
-    if (!m.choosing || m.pick != gid) {
+    if (!m.session.choosing || m.session.pick != gid) {
       const std::string name = GunUpdateDetails::nameOf(gid);
       return press("chooseGun", &name);
     }

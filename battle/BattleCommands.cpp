@@ -10,29 +10,29 @@
 std::string battleLine(const MissionController& mc) {
   const MissionController* m = &mc;
   nlohmann::json j;
-  j["gp"] = m->gp;
-  j["coins"] = m->coins;
-  j["life"] = m->life;
-  j["level"] = m->level;
-  j["phases"] = m->ml.size();
-  j["ongoing"] = m->ongoing;
-  j["continuing"] = m->continuing;
-  j["finish"] = m->finish;
-  j["pause"] = m->pause;
-  j["auto"] = m->autoPlay;
-  j["gspeed"] = m->gspeed;
-  j["q_sec"] = m->q_sec;
+  j["gp"] = m->session.gp;
+  j["coins"] = m->session.coins;
+  j["life"] = m->session.life;
+  j["level"] = m->session.level;
+  j["phases"] = m->session.ml.size();
+  j["ongoing"] = m->session.ongoing;
+  j["continuing"] = m->session.continuing;
+  j["finish"] = m->session.finish;
+  j["pause"] = m->session.pause;
+  j["auto"] = m->session.autoPlay;
+  j["gspeed"] = m->session.gspeed;
+  j["q_sec"] = m->session.q_sec;
   j["enemies"] = m->liveEnemies();
-  j["guns"] = m->at_guns.size();
-  j["bat_score"] = m->bat_score;
-  j["bat_ekill"] = m->bat_ekill;
-  j["advice"] = m->advice;
+  j["guns"] = m->session.at_guns.size();
+  j["bat_score"] = m->session.bat_score;
+  j["bat_ekill"] = m->session.bat_ekill;
+  j["advice"] = m->result.advice;
   return j.dump();
 }
 
 namespace {
 MissionController* running(dl::Script& s, std::string& error) {
-  MissionController* m = MissionController::g;
+  MissionController* m = MissionController::in(dl::Engine::get().scene());
   if (m && m->obj().scene() == &s.engine().scene()) return m;
   error = "no battle in scene " + std::to_string(s.engine().sceneId());
   return nullptr;
@@ -48,7 +48,7 @@ std::string battle(dl::Script& s, const dl::Script::Args&, const std::string&) {
 std::string leaks(dl::Script& s, const dl::Script::Args&, const std::string&) {
   std::string error;
   MissionController* m = running(s, error);
-  if (m) s.print(m->leakReport().toJson());
+  if (m) s.print(m->leaks.report.toJson());
   return error;
 }
 }  // namespace

@@ -9,7 +9,7 @@
 class Gun;
 
 // The plain state of one battle, apart from its scene: GP, lives, the phases and the spawn queue,
-// the built guns and the builder on the jobs. The battle controller is one, under the names its
+// the built guns and the builder on the jobs. The battle's session is one, under the names the
 // scene data and reports use; a test can make one on its own.
 struct BattleState {
   struct QueueEntry {

@@ -31,14 +31,14 @@ void LeakPanel::start() {
 
 // A new report shows once, unless it is empty, the battle is over or the player turned it off.
 void LeakPanel::update() {
-  const MissionController* m = MissionController::g;
-  if (!m || GlobalData::mis == 0 || m->leakSerial() == seen_) return;
-  seen_ = m->leakSerial();
-  if (m->finish || m->leakReport().count() == 0 || !PlayerRecord::leakPanel()) {
+  const MissionController* m = MissionController::in(scene());
+  if (!m || GlobalData::mis == 0 || m->leaks.serial == seen_) return;
+  seen_ = m->leaks.serial;
+  if (m->session.finish || m->leaks.report.count() == 0 || !PlayerRecord::leakPanel()) {
     closeLeaks();
     return;
   }
-  show(m->leakReport());
+  show(m->leaks.report);
 }
 
 void LeakPanel::show(const LeakReport& r) {
@@ -96,8 +96,8 @@ int LeakPanel::coversNeeded() {
     return inPanel(e.pickAt(p)) || (std::abs(p.x - at.x) < half.x && std::abs(p.y - at.y) < half.y);
   };
   int n = 0;
-  if (const MissionController* m = MissionController::g)
-    for (const Tile* t : m->tiles)
+  if (const MissionController* m = MissionController::in(scene()))
+    for (const Tile* t : m->stage.tiles)
       // Every site: one not yet for sale may be offered once the pad is picked.
       if (t && underPanel(t->pad ? t->pad->obj() : t->obj())) ++n;
   scene().each(

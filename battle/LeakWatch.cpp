@@ -26,7 +26,7 @@ std::vector<dl::Vec2> points(const std::vector<dl::GameObject*>& route) {
 // The guns that can fire at units of that route.
 void fillReaches(const MissionController& m, bool air, std::vector<LeakWatch::Reach>& out) {
   out.clear();
-  for (const auto& [site, h] : m.at_guns)
+  for (const auto& [site, h] : m.session.at_guns)
     if (const Gun* g = h.get(); g && (air ? g->air : g->ground)) out.push_back({g->obj().position(), g->range});
 }
 
@@ -64,11 +64,11 @@ void LeakWatch::begin() {
 }
 
 void LeakWatch::observe(MissionController& m) {
-  fillPoints(m.path, ground_);
-  fillPoints(m.air_path, air_);
+  fillPoints(m.stage.path, ground_);
+  fillPoints(m.stage.air_path, air_);
   fillReaches(m, false, groundGuns_);
   fillReaches(m, true, airGuns_);
-  for (auto& h : m.cen) {
+  for (auto& h : m.stage.cen) {
     const Enemy* e = h.get();
     if (!e || e->health <= 0 || e->eid < 0) continue;
     (e->air ? airCame_ : groundCame_) = true;
@@ -87,7 +87,7 @@ void LeakWatch::gotThrough(const Enemy& e, const std::string& kind) {
 LeakReport LeakWatch::finish(int phase, const MissionController& m) const {
   LeakReport r;
   r.phase = phase;
-  const std::vector<dl::Vec2> ground = points(m.path), air = points(m.air_path);
+  const std::vector<dl::Vec2> ground = points(m.stage.path), air = points(m.stage.air_path);
   for (const Leak& l : leaks_) {
     const int lost = l.lost < 0 ? -1 : percent(l.lost, length(l.air ? air : ground));
     auto it = std::find_if(r.through.begin(), r.through.end(), [&](auto& t) { return t.kind == l.kind; });

@@ -13,11 +13,13 @@
 #include "platform/core/Visual.h"
 #include "platform/net/Services.h"
 #include "shell/Amount.h"
+#include "shell/Catalogue.h"
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/Toast.h"
 #include "shell/Tutorial.h"
 #include "units/Enemy.h"
+#include "units/Gun.h"
 #include "units/ProBar.h"
 #include "units/Tile.h"
 
@@ -33,95 +35,96 @@ void keepAcrossScenes(dl::AudioPlayer* p) {
 }  // namespace
 
 void MissionController::describe(dl::Fields& f) {
-  f.ref("elist", elist);
-  f.val("level", level);
-  f.val("auto", autoPlay);
-  f.val("gspeed", gspeed);
-  f.ref("pb", pb);
-  f.val("life", life);
-  f.ref("finbox", finbox);
-  f.ref("s1", s1);
-  f.ref("s2", s2);
-  f.ref("s3", s3);
-  f.ref("soldier", soldier);
-  f.ref("shineContainer", shineContainer);
-  f.ref("fin_b_title", fin_b_title);
-  f.ref("xp", xp);
-  f.ref("msg", msg);
-  f.ref("fin_b_img", fin_b_img);
-  f.ref("sld_img", sld_img);
-  f.ref("fin_hint", fin_hint);
-  f.ref("locks", locks);
-  f.ref("start_phase", start_phase);
-  f.ref("ribbon", ribbon);
-  f.ref("star", star);
-  f.ref("letter", letter);
-  f.ref("won", won);
-  f.ref("lost", lost);
-  f.ref("lost_life", lost_life);
-  f.ref("path", path);
-  f.ref("air_path", air_path);
-  f.ref("pt", pt);
-  f.ref("level_display", level_display);
-  f.ref("next", next);
-  f.ref("left", left);
-  f.ref("gpd", gpd);
-  f.ref("s_gp", s_gp);
-  f.ref("s_coins", s_coins);
-  f.ref("act", act);
-  f.ref("mission", mission);
-  f.ref("items", items);
-  f.ref("clips", clips);
-  f.ref("tm", tm);
-  f.ref("bc", bc);
-  f.ref("wc", wc);
-  f.ref("tick", tick);
-  f.ref("msg_letter", msg_letter);
-  f.ref("achivement", achivement);
-  f.ref("rcs", rcs);
-  f.ref("tut", tut);
-  f.ref("txt", txt);
-  f.ref("out_back", out_back);
+  f.ref("elist", stage.elist);
+  f.val("level", session.level);
+  f.val("auto", session.autoPlay);
+  f.val("gspeed", session.gspeed);
+  f.ref("pb", stage.pb);
+  f.val("life", session.life);
+  f.ref("finbox", result.finbox);
+  f.ref("s1", result.s1);
+  f.ref("s2", result.s2);
+  f.ref("s3", result.s3);
+  f.ref("soldier", result.soldier);
+  f.ref("shineContainer", result.shineContainer);
+  f.ref("fin_b_title", result.fin_b_title);
+  f.ref("xp", result.xp);
+  f.ref("msg", result.msg);
+  f.ref("fin_b_img", result.fin_b_img);
+  f.ref("sld_img", result.sld_img);
+  f.ref("fin_hint", result.fin_hint);
+  f.ref("locks", hud.locks);
+  f.ref("start_phase", hud.start_phase);
+  f.ref("ribbon", result.ribbon);
+  f.ref("star", sounds.star);
+  f.ref("letter", sounds.letter);
+  f.ref("won", sounds.won);
+  f.ref("lost", sounds.lost);
+  f.ref("lost_life", sounds.lost_life);
+  f.ref("path", stage.path);
+  f.ref("air_path", stage.air_path);
+  f.ref("pt", stage.pt);
+  f.ref("level_display", hud.level_display);
+  f.ref("next", hud.next);
+  f.ref("left", hud.left);
+  f.ref("gpd", hud.gpd);
+  f.ref("s_gp", hud.s_gp);
+  f.ref("s_coins", hud.s_coins);
+  f.ref("act", hud.act);
+  f.ref("mission", hud.mission);
+  f.ref("items", hud.items);
+  f.ref("clips", sounds.clips);
+  f.ref("tm", sounds.tm);
+  f.ref("bc", sounds.bc);
+  f.ref("wc", sounds.wc);
+  f.ref("tick", sounds.tick);
+  f.ref("msg_letter", sounds.msg_letter);
+  f.ref("achivement", sounds.achivement);
+  f.ref("rcs", sounds.rcs);
+  f.ref("tut", hud.tut);
+  f.ref("txt", hud.txt);
+  f.ref("out_back", hud.out_back);
   f.val("menuob", menuob);
   f.val("fmenu", fmenu);
   f.val("done", done);
-  f.ref("coinePanel", coinePanel);
-  f.ref("menu", menu);
-  f.ref("gpr", gpr);
-  f.ref("g_select", g_select);
-  f.ref("spec_select", spec_select);
-  f.ref("bset", bset);
-  f.ref("b2", b2);
-  f.ref("b3", b3);
-  f.ref("b4", b4);
-  f.ref("w1", w1);
-  f.ref("w2", w2);
-  f.ref("w3", w3);
-  f.ref("w4", w4);
-  f.ref("c", c);
-  f.ref("glist", glist);
-  f.ref("range_circle", range_circle);
-  f.ref("gun_options", gun_options);
-  f.ref("gun_options_animation", gun_options_animation);
-  f.ref("op3", op3);
-  f.ref("gun_click", gun_click);
-  f.ref("gun_btn_click", gun_btn_click);
-  f.ref("gbtn_click", gbtn_click);
-  f.ref("pad_sound", pad_sound);
-  f.ref("sell_sound", sell_sound);
-  f.ref("boost_sound", boost_sound);
-  f.ref("refill_sound", refill_sound);
-  f.ref("low_fuel", low_fuel);
-  f.ref("coin_sound", coin_sound);
-  f.ref("panel_reset", panel_reset);
+  f.ref("coinePanel", hud.coinePanel);
+  f.ref("menu", hud.menu);
+  f.ref("gpr", hud.gpr);
+  f.ref("g_select", hud.g_select);
+  f.ref("spec_select", hud.spec_select);
+  f.ref("bset", hud.bset);
+  f.ref("b2", hud.b2);
+  f.ref("b3", hud.b3);
+  f.ref("b4", hud.b4);
+  f.ref("offer1", hud.offer1);
+  f.ref("offer2", hud.offer2);
+  f.ref("offer3", hud.offer3);
+  f.ref("offer4", hud.offer4);
+  f.ref("flying_coin", hud.flying_coin);
+  f.ref("glist", stage.glist);
+  f.ref("range_circle", stage.range_circle);
+  f.ref("gun_options", stage.gun_options);
+  f.ref("gun_options_animation", stage.gun_options_animation);
+  f.ref("op3", stage.op3);
+  f.ref("gun_click", sounds.gun_click);
+  f.ref("gun_btn_click", sounds.gun_btn_click);
+  f.ref("gbtn_click", sounds.gbtn_click);
+  f.ref("pad_sound", sounds.pad_sound);
+  f.ref("sell_sound", sounds.sell_sound);
+  f.ref("boost_sound", sounds.boost_sound);
+  f.ref("refill_sound", sounds.refill_sound);
+  f.ref("low_fuel", sounds.low_fuel);
+  f.ref("coin_sound", sounds.coin_sound);
+  f.ref("panel_reset", hud.panel_reset);
 }
 
-// Units and controls reach the battle through g; it must not outlive the scene that holds it.
+MissionController* MissionController::in(const dl::Scene& scene) {
+  return started_ && started_->obj().scene() == &scene ? started_ : nullptr;
+}
+
 void MissionController::onDestroy() {
   KillReports::flush();  // the last frame's kills leave with the battle
-  current_.release();
-  field_.release();
-  Tile::current_choosed = nullptr;  // its site goes with this scene
+  claim_.release();
 }
 
 dl::AudioPlayer* MissionController::music() const { return obj().get<dl::AudioPlayer>(); }
@@ -131,72 +134,92 @@ void MissionController::start() {
     GlobalData::mis = 0;
     dl::Engine::get().setTargetFrameRate(60);
   }
-  if (txt) {
-    txt->obj().setActive(false);
-    if (out_back) out_back->obj().setActive(false);
+  if (hud.txt) {
+    hud.txt->obj().setActive(false);
+    if (hud.out_back) hud.out_back->obj().setActive(false);
   }
-  gp = GlobalData::init_gamepoints;
-  at_guns.clear();
-  Tile::current_choosed = nullptr;
-  tiles.clear();
-  for (dl::Behaviour* b : scene().behaviours(false))
-    if (auto* t = dynamic_cast<Tile*>(b)) tiles.push_back(t);
-  coins = PlayerRecord::coins();
+  session.real = GlobalData::mis != 0;
+  session.catalogue = &Catalogue::get();
+  session.gp = GlobalData::init_gamepoints;
+  session.at_guns.clear();
+  session.ringSite.clear();
+  session.optionsSite.clear();
+  handField();
+  session.coins = PlayerRecord::coins();
   setUpSharedSounds();
   markSharedSounds();
   if (GlobalData::mis != 0) setUpMission();
-  delay = 60;
-  current_.take(this);
-  field_.take(this);
-  cen.clear();
+  session.delay = 60;
+  claim_.take(this);
+  stage.cen.clear();
   byProgress_.invalidate();
-  hbar.clear();
-  if (GlobalData::mis != 0 && act && mission) {
-    if (GlobalData::act == 1) act->text = "KALAHARI DAY TIME";
-    else if (GlobalData::act == 2) act->text = "KALAHARI NIGHT TIME";
-    mission->text = "Mission #" + std::to_string(GlobalData::mis);
+  stage.hbar.clear();
+  if (GlobalData::mis != 0 && hud.act && hud.mission) {
+    if (GlobalData::act == 1) hud.act->text = "KALAHARI DAY TIME";
+    else if (GlobalData::act == 2) hud.act->text = "KALAHARI NIGHT TIME";
+    hud.mission->text = "Mission #" + std::to_string(GlobalData::mis);
   }
   reportLeaderboardLoad();
   startRoutine(reportKills());
   buildPhaseList();
-  points.clear();
+  stage.points.clear();
   if (GlobalData::mis == 0) {
     startMission();
     return;
   }
-  if (level_display) firstDescription();
+  if (hud.level_display) firstDescription();
+}
+
+// Every unit of the scene, templates included (their copies carry it), fights on this battle; the
+// sites are kept for the panel, and the panel's gun templates are the session's.
+void MissionController::handField() {
+  stage.tiles.clear();
+  for (dl::Behaviour* b : scene().behaviours(false)) {
+    if (auto* u = dynamic_cast<OnField*>(b)) u->field = this;
+    if (auto* t = dynamic_cast<Tile*>(b)) stage.tiles.push_back(t);
+  }
+  handToTemplates(scene().templates());
+  session.guns.clear();
+  for (dl::GameObject* g : stage.glist) session.guns.push_back(g ? g->get<Gun>() : nullptr);
+}
+
+void MissionController::handToTemplates(dl::GameObject& o) {
+  for (dl::Behaviour* b : o.behaviours())
+    if (auto* u = dynamic_cast<OnField*>(b)) u->field = this;
+  for (dl::GameObject* c : o.children()) handToTemplates(*c);
 }
 
 // The first menu after login makes the process-wide sound players out of its own.
 void MissionController::setUpSharedSounds() {
   if (GlobalData::mis != 0 || done || !fmenu) return;
+  Sounds& k = sounds;
   if (GlobalData::tmsc) {
     // A later visit to this scene (after signing out): the players already exist and play on, so
     // this scene's copies would only double them.
-    if (tm) scene().destroy(&tm->obj());
-    for (dl::AudioPlayer* p : {bc, wc, tick, msg_letter, achivement})
+    if (k.tm) scene().destroy(&k.tm->obj());
+    for (dl::AudioPlayer* p : {k.bc, k.wc, k.tick, k.msg_letter, k.achivement})
       if (p) scene().destroy(&p->obj());
-    for (dl::AudioPlayer* p : rcs)
+    for (dl::AudioPlayer* p : k.rcs)
       if (p) scene().destroy(&p->obj());
     return;
   }
   GlobalData::rps = {};
   const float fx = PlayerRecord::fxv();
-  GlobalData::tmsc = tm;
-  if (tm) tm->setVolume(PlayerRecord::mv());
-  GlobalData::bclick = bc;
-  GlobalData::tick = tick;
-  GlobalData::wclick = wc;
-  GlobalData::msg_letter = msg_letter;
+  GlobalData::tmsc = k.tm;
+  if (k.tm) k.tm->setVolume(PlayerRecord::mv());
+  GlobalData::bclick = k.bc;
+  GlobalData::tick = k.tick;
+  GlobalData::wclick = k.wc;
+  GlobalData::msg_letter = k.msg_letter;
   dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13,
                                  &GlobalData::r21, &GlobalData::r22, &GlobalData::r23,
                                  &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
-  for (size_t i = 0; i < 9; ++i) *replies[i] = i < rcs.size() ? rcs[i] : nullptr;
+  for (size_t i = 0; i < 9; ++i) *replies[i] = i < k.rcs.size() ? k.rcs[i] : nullptr;
   for (dl::AudioPlayer* p : GlobalData::effectPlayers())
     if (p) p->setVolume(fx);
-  for (dl::AudioPlayer* c : clips)
+  for (dl::AudioPlayer* c : k.clips)
     if (c) c->setVolume(fx);
-  GlobalData::achivement = achivement;
+  GlobalData::achivement = k.achivement;
   if (auto& ads = dl::Services::get().ads) ads->initialize([](bool) {});
 }
 
@@ -209,24 +232,24 @@ void MissionController::markSharedSounds() {
 }
 
 void MissionController::setUpMission() {
-  if (s_gp) s_gp->text = std::to_string(gp) + " GP";
-  if (tut) {
-    tut->tut_id = GlobalData::mis;
-    tut->begin();
+  if (hud.s_gp) hud.s_gp->text = std::to_string(session.gp) + " GP";
+  if (hud.tut) {
+    hud.tut->tut_id = GlobalData::mis;
+    hud.tut->begin();
   }
-  if ((coins > 399 || GlobalData::mis > 2) && coinePanel) coinePanel->setBool("f", true);
-  if (s_coins) s_coins->text = std::to_string(coins) + " C ";
-  gspeed = 1;
+  if ((session.coins > 399 || GlobalData::mis > 2) && hud.coinePanel) hud.coinePanel->setBool("f", true);
+  if (hud.s_coins) hud.s_coins->text = std::to_string(session.coins) + " C ";
+  session.gspeed = 1;
   if (GlobalData::tmsc) GlobalData::tmsc->setVolume(0);
   if (dl::AudioPlayer* m = music()) m->setVolume(PlayerRecord::mv());
   if (PlayerRecord::ingmm()) {
     if (dl::AudioPlayer* m = music()) m->setVolume(0);
-    if (items.size() > 11 && items[11]) items[11]->color = kDimmed;
+    if (hud.items.size() > 11 && hud.items[11]) hud.items[11]->color = kDimmed;
   }
   if (PlayerRecord::ingfxv()) {
     for (dl::AudioPlayer* p : GlobalData::effectPlayers())
       if (p) p->setVolume(0);
-    if (items.size() > 12 && items[12]) items[12]->color = kDimmed;
+    if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kDimmed;
   }
 }
 
@@ -243,135 +266,137 @@ void MissionController::reportLeaderboardLoad() {
   if (!games) return;
   dl::ObjHandle self = obj().handle();
   games->loadPlayerScore(GPGSIds::leaderboard_total_score, [this, self](bool ok, long long score) {
-    if (ok && self) st_score = score;
+    if (ok && self) result.st_score = score;
   });
 }
 
 void MissionController::firstDescription() {
   setGunsAndSpecs();
   // An empty list (a mission of the other act) shows "PHASE 0/0" rather than a phase it lacks.
-  const int shown = ml.empty() ? 0 : level + 1;
-  level_display->text = "PHASE " + std::to_string(shown) + "/" + std::to_string(ml.size());
-  if (!next) return;
-  next->text = "";
-  if (level >= 0 && level < static_cast<int>(ml.size()))
-    describePhase(next->text, ml[static_cast<size_t>(level)], " (shielded)");
+  const std::vector<MDetails>& ml = session.ml;
+  const int shown = ml.empty() ? 0 : session.level + 1;
+  hud.level_display->text = "PHASE " + std::to_string(shown) + "/" + std::to_string(ml.size());
+  if (!hud.next) return;
+  hud.next->text = "";
+  if (session.level >= 0 && session.level < static_cast<int>(ml.size()))
+    BattleSession::describePhase(hud.next->text, ml[static_cast<size_t>(session.level)], " (shielded)");
 }
 
 void MissionController::update() {
-  if (s_gp) {
-    ++s;
-    if (s % 20 == 0)
-      if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", false);
+  if (hud.s_gp) {
+    ++hud.s;
+    if (hud.s % 20 == 0)
+      if (auto* an = hud.s_gp->obj().get<dl::Animator>()) an->setBool("blink", false);
   }
   stepSpawnClock();
-  if (ongoing && !pause && GlobalData::mis != 0) leakWatch_.observe(*this);
-  if (finish && GlobalData::mis != 0) stepEndSequence();
-  if (gpd && !gpd->text.empty()) stepHud();
+  if (session.ongoing && !session.pause && GlobalData::mis != 0) leakWatch_.observe(*this);
+  if (session.finish && GlobalData::mis != 0) stepEndSequence();
+  if (hud.gpd && !hud.gpd->text.empty()) stepHud();
 }
 
 void MissionController::stepSpawnClock() {
-  if (!ongoing || pause) return;
-  q_sec += gspeed;
-  if (q_sec == 0 || cinq >= static_cast<int>(cq.size())) return;
-  const QueueEntry& e = cq[static_cast<size_t>(cinq)];
-  if (q_sec < e.due) return;
-  const std::string name = e.name;  // the spawner may grow the lists this entry lives in
-  ++cinq;
+  const std::optional<std::string> due = session.tickClock();
   // A unit with no spawner would hold its phase open for good; say which name is missing.
-  if (!dl::Ops::get().call(*this, name, {})) dl::Engine::get().brokenLink("MissionController has no spawner " + name);
+  if (due && !dl::Ops::get().call(*this, *due, {}))
+    dl::Engine::get().brokenLink("MissionController has no spawner " + *due);
 }
 
 void MissionController::stepEndSequence() {
-  ++sts;
-  if (sts == 20) {
-    if (shineContainer) shineContainer->localScale = {1.351491f, 1.351491f};
-    if (soldier) soldier->setBool("fin", true);
+  ResultBox& r = result;
+  const int life = session.life;
+  ++r.sts;
+  if (r.sts == 20) {
+    if (r.shineContainer) r.shineContainer->localScale = {1.351491f, 1.351491f};
+    if (r.soldier) r.soldier->setBool("fin", true);
     if (life > 0) {
-      if (s1) s1->setBool("fin", true);
-      if (star) star->play();
+      if (r.s1) r.s1->setBool("fin", true);
+      if (sounds.star) sounds.star->play();
     }
   }
-  if (sts == 40 && life >= 5) {
-    if (s2) s2->setBool("fin", true);
-    if (star) star->play();
+  if (r.sts == 40 && life >= 5) {
+    if (r.s2) r.s2->setBool("fin", true);
+    if (sounds.star) sounds.star->play();
   }
-  if (sts == 60 && life == 10) {
-    if (s3) s3->setBool("fin", true);
-    if (star) star->play();
+  if (r.sts == 60 && life == 10) {
+    if (r.s3) r.s3->setBool("fin", true);
+    if (sounds.star) sounds.star->play();
   }
-  if (sts >= 31 && sts % 2 == 0) typeMsg();
+  if (r.sts >= 31 && r.sts % 2 == 0) typeMsg();
 }
 
 void MissionController::stepHud() {
-  gpd->text = std::to_string(gp) + " GP";
-  if (panel_reset) panel_reset->setActive(somethingPicked() && !finish);
-  if (start_phase) {
-    const float lit = startable() ? 1.0f : 0.5f;
-    start_phase->color = {lit, lit, lit, 1};
+  hud.gpd->text = std::to_string(session.gp) + " GP";
+  if (hud.panel_reset) hud.panel_reset->setActive(session.somethingPicked() && !session.finish);
+  if (hud.start_phase) {
+    const float lit = session.startable() ? 1.0f : 0.5f;
+    hud.start_phase->color = {lit, lit, lit, 1};
   }
   // The coin panel's label follows too, except while an exchange's coins are counting it up.
-  if (s_gp && incc == 0) s_gp->text = gpd->text;
-  ++fr;
+  if (hud.s_gp && session.pendingGp == 0) hud.s_gp->text = hud.gpd->text;
+  ++stage.fr;
   stepAirPreview();
 }
 
 void MissionController::stepAirPreview() {
-  if (drawAT) {
-    if (atp < static_cast<int>(air_path.size()) && fr % 5 == 0 && pt) {
-      dl::GameObject& dot = scene().instantiate(*pt);
+  Stage& st = stage;
+  if (st.drawAT) {
+    if (st.atp < static_cast<int>(st.air_path.size()) && st.fr % 5 == 0 && st.pt) {
+      dl::GameObject& dot = scene().instantiate(*st.pt);
       dot.setActive(true);
-      dot.setPosition(air_path[static_cast<size_t>(atp)]->position());
+      dot.setPosition(st.air_path[static_cast<size_t>(st.atp)]->position());
       dot.setRotation(0);
-      points.push_back(dot.get<dl::SpriteRenderer>());
-      ++atp;
+      st.points.push_back(dot.get<dl::SpriteRenderer>());
+      ++st.atp;
     }
     return;
   }
-  if (atp >= static_cast<int>(points.size())) {
-    points.clear();
+  if (st.atp >= static_cast<int>(st.points.size())) {
+    st.points.clear();
     return;
   }
-  if (fr % 5 == 0) {
-    if (dl::SpriteRenderer* dot = points[static_cast<size_t>(atp)].get()) scene().destroy(&dot->obj());
-    ++atp;
+  if (st.fr % 5 == 0) {
+    if (dl::SpriteRenderer* dot = st.points[static_cast<size_t>(st.atp)].get()) scene().destroy(&dot->obj());
+    ++st.atp;
   }
 }
 
 void MissionController::typeMsg() {
-  if (cl >= static_cast<int>(prahse.size())) return;
-  if (msg) msg->text += prahse[static_cast<size_t>(cl)];
-  if (letter) letter->play();
-  ++cl;
+  ResultBox& r = result;
+  if (r.cl >= static_cast<int>(r.closingWords.size())) return;
+  if (r.msg) r.msg->text += r.closingWords[static_cast<size_t>(r.cl)];
+  if (sounds.letter) sounds.letter->play();
+  ++r.cl;
 }
 
-void MissionController::incAmmount(int add) {
-  economy().earn(add);
-  if (!s_gp) return;
-  s_gp->text = std::to_string(gp) + " GP";
-  if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
+void MissionController::showGp() {
+  if (!hud.s_gp) return;
+  hud.s_gp->text = std::to_string(session.gp) + " GP";
+  if (auto* an = hud.s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
 }
 
-void MissionController::incAmmountShow(int add) {
-  if (!s_gp) return;
+void MissionController::coinLanded(int add) {
+  if (!hud.s_gp) return;
   // Display only: a label that does not start with a number counts as 0 rather than failing.
-  const std::string& t = s_gp->text;
+  const std::string& t = hud.s_gp->text;
   int shown = 0;
   try {
     shown = std::stoi(t.substr(0, t.find(' ')));
   } catch (const std::exception&) {
   }
-  s_gp->text = std::to_string(Amount::add(shown, add)) + " GP";
-  if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
+  hud.s_gp->text = std::to_string(Amount::add(shown, add)) + " GP";
+  if (auto* an = hud.s_gp->obj().get<dl::Animator>()) an->setBool("blink", true);
 }
 
-const std::vector<Enemy*>& MissionController::byProgress() {
-  return byProgress_.of(cen, dl::Engine::get().frameCount());
+Battlefield::Targets MissionController::targets() {
+  const std::vector<Enemy*>& units = byProgress_.of(stage.cen, dl::Engine::get().frameCount());
+  return {units, byProgress_.runs()};
 }
+
+Battlefield::Clock MissionController::clock() const { return {session.pause, session.finish, session.gspeed}; }
 
 int MissionController::liveEnemies() const {
   int n = 0;
-  for (auto& e : cen)
+  for (auto& e : stage.cen)
     if (Enemy* en = e.get(); en && en->health > 0) ++n;
   return n;
 }
@@ -379,10 +404,10 @@ int MissionController::liveEnemies() const {
 // --- toast -------------------------------------------------------------------------------------
 
 void MissionController::showToast(const std::string& text, int duration) {
-  if (!txt || txt->obj().activeSelf()) return;
+  if (!hud.txt || hud.txt->obj().activeSelf()) return;
   startRoutine(showToastCOR(text, duration));
 }
 
 dl::Routine MissionController::showToastCOR(std::string text, int duration) {
-  return Toast::play(txt, out_back, std::move(text), duration);
+  return Toast::play(hud.txt, hud.out_back, std::move(text), duration);
 }

@@ -31,13 +31,13 @@ void saveStars(int n, int stars, int previous) {
 }  // namespace
 
 void MissionController::finMission() {
-  finish = true;
+  session.finish = true;
   dl::AudioPlayer* m = music();
   if (!m) {
     // The menu's demo never grades or pays; it starts over so the menu is never empty.
     if (GlobalData::mis == 0) {
-      finish = false;
-      level = 0;
+      session.finish = false;
+      session.level = 0;
       startMission();
     }
     return;
@@ -46,79 +46,76 @@ void MissionController::finMission() {
   closePhase();
   // Nothing stays picked or open behind the result box: the battle there is over.
   resetPanel();
-  closeRing();
+  apply(session.closeRing());
   bp_open = false;
-  if (bset) bset->setBool("open", false);
+  if (hud.bset) hud.bset->setBool("open", false);
   const int n = GlobalData::mis;
   const int a = GlobalData::act;
+  const BattleSession::Outcome o = session.outcome(n, a);
   PlayerRecord::Batch change;  // progress, stars and earnings are saved together
-  if (life > 0) {
-    if (won) won->play();
-    if (life == 10 && PlayerRecord::progAtMissionEnd() < n + 1) {
+  if (o.won) {
+    if (sounds.won) sounds.won->play();
+    if (o.stars == 3 && PlayerRecord::progAtMissionEnd() < n + 1) {
       PlayerRecord::setProg(n + 1);
     }
-  } else if (lost) {
-    lost->play();
+  } else if (sounds.lost) {
+    sounds.lost->play();
   }
-  if (finbox) finbox->setBool("fin", true);
+  if (result.finbox) result.finbox->setBool("fin", true);
   showNextMissionHint(n);
-  int earned = 0;
-  if (life > 0) {
+  if (o.won) {
     for (auto [mission, id] : {std::pair{1, GPGSIds::achievement_the_beginning_of_a_long_journey},
                                {12, GPGSIds::achievement_celebration},
                                {24, GPGSIds::achievement_another_millennium},
                                {36, GPGSIds::achievement_trilogy},
                                {48, GPGSIds::achievement_end_is_near}})
       if (n == mission) PlayGame::unlockAchivement(id);
-    PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, bat_score + st_score);
-    const int ranks = static_cast<int>(bat_score / 10000);
+    PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, session.bat_score + result.st_score);
+    const int ranks = static_cast<int>(session.bat_score / 10000);
     for (const char* id : GPGSIds::kRanks) PlayGame::incrementalAchivements(id, ranks);
     for (const char* id : GPGSIds::kWins) PlayGame::incrementalAchivements(id, 1);
-    earned = gradeWin(n, a);
+    gradeWin(o, n);
   } else {
     showLoss(n);
   }
-  advice = Advice::tip(AdviceFacts::of(*this), Catalogue::get()).line;
-  if (fin_hint && !advice.empty()) fin_hint->text += (fin_hint->text.empty() ? "" : "\n") + advice;
-  for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, earned / 100);
+  result.advice = Advice::tip(AdviceFacts::of(*this), Catalogue::get()).line;
+  if (result.fin_hint && !result.advice.empty())
+    result.fin_hint->text += (result.fin_hint->text.empty() ? "" : "\n") + result.advice;
+  for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, o.earned / 100);
   // Fair sits between the small and the standard collection in the service; it goes last so the
   // other six keep their order.
-  PlayGame::incrementalAchivements(GPGSIds::achievement_fair_collection, earned / 100);
+  PlayGame::incrementalAchivements(GPGSIds::achievement_fair_collection, o.earned / 100);
   markPhaseEnd();
 }
 
-int MissionController::gradeWin(int n, int a) {
-  const int previous = PlayerRecord::missionStars(n);
-  const int stars = life == 10 ? 3 : (life >= 5 && life <= 9) ? 2 : 1;
-  saveStars(n, stars, previous);
-  dl::logDebug("mission " + std::to_string(n) + " won with " + std::to_string(stars) + " stars");
-  prahse = stars == 3 ? kThreeStars : stars == 2 ? kTwoStars : kOneStar;
-  const int earned = (a * a * 100 + n * n * 10) * stars;
-  if (xp) xp->text = "EARNING " + std::to_string(earned);
-  const int total = Amount::add(PlayerRecord::coins(), earned);
-  PlayerRecord::setCoins(total);
-  return earned;
+void MissionController::gradeWin(const BattleSession::Outcome& o, int n) {
+  saveStars(n, o.stars, PlayerRecord::missionStars(n));
+  dl::logDebug("mission " + std::to_string(n) + " won with " + std::to_string(o.stars) + " stars");
+  result.closingWords = o.stars == 3 ? kThreeStars : o.stars == 2 ? kTwoStars : kOneStar;
+  if (result.xp) result.xp->text = "EARNING " + std::to_string(o.earned);
+  PlayerRecord::setCoins(Amount::add(PlayerRecord::coins(), o.earned));
 }
 
 // Only a win with every life opens the next mission; a lesser win says so, as its closing words
 // speak of the next one.
 void MissionController::showNextMissionHint(int n) {
-  if (!fin_hint) return;
+  if (!result.fin_hint) return;
   const bool nextExists = !dl::WaveTable::phases(n + 1, n / 12 + 1).empty();
   const bool stillLocked = PlayerRecord::prog() <= n;
-  fin_hint->text = life > 0 && nextExists && stillLocked ? kAllLives : "";
+  result.fin_hint->text = session.life > 0 && nextExists && stillLocked ? kAllLives : "";
 }
 
 void MissionController::showLoss(int n) {
-  if (sld_img) sld_img->sprite = "s_surrender";
-  if (fin_b_title) {
-    fin_b_title->text = "MISSION FAIL";
-    fin_b_title->color = {1, 0, 0, 1};
+  ResultBox& r = result;
+  if (r.sld_img) r.sld_img->sprite = "s_surrender";
+  if (r.fin_b_title) {
+    r.fin_b_title->text = "MISSION FAIL";
+    r.fin_b_title->color = {1, 0, 0, 1};
   }
-  if (fin_b_img) fin_b_img->color = {1, 0, 0, 1};
+  if (r.fin_b_img) r.fin_b_img->color = {1, 0, 0, 1};
   // The red title needs a ribbon of its own: on the victory's green it cannot be read.
-  if (ribbon) ribbon->sprite = "ribbon_fail";
+  if (r.ribbon) r.ribbon->sprite = "ribbon_fail";
   dl::logDebug("mission " + std::to_string(n) + " lost");
-  if (xp) xp->text = "NO EARNING";
-  prahse = kLost;
+  if (r.xp) r.xp->text = "NO EARNING";
+  r.closingWords = kLost;
 }

@@ -34,15 +34,10 @@ constexpr std::array<BarShape, dl::WaveTable::kKinds> kBars = {{{1.0f / 2, 0.5f}
                                                                 {1.0f / 8, 0.7f},
                                                                 {1.0f / 16, 0.8f}}};
 
-void appendUnits(std::string& out, const MDetails& d, size_t i, const std::string& shieldWord) {
-  const int n = d.count[i];
-  const bool shielded = d.powers && (*d.powers)[i] != 0;
-  out += std::to_string(n) + " " + (d.ens[i] ? d.ens[i]->name : std::string()) + (shielded ? shieldWord : "") + " " +
-         (n > 1 ? "UNITS" : "UNIT");
-}
 }  // namespace
 
 void MissionController::buildPhaseList() {
+  const std::vector<dl::GameObject*>& elist = stage.elist;
   for (const dl::WavePhase& p : dl::WaveTable::phases(GlobalData::mis, GlobalData::act)) {
     std::vector<dl::GameObject*> ens;
     std::vector<int> count, gap, powers;
@@ -55,96 +50,49 @@ void MissionController::buildPhaseList() {
     }
     std::optional<std::vector<int>> pw;
     if (p.shielded) pw = std::move(powers);
-    ml.emplace_back(std::move(ens), std::move(count), std::move(gap), p.air, std::move(pw));
+    session.ml.emplace_back(std::move(ens), std::move(count), std::move(gap), p.air, std::move(pw));
   }
-}
-
-void MissionController::describePhase(std::string& out, const MDetails& d, const std::string& shieldWord) {
-  const size_t n = d.ens.size();
-  if (n < 1 || n > 3) return;
-  appendUnits(out, d, 0, shieldWord);
-  if (n == 1) return;
-  out += " ";
-  appendUnits(out, d, 1, shieldWord);
-  if (n == 3) out += " and more";
-}
-
-bool MissionController::startable() const {
-  return !ongoing && !leadIn_ && !finish && level < static_cast<int>(ml.size());
 }
 
 void MissionController::startMission() {
-  auto refuse = [this] {
-    if (clips.size() > 2 && clips[2]) clips[2]->play();
-  };
-  // The lead-in second before the spawn clock starts counts as running: a second start would
-  // drop the units just queued. A battle without phases has nothing to start.
-  if (ongoing || leadIn_ || ml.empty()) {
-    refuse();
-  } else {
-    dl::logDebug("phase started: " + std::to_string(level));
-    q_sec = 0;
-    cen.clear();
-    byProgress_.invalidate();
-    hbar.clear();
-    atp = 0;
-    dcount = 0;
-    phase_e_count = 0;
-    eid = 0;
-    if (GlobalData::mis != 0) continuing = true;
-    booster_choose = false;
-    oilc_choose = false;
-    cq.clear();
-    cinq = 0;
-    if (level >= static_cast<int>(ml.size())) {
-      refuse();
-    } else {
-      const MDetails& d = ml[static_cast<size_t>(level)];
-      if (!clips.empty() && clips[0]) clips[0]->play();
-      drawAT = d.air;
-      int base = 0;
-      for (size_t i = 0; i < d.ens.size(); ++i) {
-        const int n = d.count[i], g = d.gap[i];
-        const bool shielded = d.powers && (*d.powers)[i] != 0;
-        const std::string sname = d.ens[i] ? d.ens[i]->get<Enemy>()->sname : std::string();
-        for (int j = 0; j < n; ++j) {
-          const int offset = delay * (j * g + 1);
-          cq.push_back({sname + (shielded ? "_sheild" : ""), base + offset});
-          ++phase_e_count;
-          if (dl::logsVerbose())
-            dl::logVerbose("unit queued: " + sname + " (number " + std::to_string(j + 1) + " of " + std::to_string(n) +
-                           ", gap " + std::to_string(g) + ", at tick " + std::to_string(base + offset) + ")");
-        }
-        base += delay * (g * (n - 1) + 1) + 60;
-      }
-      if (next) {
-        next->text = "";
-        if (level + 1 < static_cast<int>(ml.size())) {
-          next->text = "NEXT : ";
-          describePhase(next->text, ml[static_cast<size_t>(level) + 1], "(shielded)");
-        }
-      }
-      leadIn_ = true;
-      leakWatch_.begin();
-      invoke("enComing", kLeadInSeconds);
-      ++level;
+  session.real = GlobalData::mis != 0;
+  apply(session.startPhase([](const dl::GameObject* e) { return e ? e->get<Enemy>()->sname : std::string(); }));
+  showPhase();
+}
+
+void MissionController::showPhase() {
+  if (hud.level_display)
+    hud.level_display->text = "PHASE " + std::to_string(session.level) + "/" + std::to_string(session.ml.size());
+}
+
+// The session has queued the phase's units and counted it; the scene shows it and starts its clock.
+void MissionController::phaseStarted() {
+  const std::vector<MDetails>& ml = session.ml;
+  const MDetails& d = ml[static_cast<size_t>(session.level) - 1];
+  if (!sounds.clips.empty() && sounds.clips[0]) sounds.clips[0]->play();
+  stage.drawAT = d.air;
+  if (hud.next) {
+    hud.next->text = "";
+    if (session.level < static_cast<int>(ml.size())) {
+      hud.next->text = "NEXT : ";
+      BattleSession::describePhase(hud.next->text, ml[static_cast<size_t>(session.level)], "(shielded)");
     }
   }
-  if (level_display) level_display->text = "PHASE " + std::to_string(level) + "/" + std::to_string(ml.size());
+  leakWatch_.begin();
+  invoke("enComing", kLeadInSeconds);
 }
 
-void MissionController::enComing() {
-  leadIn_ = false;
-  ongoing = true;
-}
+void MissionController::enComing() { session.leadInOver(); }
 
 void MissionController::spawn(int kind, bool shielded) {
+  const std::vector<dl::GameObject*>& elist = stage.elist;
   if (kind < 0 || kind >= static_cast<int>(elist.size()) || !elist[static_cast<size_t>(kind)]) return;
   dl::GameObject& unit = scene().instantiatePooled(*elist[static_cast<size_t>(kind)]);
   unit.setActive(true);
   Enemy* e = unit.get<Enemy>();
   if (!e) return;
-  e->eid = eid;
+  e->field = this;
+  e->eid = session.eid;
   if (GlobalData::act == 2) {
     e->health *= ActRules::kNightHealth;
     e->fhealth *= ActRules::kNightHealth;
@@ -156,49 +104,48 @@ void MissionController::spawn(int kind, bool shielded) {
     if (e->svlu > 0) e->vlu = e->svlu;
   }
   ProBar* bar = nullptr;
-  if (pb) {
-    dl::GameObject& b = scene().instantiatePooled(*pb);
+  if (stage.pb) {
+    dl::GameObject& b = scene().instantiatePooled(*stage.pb);
     b.setActive(true);
     const BarShape shape = kBars[static_cast<size_t>(kind)];
     const float w = shielded ? shape.w / 10 : shape.w;
     b.localScale = {static_cast<float>(e->fhealth) * 0.2f * w, shape.h};
     bar = b.get<ProBar>();
   }
-  cen.push_back(e);
+  stage.cen.push_back(e);
   byProgress_.invalidate();
-  hbar.push_back(bar);
-  ++eid;
+  stage.hbar.push_back(bar);
+  ++session.eid;
 }
 
-void MissionController::phaseDrained() {
-  ongoing = false;
-  // The unit that took the last life may also close its phase: the lost mission stays over, with
-  // no next phase under auto play and no second ending.
-  if (finish) {
-    continuing = false;
-    return;
-  }
-  if (level == static_cast<int>(ml.size())) {
-    finMission();
-    return;
-  }
-  continuing = false;
-  closePhase();
-  markPhaseEnd();
-  if (autoPlay) startMission();
+ProBar* MissionController::healthBar(int eid) const {
+  if (eid < 0 || eid >= static_cast<int>(stage.hbar.size())) return nullptr;
+  return stage.hbar[static_cast<size_t>(eid)].get();
+}
+
+void MissionController::unitDown(const Enemy& e) {
+  session.real = GlobalData::mis != 0;
+  if (session.real) session.unitKilled(e.vlu);
+  BattleSession::Events events = session.unitGone();
+  if (dl::logsVerbose())
+    dl::logVerbose("unit gone: " + e.obj().name + " (" + std::to_string(session.dcount) + " of " +
+                   std::to_string(session.phase_e_count) + " this phase)");
+  apply(events);
 }
 
 void MissionController::unitThrough(const Enemy& e) {
   std::string kind = e.obj().name;
-  for (const dl::GameObject* t : elist)
+  for (const dl::GameObject* t : stage.elist)
     if (const Enemy* proto = t ? t->get<Enemy>() : nullptr; proto && proto->sname == e.sname) kind = t->name;
   leakWatch_.gotThrough(e, kind);
+  apply(session.unitThrough());
+  if (hud.left) hud.left->text = std::to_string(session.life) + " LIFES LEFT";
 }
 
 void MissionController::closePhase() {
   if (GlobalData::mis == 0) return;
-  leaks_ = leakWatch_.finish(level, *this);
-  ++leakSerial_;
+  leaks.report = leakWatch_.finish(session.level, *this);
+  ++leaks.serial;
 }
 
 void MissionController::markPhaseEnd() {
@@ -218,11 +165,9 @@ void MissionController::registerOps() {
   ops.op<MissionController>("chooseSpec", &MissionController::chooseSpec);
   ops.op<MissionController>("resetPanel", &MissionController::resetPanel);
   ops.op<MissionController>("openCoinpanel", &MissionController::openCoinpanel);
-  ops.op<MissionController>("closeCoine_panel", &MissionController::closeCoine_panel);
+  ops.op<MissionController>("closeCoinPanel", &MissionController::closeCoinPanel);
   ops.op<MissionController>("addCoin", &MissionController::addCoin);
   ops.op<MissionController>("incCoins", &MissionController::incCoins);
-  ops.op<MissionController>("incAmmount", &MissionController::incAmmount);
-  ops.op<MissionController>("incAmmountShow", &MissionController::incAmmountShow);
   ops.op<MissionController>("openBuilderPanel", &MissionController::openBuilderPanel);
   ops.op<MissionController>("setBuilder", &MissionController::setBuilder);
   ops.op<MissionController>("refillAll", &MissionController::refillAll);

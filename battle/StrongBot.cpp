@@ -99,8 +99,8 @@ class Strong {
 
   void operator()() {
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
-    MissionController* m = MissionController::g;
-    if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
+    MissionController* m = MissionController::in(dl::Engine::get().scene());
+    if (!m || GlobalData::mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene()) return;
     // A new battle may get its controller at the address the last one had, so the scene's first
     // frame tells battles apart; otherwise one battle's refusals and refills would steer the next.
     const long begun = e_.frameCount() - e_.sceneFrames();
@@ -123,7 +123,7 @@ class Strong {
   void act(MissionController& m) {
     if (dialogue() || chooseBuilder(m) || keepSpeed(m) || coinPanel(m) || refuel(m) || boost(m)) return;
     if (build(m) || improve(m)) return;
-    if (m.somethingPicked() && !m.ongoing) {
+    if (m.session.somethingPicked() && !m.session.ongoing) {
       if (hands_.press("reset", "resetPanel")) return;
     }
     start(m);
@@ -138,39 +138,40 @@ class Strong {
   uint64_t fingerprint(const MissionController& m) const {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
-    mix(m.gp), mix(m.level), mix(m.ongoing), mix(m.leadIn()), mix(m.pick), mix(m.choosing), mix(m.spots_on);
-    mix(m.booster_choose), mix(m.oilc_choose), mix(static_cast<int64_t>(m.rpos.x * 100));
-    mix(static_cast<int64_t>(m.rpos.y * 100)), mix(m.sbuilder), mix(m.gspeed),
-        mix(static_cast<int64_t>(m.at_guns.size()));
-    mix(panelShown(m)), mix(m.bset && m.bset->getBool("open"));
-    for (auto& [site, h2] : m.at_guns)
-      if (const Gun* g = h2.get()) mix(g->updating), mix(g->b_at), mix(g->oc1_at), mix(g->boost_time > 0);
+    mix(m.session.gp), mix(m.session.level), mix(m.session.ongoing), mix(m.session.leadIn()), mix(m.session.pick),
+        mix(m.session.choosing), mix(m.session.spots_on);
+    mix(m.session.booster_choose), mix(m.session.oilc_choose), mix(static_cast<int64_t>(m.stage.rpos.x * 100));
+    mix(static_cast<int64_t>(m.stage.rpos.y * 100)), mix(m.session.sbuilder), mix(m.session.gspeed),
+        mix(static_cast<int64_t>(m.session.at_guns.size()));
+    mix(panelShown(m)), mix(m.hud.bset && m.hud.bset->getBool("open"));
+    for (auto& [site, h2] : m.session.at_guns)
+      if (const Gun* g = h2.get()) mix(g->updating), mix(g->fit.b_at), mix(g->fit.oc1_at), mix(g->fit.boost_time > 0);
     return h;
   }
 
-  static bool panelShown(const MissionController& m) { return m.coinePanel && m.coinePanel->getBool("f"); }
+  static bool panelShown(const MissionController& m) { return m.hud.coinePanel && m.hud.coinePanel->getBool("f"); }
 
   // --- what the screen says --------------------------------------------------------------------
 
   void read(MissionController& m) {
-    std::string text = m.next ? m.next->text : "";
+    std::string text = m.hud.next ? m.hud.next->text : "";
     const std::string prefix = "NEXT : ";
     if (text.rfind(prefix, 0) == 0) text = text.substr(prefix.size());
-    upcoming_ = m.level < static_cast<int>(m.ml.size()) ? PhaseReading::parse(text) : PhaseReading{};
-    night_ = m.act && m.act->text == "KALAHARI NIGHT TIME";
+    upcoming_ = m.session.level < static_cast<int>(m.session.ml.size()) ? PhaseReading::parse(text) : PhaseReading{};
+    night_ = m.hud.act && m.hud.act->text == "KALAHARI NIGHT TIME";
   }
 
   // Health a group brings, from the unit's card (its template) as the help pages show it, weighed
   // by how soon it is through: the guns of a route have the time a unit takes to cross it to kill
   // it, so quick units on the short air route need more fire than their health alone says.
   float health(const MissionController& m, const PhaseReading::Group& g, bool& air) const {
-    for (dl::GameObject* t : m.elist) {
+    for (dl::GameObject* t : m.stage.elist) {
       const Enemy* en = t ? t->get<Enemy>() : nullptr;
       if (!en || t->name != g.kind) continue;
       air = en->air;
       const float h = static_cast<float>(g.count * en->fhealth) * (night_ ? 2.0f : 1.0f) * (g.shielded ? 10.0f : 1.0f);
       const float crossing = length(route(m, air)) / std::max(en->movespeed, 0.01f);
-      return crossing > 0 ? h * length(m.path) / crossing : h;
+      return crossing > 0 ? h * length(m.stage.path) / crossing : h;
     }
     air = false;
     return 0;
@@ -198,27 +199,28 @@ class Strong {
       }
       if (r->more) gr *= 1.5f, ai *= 1.5f;
       // While a phase runs its own units come first: those of the next one are still far off.
-      if (r == &upcoming_ && m.ongoing) gr *= kComingWhileRunning, ai *= kComingWhileRunning;
-      if (r->groups.empty() && r == &upcoming_ && m.level < static_cast<int>(m.ml.size()) && night_) ai += 1, gr += 1;
+      if (r == &upcoming_ && m.session.ongoing) gr *= kComingWhileRunning, ai *= kComingWhileRunning;
+      if (r->groups.empty() && r == &upcoming_ && m.session.level < static_cast<int>(m.session.ml.size()) && night_)
+        ai += 1, gr += 1;
       ground += gr, airH += ai;
     }
   }
 
   static bool unlocked(const MissionController& m, size_t item) {
-    return item < m.gpr.size() && m.gpr[item] && m.gpr[item]->text != "-";
+    return item < m.hud.gpr.size() && m.hud.gpr[item] && m.hud.gpr[item]->text != "-";
   }
 
   static Stats stats(const MissionController& m, int gid) {
     Stats s;
-    if (gid < 0 || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return s;
-    const Gun* p = m.glist[static_cast<size_t>(gid)]->get<Gun>();
+    if (gid < 0 || gid >= static_cast<int>(m.stage.glist.size()) || !m.stage.glist[static_cast<size_t>(gid)]) return s;
+    const Gun* p = m.stage.glist[static_cast<size_t>(gid)]->get<Gun>();
     if (!p) return s;
     const GunUpdateDetails t(gid);
     const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
     const int f = GunUpdateDetails::storedLevel(gid, "rate");
-    s.pow = d < 0 ? p->f_pow : t.strengths[static_cast<size_t>(d)];
-    s.range = r < 0 ? static_cast<float>(p->f_range) : t.ranges[static_cast<size_t>(r)];
-    s.rate = f < 0 ? p->f_rate : t.rates[static_cast<size_t>(f)];
+    s.pow = d < 0 ? p->base.f_pow : t.strengths[static_cast<size_t>(d)];
+    s.range = r < 0 ? static_cast<float>(p->base.f_range) : t.ranges[static_cast<size_t>(r)];
+    s.rate = f < 0 ? p->base.f_rate : t.rates[static_cast<size_t>(f)];
     s.vlu = p->buildPrice;
     s.air = p->air && !p->ground;
     s.jelly = p->jellgun;
@@ -226,7 +228,7 @@ class Strong {
   }
 
   const std::vector<dl::GameObject*>& route(const MissionController& m, bool air) const {
-    return air ? m.air_path : m.path;
+    return air ? m.stage.air_path : m.stage.path;
   }
 
   float value(const MissionController& m, int gid, dl::Vec2 at) const {
@@ -240,7 +242,7 @@ class Strong {
     float w = 0, v = 0;
     for (const PhaseReading* r : {&running_, &upcoming_})
       for (const auto& grp : r->groups)
-        for (dl::GameObject* t : m.elist) {
+        for (dl::GameObject* t : m.stage.elist) {
           const Enemy* en = t ? t->get<Enemy>() : nullptr;
           if (!en || en->air || t->name != grp.kind) continue;
           const float h = static_cast<float>(grp.count * en->fhealth) * (grp.shielded ? 10.0f : 1.0f);
@@ -255,13 +257,13 @@ class Strong {
   // each shot holds one unit for 200 frames, the units come about two seconds apart. A second
   // jelly gun finds the units slowed already and adds nothing.
   float jellyValue(const MissionController& m, const Stats& s, dl::Vec2 at) const {
-    for (auto& [site, h] : m.at_guns)
+    for (auto& [site, h] : m.session.at_guns)
       if (const Gun* g = h.get(); g && g->jellgun && (g->obj().position().x != at.x || g->obj().position().y != at.y))
         return 0;
     const float v = std::max(groundSpeed(m), 0.05f);
     float inReach = 0, gained = 0;
-    for (const auto& [p, len] : slowedStretch(m.path, at, s.range, v * 0.5f * kJellySeconds, inReach))
-      for (auto& [site, h] : m.at_guns) {
+    for (const auto& [p, len] : slowedStretch(m.stage.path, at, s.range, v * 0.5f * kJellySeconds, inReach))
+      for (auto& [site, h] : m.session.at_guns) {
         const Gun* g = h.get();
         if (!g || g->jellgun || !g->ground) continue;
         const dl::Vec2 q = g->obj().position();
@@ -276,7 +278,7 @@ class Strong {
   // Firepower on the field against one kind of route.
   float power(const MissionController& m, bool air) const {
     float p = 0;
-    for (auto& [site, h] : m.at_guns) {
+    for (auto& [site, h] : m.session.at_guns) {
       const Gun* g = h.get();
       if (!g || g->jellgun || (g->air && !g->ground) != air) continue;
       p += dps(g->pow, g->rate) * coverage(route(m, air), g->obj().position(), g->range);
@@ -288,21 +290,21 @@ class Strong {
 
   bool chooseBuilder(MissionController& m) {
     const int best = GlobalData::current_max;
-    if (m.sbuilder == best) return false;
-    if (!(m.bset && m.bset->getBool("open"))) return hands_.press("builder", "openBuilderPanel");
+    if (m.session.sbuilder == best) return false;
+    if (!(m.hud.bset && m.hud.bset->getBool("open"))) return hands_.press("builder", "openBuilderPanel");
     const std::string arg = std::to_string(best);
     return hands_.press("builder", "setBuilder", &arg);
   }
 
   bool keepSpeed(MissionController& m) {
-    if (m.gspeed == 1) return false;
+    if (m.session.gspeed == 1) return false;
     const std::string one = "1";
     return hands_.press("speed", "changeSpeed", &one);
   }
 
   static int bankCoins(const MissionController& m) {
     try {
-      return m.s_coins ? std::stoi(m.s_coins->text) : 0;
+      return m.hud.s_coins ? std::stoi(m.hud.s_coins->text) : 0;
     } catch (const std::exception&) {
       return 0;
     }
@@ -311,8 +313,9 @@ class Strong {
   // The coin panel stays away unless lives are about to run out with GP short of a gun; then the
   // smallest exchange that buys the next gun is made.
   bool coinPanel(MissionController& m) {
-    const bool dire = m.ongoing && m.life <= 2 && m.liveEnemies() > 0 && freePad(m) && m.gp < cheapestGun(m);
-    if (!dire) return panelShown(m) && hands_.press("panel", "closeCoine_panel");
+    const bool dire =
+        m.session.ongoing && m.session.life <= 2 && m.liveEnemies() > 0 && freePad(m) && m.session.gp < cheapestGun(m);
+    if (!dire) return panelShown(m) && hands_.press("panel", "closeCoinPanel");
     const int coins = bankCoins(m);
     if (coins < Economy::exchange(1)->coins || GlobalData::mis <= 2) return false;
     if (!panelShown(m)) return hands_.press("panel", "openCoinpanel");
@@ -336,32 +339,33 @@ class Strong {
   // Opens the gun's ring, or taps option `op` when it is open on this gun.
   bool ring(MissionController& m, Tile& t, const char* op, const std::string& key) {
     const dl::Vec2 at = t.obj().position();
-    if (m.rpos.x == at.x && m.rpos.y == at.y) {
+    if (m.stage.rpos.x == at.x && m.stage.rpos.y == at.y) {
       dl::GameObject* o = e_.scene().find(op, true);
       return o && hands_.tap(key, *o);
     }
-    if (m.somethingPicked()) return hands_.press(key + "-drop", "resetPanel");
+    if (m.session.somethingPicked()) return hands_.press(key + "-drop", "resetPanel");
     return t.pad && hands_.tap(key, t.pad->obj());
   }
 
   bool refuel(MissionController& m) {
     std::vector<Tile*> low;
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (g && !g->unlim && (g->lowFuel() || g->oil() <= 0) && !g->updating && g->canTakeJob()) low.push_back(t);
+      if (g && !g->fit.unlim && (g->lowFuel() || g->oil() <= 0) && !g->updating && g->canTakeJob()) low.push_back(t);
     }
     if (low.empty()) return false;
     // The mega refiller serves several at once where the builder allows it.
-    if (low.size() >= 2 && m.sbuilder > 1 && GlobalData::refiller_loading_time != PlayerRecord::kNotBought &&
-        m.items.size() > 8 && m.items[8] && m.items[8]->fillAmount == 1 && hands_.press("megarefill", "refillAll")) {
+    if (low.size() >= 2 && m.session.sbuilder > 1 && GlobalData::refiller_loading_time != PlayerRecord::kNotBought &&
+        m.hud.items.size() > 8 && m.hud.items[8] && m.hud.items[8]->fillAmount == 1 &&
+        hands_.press("megarefill", "refillAll")) {
       for (Tile* t : low) ++refills_[t->obj().name];
       return true;
     }
     for (Tile* t : low) {
       Gun* g = t->gun.get();
-      if (!m.economy().affords(Economy::refillPrice(*g))) continue;
+      if (!m.session.economy().affords(Economy::refillPrice(*g))) continue;
       const dl::Vec2 at = t->obj().position();
-      const bool open = m.rpos.x == at.x && m.rpos.y == at.y;
+      const bool open = m.stage.rpos.x == at.x && m.stage.rpos.y == at.y;
       if (ring(m, *t, "op2", "refill " + t->obj().name)) {
         if (open) ++refills_[t->obj().name];
         return true;
@@ -372,7 +376,7 @@ class Strong {
 
   int enemiesNear(const MissionController& m, const Gun& g) const {
     int n = 0;
-    for (const auto& h : m.cen) {
+    for (const auto& h : m.stage.cen) {
       const Enemy* en = h.get();
       if (!en || en->health <= 0 || (en->air ? !g.air : !g.ground)) continue;
       const dl::Vec2 d = en->obj().position() - g.obj().position();
@@ -383,19 +387,22 @@ class Strong {
 
   // A booster pays off where enemies crowd a gun's reach.
   bool boost(MissionController& m) {
-    if (!m.ongoing) return false;
+    if (!m.session.ongoing) return false;
     std::vector<Tile*> ready;
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (g && g->b_at && g->boost_time == 0 && !g->lowFuel() && g->max_b_time > 0 && enemiesNear(m, *g) >= 3)
+      if (g && g->fit.b_at && g->fit.boost_time == 0 && !g->lowFuel() && g->fit.max_b_time > 0 &&
+          enemiesNear(m, *g) >= 3)
         ready.push_back(t);
     }
     if (ready.empty()) return false;
-    if (ready.size() >= 2 && m.sbuilder > 1 && GlobalData::megabooster_loading_time != PlayerRecord::kNotBought &&
-        m.items.size() > 9 && m.items[9] && m.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
+    if (ready.size() >= 2 && m.session.sbuilder > 1 &&
+        GlobalData::megabooster_loading_time != PlayerRecord::kNotBought && m.hud.items.size() > 9 && m.hud.items[9] &&
+        m.hud.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
       return true;
     for (Tile* t : ready)
-      if (m.economy().affords(Economy::boostPrice(*t->gun.get())) && ring(m, *t, "op3", "boost " + t->obj().name))
+      if (m.session.economy().affords(Economy::boostPrice(*t->gun.get())) &&
+          ring(m, *t, "op3", "boost " + t->obj().name))
         return true;
     return false;
   }
@@ -403,7 +410,7 @@ class Strong {
   // --- building --------------------------------------------------------------------------------
 
   bool freePad(const MissionController& m) const {
-    for (Tile* t : m.tiles)
+    for (Tile* t : m.stage.tiles)
       if (t && !t->gun && t->hasPad()) return true;
     return false;
   }
@@ -415,10 +422,10 @@ class Strong {
     float top = 0;
     const Stats st = stats(m, gid);
     std::vector<std::pair<dl::Vec2, float>> others;
-    for (auto& [site, h] : m.at_guns)
+    for (auto& [site, h] : m.session.at_guns)
       if (const Gun* g = h.get(); g && !g->jellgun && (g->air && !g->ground) == st.air)
         others.push_back({g->obj().position(), g->range});
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       if (!t || !ok(*t)) continue;
       const float v = st.jelly
                           ? jellyValue(m, st, t->obj().position())
@@ -442,7 +449,7 @@ class Strong {
   // What the sale of the cheapest gun on the field that no job holds brings, 0 with none.
   static int leastSale(const MissionController& m) {
     int least = -1;
-    for (Tile* t : m.tiles)
+    for (Tile* t : m.stage.tiles)
       if (const Gun* g = t ? t->gun.get() : nullptr; g && !g->updating) {
         const int v = Economy::sellValue(*g);
         least = least < 0 ? v : std::min(least, v);
@@ -458,7 +465,8 @@ class Strong {
     float top = 0;
     for (int gid : kGuns) {
       const Stats s = stats(m, gid);
-      if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0 || (s.jelly && m.ongoing)) continue;
+      if (!unlocked(m, static_cast<size_t>(gid)) || s.air != air || s.vlu <= 0 || (s.jelly && m.session.ongoing))
+        continue;
       if (budget >= 0 && budget < s.vlu) continue;
       float v = 0;
       bestSite(
@@ -473,13 +481,13 @@ class Strong {
     if (!freePad(m)) return false;
     const bool air = wantAir(m);
     // A gun now beats a better one later: weak guns are replaced once the GP is there.
-    const int gid = bestGun(m, air, true, m.gp);
+    const int gid = bestGun(m, air, true, m.session.gp);
     if (gid < 0) return false;
     Tile* site = bestSite(m, gid, [this](const Tile& t) {
       return !t.gun && t.hasPad() && !hands_.givenUp("build " + t.obj().name);
     });
     if (!site) return false;
-    if (!m.choosing || m.pick != gid) {
+    if (!m.session.choosing || m.session.pick != gid) {
       const std::string name = GunUpdateDetails::nameOf(gid);
       return hands_.press("pick " + name, "chooseGun", &name);
     }
@@ -493,17 +501,17 @@ class Strong {
     // During a phase a gun now beats a better one later, as in build(): the GP with a weak gun's
     // sale must pay for it.
     int gid = bestGun(m, air, false) >= 0 ? bestGun(m, air, false) : strongest(m, air);
-    if (m.ongoing) {
-      const int now = bestGun(m, air, true, m.gp + leastSale(m));
+    if (m.session.ongoing) {
+      const int now = bestGun(m, air, true, m.session.gp + leastSale(m));
       if (now >= 0) gid = now;
     }
     if (gid < 0) return false;
     const int price = stats(m, gid).vlu;
-    if (m.spots_on) return placePad(m, gid);
+    if (m.session.spots_on) return placePad(m, gid);
     // Sell the weakest of that kind for the strongest when the GP covers it.
     Tile* weak = nullptr;
     float weakV = 1e30f;
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
       if (!g || g->updating || (g->air && !g->ground) != air || g->gid == gid) continue;
       const float v = value(m, g->gid, t->obj().position());
@@ -515,14 +523,14 @@ class Strong {
     // one still leaves that route short of guns.
     // During a phase only for units already on their way: a gun sold for the next phase leaves a
     // gap in front of the running one.
-    const bool uncovered = short_(m, air) && count(m, !air) > 0 && (!m.ongoing || brings(m, running_, air));
+    const bool uncovered = short_(m, air) && count(m, !air) > 0 && (!m.session.ongoing || brings(m, running_, air));
     if (uncovered) weak = makeRoom(m, !air, gid, weakV);
     const bool padBuyable = unlocked(m, 5) && hiddenSite(m);
     float padGain = 0;
     if (padBuyable)
       bestSite(
           m, gid, [](const Tile& t) { return !t.hasPad() && !t.gun; }, &padGain);
-    const int padPrice = m.economy().padPrice();
+    const int padPrice = m.session.economy().padPrice();
     const float padRatio = padGain / static_cast<float>(padPrice + price);
     float swapRatio = 0;
     bool doubles = false;  // worth the gap while it is rebuilt, even with units on the way
@@ -533,10 +541,10 @@ class Strong {
       doubles = gain > weakV;
       if (uncovered) swapRatio = 1e30f;
     }
-    if (padBuyable && padRatio >= swapRatio && m.economy().affords(padPrice + price))
+    if (padBuyable && padRatio >= swapRatio && m.session.economy().affords(padPrice + price))
       return hands_.press("pad", "chooseSpec", &kPad);
-    if (weak && swapRatio > 0 && m.gp + Economy::sellValue(*weak->gun.get()) >= price &&
-        (!m.ongoing || uncovered || doubles))
+    if (weak && swapRatio > 0 && m.session.gp + Economy::sellValue(*weak->gun.get()) >= price &&
+        (!m.session.ongoing || uncovered || doubles))
       return ring(m, *weak, "op1", "sell " + weak->obj().name);
     return component(m);
   }
@@ -552,7 +560,7 @@ class Strong {
 
   int count(const MissionController& m, bool air) const {
     int n = 0;
-    for (auto& [site, h] : m.at_guns)
+    for (auto& [site, h] : m.session.at_guns)
       if (const Gun* g = h.get(); g && !g->jellgun && (g->air && !g->ground) == air) ++n;
     return n;
   }
@@ -573,7 +581,7 @@ class Strong {
   Tile* makeRoom(const MissionController& m, bool air, int gid, float& v) const {
     Tile* best = nullptr;
     float top = -1e30f;
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
       if (!g || g->updating || (g->air && !g->ground) != air) continue;
       const float gv = value(m, g->gid, t->obj().position());
@@ -593,39 +601,40 @@ class Strong {
   }
 
   static bool hiddenSite(const MissionController& m) {
-    for (Tile* t : m.tiles)
+    for (Tile* t : m.stage.tiles)
       if (t && !t->gun && !t->hasPad()) return true;
     return false;
   }
 
   bool placePad(MissionController& m, int gid) {
     Tile* site = bestSite(m, gid, [](const Tile& t) { return t.offered() && !t.gun; });
-    if (!site || !m.economy().affords(m.economy().padPrice())) return hands_.press("pad-off", "chooseSpec", &kPad);
+    if (!site || !m.session.economy().affords(m.session.economy().padPrice()))
+      return hands_.press("pad-off", "chooseSpec", &kPad);
     return site->pad && hands_.tap("buy pad " + site->obj().name, site->pad->obj());
   }
 
   // Boosters on the guns that fire most, oil components on guns that needed refills, between
   // phases (or at any time with a builder who works during battles).
   bool component(MissionController& m) {
-    if (m.continuing && m.sbuilder != 4) return false;
+    if (m.session.continuing && m.session.sbuilder != 4) return false;
     const bool boosters = unlocked(m, 6), oil = unlocked(m, 7);
     if (!boosters && !oil) return false;
     Tile* best = nullptr;
     bool wantBooster = false;
     float top = 0;
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
       if (!g || g->updating || !g->canTakeJob()) continue;
       const float v = value(m, g->gid, t->obj().position());
-      if (boosters && !g->b_at && g->max_b_time > 0 &&
-          m.economy().affords(m.economy().componentPrice(*g, true) + 100) && v * 0.4f > top)
+      if (boosters && !g->fit.b_at && g->fit.max_b_time > 0 &&
+          m.session.economy().affords(m.session.economy().componentPrice(*g, true) + 100) && v * 0.4f > top)
         best = t, top = v * 0.4f, wantBooster = true;
-      if (oil && !g->oc1_at && refills_[t->obj().name] > 0 &&
-          m.economy().affords(m.economy().componentPrice(*g, false) + 100) && v * 0.2f > top)
+      if (oil && !g->fit.oc1_at && refills_[t->obj().name] > 0 &&
+          m.session.economy().affords(m.session.economy().componentPrice(*g, false) + 100) && v * 0.2f > top)
         best = t, top = v * 0.2f, wantBooster = false;
     }
     if (!best) return false;
-    const bool picked = wantBooster ? m.booster_choose : m.oilc_choose;
+    const bool picked = wantBooster ? m.session.booster_choose : m.session.oilc_choose;
     if (!picked) {
       const int id = wantBooster ? 2 : 3;
       const std::string arg = std::to_string(id);
@@ -635,7 +644,7 @@ class Strong {
   }
 
   void start(MissionController& m) {
-    if (m.ongoing || m.leadIn() || m.level >= static_cast<int>(m.ml.size())) return;
+    if (m.session.ongoing || m.session.leadIn() || m.session.level >= static_cast<int>(m.session.ml.size())) return;
     const PhaseReading coming = upcoming_;
     if (hands_.press("start", "startMission")) running_ = coming;
   }

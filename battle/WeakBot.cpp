@@ -30,23 +30,25 @@ class Weak {
 
   void operator()() {
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
-    MissionController* m = MissionController::g;
-    if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
+    MissionController* m = MissionController::in(e_.scene());
+    if (!m || GlobalData::mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene()) return;
     // A new battle starts with fresh hands, as in the strong player: nothing carries over.
     const long begun = e_.frameCount() - e_.sceneFrames();
     if (m != seen_ || begun != begun_) seen_ = m, begun_ = begun, hands_ = BotHands(e_);
     hands_.observe(fingerprint(*m), e_.sceneFrames());
     if (briefing() || closeCoinPanel(*m) || refuel(*m) || build(*m)) return;
-    if (!m->ongoing && !m->leadIn() && m->level < static_cast<int>(m->ml.size())) hands_.press("start", "startMission");
+    if (!m->session.ongoing && !m->session.leadIn() && m->session.level < static_cast<int>(m->session.ml.size()))
+      hands_.press("start", "startMission");
   }
 
  private:
   static uint64_t fingerprint(const MissionController& m) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
-    mix(m.gp), mix(m.level), mix(m.ongoing), mix(static_cast<int64_t>(m.at_guns.size())), mix(m.pick), mix(m.choosing);
-    mix(static_cast<int64_t>(m.rpos.x * 100)), mix(static_cast<int64_t>(m.rpos.y * 100));
-    for (auto& [site, g] : m.at_guns)
+    mix(m.session.gp), mix(m.session.level), mix(m.session.ongoing),
+        mix(static_cast<int64_t>(m.session.at_guns.size())), mix(m.session.pick), mix(m.session.choosing);
+    mix(static_cast<int64_t>(m.stage.rpos.x * 100)), mix(static_cast<int64_t>(m.stage.rpos.y * 100));
+    for (auto& [site, g] : m.session.at_guns)
       if (const Gun* gun = g.get()) mix(gun->updating), mix(gun->lowFuel());
     return h;
   }
@@ -57,23 +59,23 @@ class Weak {
   }
 
   bool closeCoinPanel(MissionController& m) {
-    return m.coinePanel && m.coinePanel->getBool("f") && hands_.press("panel", "closeCoine_panel");
+    return m.hud.coinePanel && m.hud.coinePanel->getBool("f") && hands_.press("panel", "closeCoinPanel");
   }
 
   // A gun whose ring shows low fuel: a tap opens the ring, the next refills.
   bool refuel(MissionController& m) {
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       Gun* g = t ? t->gun.get() : nullptr;
-      if (!g || g->unlim || !g->lowFuel() || g->updating || !g->canTakeJob() ||
-          !m.economy().affords(Economy::refillPrice(*g)))
+      if (!g || g->fit.unlim || !g->lowFuel() || g->updating || !g->canTakeJob() ||
+          !m.session.economy().affords(Economy::refillPrice(*g)))
         continue;
       const dl::Vec2 at = t->obj().position();
-      if (m.rpos.x == at.x && m.rpos.y == at.y) {
+      if (m.stage.rpos.x == at.x && m.stage.rpos.y == at.y) {
         dl::GameObject* op = e_.scene().find("op2", true);
         if (op && hands_.tap("refill " + t->obj().name, *op)) return true;
         continue;
       }
-      if (m.somethingPicked()) return hands_.press("drop", "resetPanel");
+      if (m.session.somethingPicked()) return hands_.press("drop", "resetPanel");
       if (t->pad && hands_.tap("ring " + t->obj().name, t->pad->obj())) return true;
     }
     return false;
@@ -83,14 +85,14 @@ class Weak {
   static bool announces(const MissionController& m, const PhaseReading& r, bool air) {
     if (r.groups.empty()) return !air;
     for (const auto& g : r.groups)
-      for (dl::GameObject* t : m.elist)
+      for (dl::GameObject* t : m.stage.elist)
         if (const Enemy* en = t ? t->get<Enemy>() : nullptr; en && t->name == g.kind && en->air == air) return true;
     return false;
   }
 
   // The route the next guns are for: the air when flyers come and have fewer guns than the ground.
   static bool forAir(const MissionController& m) {
-    std::string text = m.next ? m.next->text : "";
+    std::string text = m.hud.next ? m.hud.next->text : "";
     const std::string prefix = "NEXT : ";
     if (text.rfind(prefix, 0) == 0) text = text.substr(prefix.size());
     const PhaseReading r = PhaseReading::parse(text);
@@ -98,19 +100,20 @@ class Weak {
     if (!air) return false;
     if (!ground) return true;
     int airGuns = 0, groundGuns = 0;
-    for (auto& [site, h] : m.at_guns)
+    for (auto& [site, h] : m.session.at_guns)
       if (const Gun* g = h.get()) (g->air && !g->ground ? airGuns : groundGuns) += 1;
     return airGuns < groundGuns;
   }
 
   static const Gun* proto(const MissionController& m, int gid) {
-    if (gid < 0 || gid >= static_cast<int>(m.glist.size()) || !m.glist[static_cast<size_t>(gid)]) return nullptr;
-    return m.glist[static_cast<size_t>(gid)]->get<Gun>();
+    if (gid < 0 || gid >= static_cast<int>(m.stage.glist.size()) || !m.stage.glist[static_cast<size_t>(gid)])
+      return nullptr;
+    return m.stage.glist[static_cast<size_t>(gid)]->get<Gun>();
   }
 
   static bool unlocked(const MissionController& m, int gid) {
-    return gid < static_cast<int>(m.gpr.size()) && m.gpr[static_cast<size_t>(gid)] &&
-           m.gpr[static_cast<size_t>(gid)]->text != "-";
+    return gid < static_cast<int>(m.hud.gpr.size()) && m.hud.gpr[static_cast<size_t>(gid)] &&
+           m.hud.gpr[static_cast<size_t>(gid)]->text != "-";
   }
 
   // The cheapest unlocked gun that hits the route; -1 when none does.
@@ -141,10 +144,10 @@ class Weak {
 
   // The first free pad along the route, as a player who fills the map from where units enter.
   Tile* firstPad(MissionController& m, bool air) {
-    const auto& route = air ? m.air_path : m.path;
+    const auto& route = air ? m.stage.air_path : m.stage.path;
     Tile* first = nullptr;
     float at = std::numeric_limits<float>::max();
-    for (Tile* t : m.tiles) {
+    for (Tile* t : m.stage.tiles) {
       if (!t || t->gun || !t->pad || !t->pad->enabled || t->offered() || !hands_.reachable(t->pad->obj())) continue;
       if (const float d = along(route, t->obj().position()); d < at) first = t, at = d;
     }
@@ -155,10 +158,10 @@ class Weak {
     const bool air = forAir(m);
     const int gid = cheapest(m, air);
     const Gun* g = proto(m, gid);
-    if (!g || m.gp < Economy::buildPrice(*g)) return false;
+    if (!g || m.session.gp < Economy::buildPrice(*g)) return false;
     Tile* pad = firstPad(m, air);
     if (!pad) return false;
-    if (!m.choosing || m.pick != gid) {
+    if (!m.session.choosing || m.session.pick != gid) {
       const std::string name = GunUpdateDetails::nameOf(gid);
       return hands_.press("choose " + name, "chooseGun", &name);
     }

@@ -21,14 +21,16 @@ void ActEvents::describe(dl::Fields& f) {
   f.ref("x4", x4);
 }
 
-bool ActEvents::mayLeave() const { return open || (MissionController::g && MissionController::g->finish); }
+bool ActEvents::mayLeave() const {
+  return open || (MissionController::in(scene()) && MissionController::in(scene())->session.finish);
+}
 
 void ActEvents::menuHandle() {
   play(GlobalData::bclick);
   open = !open;
-  if (MissionController* m = MissionController::g) {
-    m->pause = open;
-    if (m->menu) m->menu->setBool("open", open);
+  if (MissionController* m = MissionController::in(scene())) {
+    m->session.pause = open;
+    if (m->hud.menu) m->hud.menu->setBool("open", open);
   }
 }
 
@@ -39,7 +41,8 @@ void ActEvents::restart(bool close) {
   else if (GlobalData::act == 2) dl::Engine::get().loadScene(SID::Act2);
   if (close) {
     open = !open;
-    if (MissionController::g && MissionController::g->menu) MissionController::g->menu->setBool("open", open);
+    if (MissionController::in(scene()) && MissionController::in(scene())->hud.menu)
+      MissionController::in(scene())->hud.menu->setBool("open", open);
   }
 }
 
@@ -64,15 +67,15 @@ void ActEvents::changeSpeed(int speed) {
   play(GlobalData::tick);
   dl::Image* on = speed == 1 ? x1 : speed == 2 ? x2 : speed == 4 ? x4 : nullptr;
   if (on) on->sprite = "tick";
-  if (MissionController::g) MissionController::g->gspeed = speed;
+  if (MissionController::in(scene())) MissionController::in(scene())->session.gspeed = speed;
 }
 
 void ActEvents::changeAutoPlay() {
   play(GlobalData::tick);
-  MissionController* m = MissionController::g;
+  MissionController* m = MissionController::in(scene());
   if (!m) return;
-  m->autoPlay = !m->autoPlay;
-  if (at) at->sprite = m->autoPlay ? "tick" : "untick";
+  m->session.autoPlay = !m->session.autoPlay;
+  if (at) at->sprite = m->session.autoPlay ? "tick" : "untick";
 }
 
 void ActEvents::selectGun(int bid) {

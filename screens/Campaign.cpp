@@ -231,13 +231,13 @@ class Campaign {
   // --- a battle -----------------------------------------------------------------------------
 
   void battle() {
-    MissionController* m = MissionController::g;
+    MissionController* m = MissionController::in(dl::Engine::get().scene());
     if (!m || m->obj().scene() != &e_.scene()) return;
-    if (!m->finish) {
+    if (!m->session.finish) {
       if (step_ == 0) coinsAtStart_ = PlayerRecord::coins(), step_ = 1;
       if (stuck(*m)) return;
       seconds_ = e_.sceneFrames() / 60;
-      for (auto& [site, h] : m->at_guns)
+      for (auto& [site, h] : m->session.at_guns)
         if (const Gun* g = h.get()) seenGuns_[site] = g->gid;
       noteLeaks(*m);
       return;
@@ -247,15 +247,16 @@ class Campaign {
       record(*m);
       step_ = 2;
     }
-    if (m->sts > kSettle) hands_.press("leave", "gotoHome");
+    if (m->result.sts > kSettle) hands_.press("leave", "gotoHome");
   }
 
   // A campaign whose battle cannot move on says so and ends with a failure rather than running
   // for ever.
   bool stuck(const MissionController& m) {
-    if (!stall_.stalled({m.level, m.life, m.dcount, m.bat_ekill}, e_.sceneFrames())) return false;
+    if (!stall_.stalled({m.session.level, m.session.life, m.session.dcount, m.session.bat_ekill}, e_.sceneFrames()))
+      return false;
     std::cerr << "dustline: campaign stuck: battle " << battles_ + 1 << ", mission " << GlobalData::mis << ", phase "
-              << m.level << "/" << m.ml.size() << " made no progress in 10 game minutes" << std::endl;
+              << m.session.level << "/" << m.session.ml.size() << " made no progress in 10 game minutes" << std::endl;
     done_ = true;
     e_.quit(1);
     return true;
@@ -263,7 +264,7 @@ class Campaign {
 
   // Each phase's leak report once, as the battle makes it.
   void noteLeaks(const MissionController& m) {
-    const LeakReport& r = m.leakReport();
+    const LeakReport& r = m.leaks.report;
     if (r.phase == 0 || r.phase == leakPhase_) return;
     leakPhase_ = r.phase;
     if (r.count() > 0) leaks_.push_back(nlohmann::json::parse(r.toJson()));
@@ -273,8 +274,8 @@ class Campaign {
     noteLeaks(m);
     ++battles_;
     const int mission = GlobalData::mis;
-    const bool won = m.life > 0;
-    const int stars = !won ? 0 : m.life >= 10 ? 3 : m.life >= 5 ? 2 : 1;
+    const bool won = m.session.life > 0;
+    const int stars = !won ? 0 : m.session.life >= 10 ? 3 : m.session.life >= 5 ? 2 : 1;
     const int earned = won ? earnings(mission, stars) : 0;
     totalEarned_ += earned;
     // GP bought with bank coins in the battle counts as spent.
@@ -287,15 +288,25 @@ class Campaign {
     else if (mission < PlayerRecord::prog()) replayLost_.insert(mission);
     if (stars == 3 && !firstThree_.count(mission)) firstThree_[mission] = attempts_[mission];
     for (auto& [site, gid] : seenGuns_) ++built_[gid];
-    nlohmann::json j = {
-        {"battle", battles_}, {"mission", mission}, {"result", won ? "won" : "lost"}, {"lives", std::max(m.life, 0)},
-        {"stars", stars},     {"phase", m.level},   {"phases", m.ml.size()},          {"earned", earned},
-        {"spent", spent_},    {"bought", bought_},  {"coins", PlayerRecord::coins()}, {"game_seconds", seconds_},
-        {"leaks", leaks_},    {"advice", m.advice}};
+    nlohmann::json j = {{"battle", battles_},
+                        {"mission", mission},
+                        {"result", won ? "won" : "lost"},
+                        {"lives", std::max(m.session.life, 0)},
+                        {"stars", stars},
+                        {"phase", m.session.level},
+                        {"phases", m.session.ml.size()},
+                        {"earned", earned},
+                        {"spent", spent_},
+                        {"bought", bought_},
+                        {"coins", PlayerRecord::coins()},
+                        {"game_seconds", seconds_},
+                        {"leaks", leaks_},
+                        {"advice", m.result.advice}};
     if (out_) out_ << j.dump() << "\n" << std::flush;
     std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
-              << " stars, " << std::max(m.life, 0) << " lives, phase " << m.level << "/" << m.ml.size() << ", +"
-              << earned << " coins, " << spent_ << " spent, " << PlayerRecord::coins() << " in the bank" << std::endl;
+              << " stars, " << std::max(m.session.life, 0) << " lives, phase " << m.session.level << "/"
+              << m.session.ml.size() << ", +" << earned << " coins, " << spent_ << " spent, " << PlayerRecord::coins()
+              << " in the bank" << std::endl;
     // Only three stars open the next mission: anything less sends the player to earn first.
     lostLast_ = PlayerRecord::prog() <= mission;
     spent_ = 0;

@@ -266,10 +266,10 @@ void Market::selGun(int gid) {
       setText(desc, "");
       return;
     }
-    const int ratePercent = gun->f_rate * 100 / GunUpdateDetails::m_rate;  // whole, as the other bars
-    bars(static_cast<float>(static_cast<int>(gun->f_pow / GunUpdateDetails::m_strength * 100)),
-         static_cast<float>(static_cast<int>(gun->f_speed / GunUpdateDetails::m_speed * 100)),
-         static_cast<float>(static_cast<int>(static_cast<float>(gun->f_range) / GunUpdateDetails::m_range * 100)),
+    const int ratePercent = gun->base.f_rate * 100 / GunUpdateDetails::m_rate;  // whole, as the other bars
+    bars(static_cast<float>(static_cast<int>(gun->base.f_pow / GunUpdateDetails::m_strength * 100)),
+         static_cast<float>(static_cast<int>(gun->base.f_speed / GunUpdateDetails::m_speed * 100)),
+         static_cast<float>(static_cast<int>(static_cast<float>(gun->base.f_range) / GunUpdateDetails::m_range * 100)),
          static_cast<float>(ratePercent));
     const Catalogue::Gun* sold = Catalogue::get().gun(gun_id);
     setText(priceLabel, canBuy() ? priceText(sold->marketPrice) : "ALREADY UNLOCKED");

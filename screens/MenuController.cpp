@@ -87,7 +87,7 @@ void MenuController::gotoMission() {
 void MenuController::gotoUpgrades() {
   if (!open()) {
     play(GlobalData::wclick);
-    if (MissionController::g) MissionController::g->showToast(kClosed, 2);
+    if (MissionController::in(scene())) MissionController::in(scene())->showToast(kClosed, 2);
     return;
   }
   play(GlobalData::bclick);
@@ -97,7 +97,7 @@ void MenuController::gotoUpgrades() {
 void MenuController::gotoMarket() {
   if (!open()) {
     play(GlobalData::wclick);
-    if (MissionController::g) MissionController::g->showToast(kClosed, 2);
+    if (MissionController::in(scene())) MissionController::in(scene())->showToast(kClosed, 2);
     return;
   }
   play(GlobalData::bclick);

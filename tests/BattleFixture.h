@@ -19,8 +19,8 @@ class BattleFixture : public GameFixture {
     GlobalData::init_gamepoints = gp;
     engine->loadSceneNow(act == 2 ? SID::Act2 : SID::Act1);
     ticks(1);
-    EXPECT_NE(MissionController::g, nullptr);
-    return *MissionController::g;
+    EXPECT_NE(MissionController::in(engine->scene()), nullptr);
+    return *MissionController::in(engine->scene());
   }
   dl::GameObject* object(const std::string& name) { return engine->scene().find(name, false); }
   std::string text(const std::string& name) {

@@ -23,8 +23,7 @@ void Bullet::update() {
   ++sec;
   if (sec == 5)
     if (dl::Animator* a = shoot.get()) a->setBool("shoot", false);
-  Battlefield* m = Battlefield::current;
-  if (m && m->paused()) return;
+  if (field && field->clock().paused) return;
   Enemy* e = target.get();
   if (!e) {
     scene().destroy(&obj());
@@ -52,7 +51,6 @@ void Bullet::hit(Enemy& e) {
     if (auto* splat = j.get<dl::AudioPlayer>()) splat->play();
   }
   if (e.health < 0) e.health = 0;
-  Battlefield* m = Battlefield::current;
-  if (ProBar* bar = m ? m->healthBar(e.eid) : nullptr)
+  if (ProBar* bar = field ? field->healthBar(e.eid) : nullptr)
     bar->prog = static_cast<float>(static_cast<int>(e.health * (100.0f / static_cast<float>(e.fhealth))));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "units/Battlefield.h"
 
 namespace dl {
 class Animator;
@@ -9,7 +10,7 @@ class Enemy;
 
 // One shot: homes straight on its target, deals its power on arrival, refreshes the target's
 // health bar and, for a jelly shot, leaves a jelly effect on it.
-class Bullet : public dl::BehaviourOf<Bullet> {
+class Bullet : public dl::BehaviourOf<Bullet>, public OnField {
  public:
   static constexpr const char* kKind = "Bullet";
   float speed = 1.0f;

@@ -22,7 +22,7 @@ void CoinMove::update() {
   ++sec;
   if (!move) {
     if (count > 0) {
-      if (Battlefield::current) Battlefield::current->incAmmountShow(extra / count);
+      if (field) field->coinLanded(extra / count);
       scene().destroy(&obj());
     }
     return;

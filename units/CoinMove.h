@@ -1,10 +1,11 @@
 #pragma once
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "units/Battlefield.h"
 
 // One coin of a coin exchange: waits, flies to the GP label fading and shrinking, then shows its
 // share of the exchange there.
-class CoinMove : public dl::BehaviourOf<CoinMove> {
+class CoinMove : public dl::BehaviourOf<CoinMove>, public OnField {
  public:
   static constexpr const char* kKind = "CoinMove";
   dl::Vec2 ep;

@@ -62,8 +62,8 @@ Economy::Answer Economy::buyPad() { return charge(padPrice(), ""); }
 
 Economy::Answer Economy::attach(const Gun& g, bool booster, bool duringPhase, int builder) {
   if (duringPhase && builder != kMord) return no("This builder can't work during the battle");
-  if (booster && !(g.max_b_time > 0)) return no("This component isn't suitable for this gun");
-  if (booster ? g.b_at : g.oc1_at) return no("This component is already attached to the gun");
+  if (booster && !(g.fit.max_b_time > 0)) return no("This component isn't suitable for this gun");
+  if (booster ? g.fit.b_at : g.fit.oc1_at) return no("This component is already attached to the gun");
   const int price = componentPrice(g, booster);
   if (!affords(price)) return no("Insufficient coins (" + std::to_string(price) + ")");
   // A job that would be refused takes no GP; a gun already on a job says so itself.
@@ -84,10 +84,10 @@ Economy::Answer Economy::refill(const Gun& g) {
 }
 
 Economy::Answer Economy::boost(const Gun& g) {
-  if (!g.b_at) return no("Booster component must be attached to the gun");
+  if (!g.fit.b_at) return no("Booster component must be attached to the gun");
   if (!affords(boostPrice(g))) return no("Insufficient coins in the wallet");
-  if (g.boost_time != 0) return no("Gun is already boosted");
-  if (!(g.max_b_time > 0)) return no("This gun can't be boosted");
+  if (g.fit.boost_time != 0) return no("Gun is already boosted");
+  if (!(g.fit.max_b_time > 0)) return no("This gun can't be boosted");
   // A gun low on fuel ignores a boost: it is not charged for one.
   if (g.lowFuel()) return no("Low on fuel: refill the gun first");
   return charge(boostPrice(g), "");
@@ -116,7 +116,7 @@ bool Economy::megaRefill(const Gun& g) {
 
 bool Economy::megaBoost(const Gun& g) {
   // A gun low on fuel would ignore the boost, so it is neither chosen nor charged.
-  if (!g.b_at || g.boost_time != 0 || g.lowFuel()) return false;
+  if (!g.fit.b_at || g.fit.boost_time != 0 || g.lowFuel()) return false;
   return !charge(megaBoostPrice(g), "");
 }
 

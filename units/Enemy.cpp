@@ -36,9 +36,8 @@ void Enemy::describe(dl::Fields& f) {
 }
 
 void Enemy::start() {
-  Battlefield* m = Battlefield::current;
-  if (cpoints.empty() && m) {
-    cpoints = m->route(air);
+  if (cpoints.empty() && field) {
+    cpoints = field->route(air);
     if (!cpoints.empty() && cpoints[0]) {
       obj().setPosition(cpoints[static_cast<size_t>(cpi)]->position());
       walkedAt_ = obj().position();
@@ -49,10 +48,10 @@ void Enemy::start() {
 }
 
 void Enemy::update() {
-  Battlefield* m = Battlefield::current;
-  if (m && m->paused()) return;
+  const Battlefield::Clock clock = field ? field->clock() : Battlefield::Clock{};
+  if (clock.paused) return;
   if (health > 0) {
-    if (!m || !m->finished()) walk();
+    if (!clock.finished) walk();
     return;
   }
   die();
@@ -63,7 +62,6 @@ void Enemy::onDestroy() { ProgressKey::unitGone(); }
 
 void Enemy::walk() {
   const float dt = dl::Engine::get().deltaTime();
-  Battlefield* m = Battlefield::current;
   if (cpoints.empty()) {
     obj().setPosition(dl::moveTowards(obj().position(), dn, movespeed * dt));
     return;
@@ -72,12 +70,12 @@ void Enemy::walk() {
     getThrough();
     return;
   }
-  const int speed = m ? m->speed() : 1;
+  const int speed = field ? field->clock().speed : 1;
   const bool fromOwnStep = ownSteps_ && obj().position() == walkedAt_;
   const dl::Vec2 target = cpoints[static_cast<size_t>(cpi)]->position();
   const dl::Vec2 at = dl::moveTowards(obj().position(), target, movespeed * dt * static_cast<float>(speed));
   obj().setPosition(at);
-  if (ProBar* bar = m ? m->healthBar(eid) : nullptr) {
+  if (ProBar* bar = field ? field->healthBar(eid) : nullptr) {
     dl::GameObject& b = bar->obj();
     b.setPosition({at.x - 0.25f * b.localScale.x, at.y + obj().lossyScale().y / 1.5f});
   }
@@ -101,26 +99,21 @@ void Enemy::turnAlongRoute(dl::Vec2 target, float dt, int speed) {
 }
 
 void Enemy::getThrough() {
-  Battlefield* m = Battlefield::current;
   // The menu's demo has no lives to lose: a demo unit that gets through only leaves the map, so
   // the demo runs on until it drains instead of freezing at its tenth.
-  if (!m || GlobalData::mis == 0) {
+  if (!field || GlobalData::mis == 0) {
     health = 0;
     return;
   }
-  m->enemyThrough(*this);
+  field->unitThrough(*this);
   health = 0;
 }
 
 void Enemy::die() {
-  Battlefield* m = Battlefield::current;
   const bool real = GlobalData::mis != 0;
   if (!ck) {
     ck = true;
-    if (real && m) {
-      m->enemyKilled(vlu);
-      KillReports::killed();
-    }
+    if (real && field) KillReports::killed();
     countDeath();
   }
 
@@ -147,10 +140,8 @@ void Enemy::die() {
 }
 
 void Enemy::countDeath() {
-  Battlefield* m = Battlefield::current;
-  if (!m) return;
-  if (ProBar* bar = m->healthBar(eid)) scene().destroy(&bar->obj());
-  if (GlobalData::mis != 0) m->economy().earn(vlu);
+  if (!field) return;
+  if (ProBar* bar = field->healthBar(eid)) scene().destroy(&bar->obj());
   if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
-  m->enemyGone(obj().name);
+  field->unitDown(*this);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/SmallBlocks.h"
+#include "units/Battlefield.h"
 #include "units/ProgressKey.h"
 
 namespace dl {
@@ -13,8 +14,8 @@ class ParticleEffect;
 }
 
 // One attacking unit: walks its route, keeps its health bar above itself, and either dies under
-// fire or gets through and costs a life. What it changes of the battle goes through Battlefield::current.
-class Enemy : public dl::BehaviourOf<Enemy> {
+// fire or gets through and costs a life. What it changes of the battle goes through its field.
+class Enemy : public dl::BehaviourOf<Enemy>, public OnField {
  public:
   static constexpr const char* kKind = "Enemy";
 

@@ -18,16 +18,16 @@
 #include "units/GunUpdateDetails.h"
 
 void Gun::describe(dl::Fields& f) {
-  f.val("f_pow", f_pow);
-  f.val("f_speed", f_speed);
-  f.val("f_range", f_range);
-  f.val("f_rate", f_rate);
-  f.ref("br", br);
-  f.ref("boost", boost);
-  f.ref("oil_cap", oil_cap);
-  f.ref("boost_anim", boost_anim);
-  f.ref("gun", gun);
-  f.ref("b", b);
+  f.val("f_pow", base.f_pow);
+  f.val("f_speed", base.f_speed);
+  f.val("f_range", base.f_range);
+  f.val("f_rate", base.f_rate);
+  f.ref("br", parts.br);
+  f.ref("boost", parts.boost);
+  f.ref("oil_cap", parts.oil_cap);
+  f.ref("boost_anim", parts.boost_anim);
+  f.ref("gun", parts.gun);
+  f.ref("b", parts.b);
   f.val("aim_speed", aim_speed);
   f.val("desc", desc);
   f.val("air", air);
@@ -39,89 +39,89 @@ void Gun::describe(dl::Fields& f) {
   f.val("rate", rate);
   f.val("gid", gid);
   f.val("bvlue", marketPrice);
-  f.val("b_at", b_at);
-  f.val("oc1_at", oc1_at);
-  f.val("max_b_time", max_b_time);
-  f.ref("mwheel", mwheel);
-  f.ref("up_prog", up_prog);
-  f.ref("oil_tank", oil_tank);
-  f.val("unlim", unlim);
+  f.val("b_at", fit.b_at);
+  f.val("oc1_at", fit.oc1_at);
+  f.val("max_b_time", fit.max_b_time);
+  f.ref("mwheel", parts.mwheel);
+  f.ref("up_prog", parts.up_prog);
+  f.ref("oil_tank", parts.oil_tank);
+  f.val("unlim", fit.unlim);
   f.val("vlu", buildPrice);
-  f.val("boost_time", boost_time);
-  f.val("boost_on", boost_on, dl::Fields::Link::Sprite);
-  f.val("boost_attach", boost_attach, dl::Fields::Link::Sprite);
-  f.val("gimg", gimg, dl::Fields::Link::Sprite);
-  f.val("oil_cost", oil_cost);
+  f.val("boost_time", fit.boost_time);
+  f.val("boost_on", looks.boost_on, dl::Fields::Link::Sprite);
+  f.val("boost_attach", looks.boost_attach, dl::Fields::Link::Sprite);
+  f.val("gimg", looks.gimg, dl::Fields::Link::Sprite);
+  f.val("oil_cost", fit.oil_cost);
 }
 
-float Gun::oil() const { return oil_cap ? oil_cap->localScale.x : 0; }
+float Gun::oil() const { return parts.oil_cap ? parts.oil_cap->localScale.x : 0; }
 void Gun::setOil(float level) {
-  if (oil_cap) oil_cap->localScale = {level, 1};
+  if (parts.oil_cap) parts.oil_cap->localScale = {level, 1};
 }
-bool Gun::dry() const { return br && br->isPlaying(); }
+bool Gun::dry() const { return parts.br && parts.br->isPlaying(); }
 
 void Gun::setTurretSprite(const std::string& sprite) {
-  if (!gun) return;
-  if (auto* s = gun->get<dl::SpriteRenderer>()) s->sprite = sprite;
+  if (!parts.gun) return;
+  if (auto* s = parts.gun->get<dl::SpriteRenderer>()) s->sprite = sprite;
 }
 
 void Gun::tintTurret(float grey) {
-  if (!gun) return;
-  if (auto* s = gun->get<dl::SpriteRenderer>()) s->color = {grey, grey, grey, 1};
+  if (!parts.gun) return;
+  if (auto* s = parts.gun->get<dl::SpriteRenderer>()) s->color = {grey, grey, grey, 1};
 }
 
 void Gun::start() {
-  if (unlim && oil_cap) oil_cap->setActive(false);
+  if (fit.unlim && parts.oil_cap) parts.oil_cap->setActive(false);
   readLevels();
-  o_pow = pow;
-  o_speed = speed;
-  o_rate = rate;
+  base.o_pow = pow;
+  base.o_speed = speed;
+  base.o_rate = rate;
 }
 
 void Gun::readLevels() {
   const GunUpdateDetails t(gid);
   const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
   const int s = GunUpdateDetails::storedLevel(gid, "speed"), f = GunUpdateDetails::storedLevel(gid, "rate");
-  pow = d < 0 ? f_pow : t.strengths[static_cast<size_t>(d)];
-  range = r < 0 ? static_cast<float>(f_range) : t.ranges[static_cast<size_t>(r)];
-  speed = s < 0 ? f_speed : t.speeds[static_cast<size_t>(s)];
-  rate = f < 0 ? f_rate : t.rates[static_cast<size_t>(f)];
+  pow = d < 0 ? base.f_pow : t.strengths[static_cast<size_t>(d)];
+  range = r < 0 ? static_cast<float>(base.f_range) : t.ranges[static_cast<size_t>(r)];
+  speed = s < 0 ? base.f_speed : t.speeds[static_cast<size_t>(s)];
+  rate = f < 0 ? base.f_rate : t.rates[static_cast<size_t>(f)];
 }
 
 void Gun::update() {
   if (updating) stepJob();
-  Battlefield* m = Battlefield::current;
-  if (!m || m->paused()) return;
+  if (!field || field->clock().paused) return;
   ++sec;
   if (oil() > 0) searching();
-  else if (br && !br->isPlaying()) br->play();
+  else if (parts.br && !parts.br->isPlaying()) parts.br->play();
   stepBoost();
 }
 
 void Gun::stepJob() {
   if (up_time < up_time_reach) {
     ++up_time;
-    if (up_prog) up_prog->localScale = {static_cast<float>(up_time) * 10.0f / static_cast<float>(up_time_reach), 1};
+    if (parts.up_prog)
+      parts.up_prog->localScale = {static_cast<float>(up_time) * 10.0f / static_cast<float>(up_time_reach), 1};
     return;
   }
-  if (up_prog) up_prog->setActive(false);
-  if (mwheel) mwheel->setActive(false);
+  if (parts.up_prog) parts.up_prog->setActive(false);
+  if (parts.mwheel) parts.mwheel->setActive(false);
   if (ex) ex->execute(*this);
   ex.reset();
   updating = false;
   holdsSam = false;
-  if (Battlefield::current) Battlefield::current->setSamBusy(false);
+  if (field) field->setSamBusy(false);
 }
 
 // Furthest along the route first; among equals the later one.
 Enemy* Gun::pickTarget() const {
-  Battlefield* m = Battlefield::current;
-  if (!m) return nullptr;
-  const std::vector<Enemy*>& candidates = m->byProgress();
+  if (!field) return nullptr;
+  const Battlefield::Targets targets = field->targets();
+  const std::vector<Enemy*>& candidates = targets.units;
   const dl::Vec2 at = obj().position();
-  if (ground) groundReach_.update(at, range, m->route(false));
-  if (air) airReach_.update(at, range, m->route(true));
-  for (const Battlefield::KeyRun& run : m->keyRuns()) {
+  if (ground) groundReach_.update(at, range, field->route(false));
+  if (air) airReach_.update(at, range, field->route(true));
+  for (const Battlefield::KeyRun& run : targets.runs) {
     if (run.onLegs && !mayReach(run.key)) continue;
     for (size_t i = run.begin; i < run.end; ++i) {
       Enemy* e = candidates[i];
@@ -137,15 +137,15 @@ Enemy* Gun::pickTarget() const {
 bool Gun::mayReach(int key) const { return (ground && groundReach_.mayReach(key)) || (air && airReach_.mayReach(key)); }
 
 void Gun::searching() {
-  Battlefield* m = Battlefield::current;
   Enemy* target = pickTarget();
   if (!target) return;
-  aimAt(*target, dl::Engine::get().deltaTime(), m->speed());
-  int period = 130 - rate * m->speed();
+  const Battlefield::Clock clock = field->clock();
+  aimAt(*target, dl::Engine::get().deltaTime(), clock.speed);
+  int period = 130 - rate * clock.speed;
   if (period < 30) period = 130 - GunUpdateDetails::m_rate;
-  if (sec % period != 0 || m->finished()) return;
-  if (!unlim) {
-    const float level = oil() - oil_cost;
+  if (sec % period != 0 || clock.finished) return;
+  if (!fit.unlim) {
+    const float level = oil() - fit.oil_cost;
     setOil(level);
     if (level < 1.0f && !low_fuel) {
       low_fuel = true;
@@ -153,117 +153,112 @@ void Gun::searching() {
       pow -= pow / 3;
       speed -= speed / 3;
       tintTurret(0.4f);
-      m->playCue(Battlefield::Cue::LowFuel);
+      field->playCue(Battlefield::Cue::LowFuel);
     }
   }
   shoot(*target);
 }
 
 void Gun::aimAt(const Enemy& target, float dt, int gspeed) {
-  if (!gun) return;
+  if (!parts.gun) return;
   const dl::Vec2 d = target.obj().position() - obj().position();
   const float goal = std::atan2(d.y, d.x) * 180.0f / 3.14159265f - 90.0f;
-  const float now = gun->rotation();
+  const float now = parts.gun->rotation();
   const float t = std::min(1.0f, dt * static_cast<float>(aim_speed * gspeed) * 2.0f);
-  gun->setRotation(now + std::remainder(goal - now, 360.0f) * t);
+  parts.gun->setRotation(now + std::remainder(goal - now, 360.0f) * t);
 }
 
 void Gun::shoot(Enemy& w) {
   ++shots_;
-  dl::Animator* anim = gun ? gun->get<dl::Animator>() : nullptr;
+  dl::Animator* anim = parts.gun ? parts.gun->get<dl::Animator>() : nullptr;
   if (anim) anim->setBool("shoot", true);
-  if (!b) return;
-  dl::GameObject& copy = scene().instantiatePooled(*b);
+  if (!parts.b) return;
+  dl::GameObject& copy = scene().instantiatePooled(*parts.b);
   copy.setActive(true);
   copy.setPosition(obj().position());
   copy.setRotation(0);
   if (Bullet* bullet = copy.get<Bullet>()) {
-    bullet->speed = speed * static_cast<float>(Battlefield::current ? Battlefield::current->speed() : 1);
+    bullet->speed = speed * static_cast<float>(field ? field->clock().speed : 1);
+    bullet->field = field;
     bullet->pow = pow;
     bullet->shoot = anim;
     bullet->target = &w;
   }
-  if (GlobalData::mis != 0 && gun)
-    if (auto* sound = gun->get<dl::AudioPlayer>()) sound->play();
+  if (GlobalData::mis != 0 && parts.gun)
+    if (auto* sound = parts.gun->get<dl::AudioPlayer>()) sound->play();
 }
 
-void Gun::startBoosting() {
-  if (max_b_time == 0) {
-    if (Battlefield::current) Battlefield::current->showToast("This gun can't be boosted", 2);
-    return;
+const char* Gun::startBoosting() {
+  if (fit.max_b_time == 0) return "This gun can't be boosted";
+  dl::logDebug("boost asked: " + std::to_string(fit.boost_time) + " ticks left");
+  if (fit.boost_time == 0 && !low_fuel) {
+    fit.boost_time = fit.max_b_time;
+    setTurretSprite(looks.boost_on);
+    if (field) field->playCue(Battlefield::Cue::Boost);
   }
-  dl::logDebug("boost asked: " + std::to_string(boost_time) + " ticks left");
-  if (boost_time == 0 && !low_fuel) {
-    boost_time = max_b_time;
-    setTurretSprite(boost_on);
-    if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Boost);
-  }
-  dl::logDebug("boost now: " + std::to_string(boost_time) + " ticks left");
+  dl::logDebug("boost now: " + std::to_string(fit.boost_time) + " ticks left");
+  return nullptr;
 }
 
 void Gun::stepBoost() {
-  if (boost_time > 0) {
-    if (boost_time == max_b_time) {
-      if (boost) boost->setActive(true);
-      if (boost_anim) boost_anim->setActive(true);
+  if (fit.boost_time > 0) {
+    if (fit.boost_time == fit.max_b_time) {
+      if (parts.boost) parts.boost->setActive(true);
+      if (parts.boost_anim) parts.boost_anim->setActive(true);
       rate = std::min(rate * 2, 120);
       pow *= 2;
       speed *= 2;
     }
-    boost_time -= 1;
-    if (boost) boost->localScale = {boost_time / max_b_time * 10.0f, 1};
+    fit.boost_time -= 1;
+    if (parts.boost) parts.boost->localScale = {fit.boost_time / fit.max_b_time * 10.0f, 1};
     return;
   }
-  if (boost_anim && boost_anim->activeSelf()) {
+  if (parts.boost_anim && parts.boost_anim->activeSelf()) {
     dl::logDebug("boost over");
     if (!low_fuel) {
-      pow = o_pow;
-      speed = o_speed;
-      rate = o_rate;
+      pow = base.o_pow;
+      speed = base.o_speed;
+      rate = base.o_rate;
     }
-    setTurretSprite(gimg);
-    boost_time = 0;
-    if (boost) boost->setActive(false);
-    boost_anim->setActive(false);
+    setTurretSprite(looks.gimg);
+    fit.boost_time = 0;
+    if (parts.boost) parts.boost->setActive(false);
+    parts.boost_anim->setActive(false);
   }
 }
 
-void Gun::refill() { makeUpdate(dry() ? 240 : 120, std::make_shared<ReFill>()); }
+const char* Gun::refill() { return makeUpdate(dry() ? 240 : 120, std::make_shared<ReFill>()); }
 
 bool Gun::canTakeJob() const {
   if (updating) return false;
-  const Battlefield* m = Battlefield::current;
-  return !(m && m->builder() == 1 && m->samBusy());
+  return !(field && field->builder() == 1 && field->samBusy());
 }
 
-void Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
-  if (updating) return;
-  Battlefield* m = Battlefield::current;
-  const int builder = m ? m->builder() : 1;
+const char* Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
+  if (updating) return nullptr;
+  const int builder = field ? field->builder() : 1;
   if (builder == 1) {
-    if (m && m->samBusy()) {
-      m->showToast("Sam can do only one job at a time", 2);
-      return;
-    }
-    if (m) m->setSamBusy(true);
+    if (field && field->samBusy()) return "Sam can do only one job at a time";
+    if (field) field->setSamBusy(true);
     holdsSam = true;
   } else if (builder == 3 || builder == 4) {
     time /= 5;
   }
   replySound(time);
   updating = true;
-  if (mwheel) mwheel->setActive(true);
+  if (parts.mwheel) parts.mwheel->setActive(true);
   up_time = 0;
   up_time_reach = time;
-  if (up_prog) {
-    up_prog->setActive(true);
-    up_prog->localScale = {0, 1};
+  if (parts.up_prog) {
+    parts.up_prog->setActive(true);
+    parts.up_prog->localScale = {0, 1};
   }
   ex = std::move(e);
+  return nullptr;
 }
 
 void Gun::replySound(int time) {
-  const int upper = Battlefield::current && Battlefield::current->builder() == 1 ? 200 : 240;
+  const int upper = field && field->builder() == 1 ? 200 : 240;
   const int coin = dl::Engine::get().random().range(0, 2);
   // rps holds r11, r12, r13, r21, r22, r23, r51, r52, r53.
   const size_t slot = time > upper ? 6 : time > 100 ? 3 : 0;
@@ -272,16 +267,34 @@ void Gun::replySound(int time) {
 
 // A gun sold in the middle of a job ends the job; Sam is free again rather than stuck on it.
 void Gun::onDestroy() {
-  if (holdsSam && Battlefield::current) Battlefield::current->setSamBusy(false);
+  if (holdsSam && field) field->setSamBusy(false);
 }
 
 void Gun::ReFill::execute(Gun& s) {
-  if (s.oil_cap) s.oil_cap->localScale = {kFullTank, 1};
+  if (s.parts.oil_cap) s.parts.oil_cap->localScale = {kFullTank, 1};
   s.low_fuel = false;
-  s.pow = s.o_pow;
-  s.speed = s.o_speed;
-  s.rate = s.o_rate;
-  if (s.br && s.br->isPlaying()) s.br->stop();
+  s.pow = s.base.o_pow;
+  s.speed = s.base.o_speed;
+  s.rate = s.base.o_rate;
+  if (s.parts.br && s.parts.br->isPlaying()) s.parts.br->stop();
   s.tintTurret(1.0f);
-  if (Battlefield::current) Battlefield::current->playCue(Battlefield::Cue::Refill);
+  if (s.field) s.field->playCue(Battlefield::Cue::Refill);
+}
+
+void Gun::BoostAttach::execute(Gun& s) {
+  s.fit.b_at = true;
+  s.looks.gimg = s.looks.boost_attach;
+  s.base.o_rate += s.base.o_rate / 4;
+  s.rate += s.rate / 4;
+  s.base.o_pow *= 1.25f;
+  s.base.o_speed *= 1.25f;
+  s.pow *= 1.25f;
+  s.speed *= 1.25f;
+  s.setTurretSprite(s.looks.gimg);
+}
+
+void Gun::OilCompAt::execute(Gun& s) {
+  s.fit.oil_cost = 0.0075f;
+  s.fit.oc1_at = true;
+  if (s.parts.oil_tank) s.parts.oil_tank->obj().setActive(true);
 }

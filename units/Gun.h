@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "units/Battlefield.h"
 #include "units/RouteReach.h"
 
 namespace dl {
@@ -15,7 +16,7 @@ class Enemy;
 
 // One built gun: reads its upgrade levels, aims at the furthest enemy in range, fires at its
 // period, burns oil, can be boosted, and runs the builder's jobs on itself.
-class Gun : public dl::BehaviourOf<Gun> {
+class Gun : public dl::BehaviourOf<Gun>, public OnField {
  public:
   static constexpr const char* kKind = "Gun";
 
@@ -29,18 +30,43 @@ class Gun : public dl::BehaviourOf<Gun> {
    public:
     void execute(Gun& s) override;
   };
+  // The booster's and the oil component's jobs.
+  class BoostAttach : public Exe {
+   public:
+    void execute(Gun& s) override;
+  };
+  class OilCompAt : public Exe {
+   public:
+    void execute(Gun& s) override;
+  };
 
-  float f_pow = 0;
-  float f_speed = 0;
-  int f_range = 0;
-  int f_rate = 0;
-  dl::ParticleEffect* br = nullptr;
-  dl::GameObject* boost = nullptr;
-  dl::GameObject* oil_cap = nullptr;
-  dl::GameObject* boost_anim = nullptr;
-  dl::GameObject* gun = nullptr;
-  dl::GameObject* b = nullptr;
-  int aim_speed = 5;
+  // The gun's own objects: smoke when dry, boost bar, oil gauge, boost effect, turret, bullet
+  // template, job wheel, job progress and the oil component's tank.
+  struct Parts {
+    dl::ParticleEffect* br = nullptr;
+    dl::GameObject *boost = nullptr, *oil_cap = nullptr, *boost_anim = nullptr, *gun = nullptr, *b = nullptr;
+    dl::GameObject *mwheel = nullptr, *up_prog = nullptr;
+    dl::SpriteRenderer* oil_tank = nullptr;
+  } parts;
+  // The turret's pictures: boosted, with the booster attached, and the one it shows otherwise.
+  struct Looks {
+    std::string boost_on, boost_attach, gimg;
+  } looks;
+  // The figures before upgrades (f_) and before a boost or low fuel changed them (o_).
+  struct Base {
+    float f_pow = 0, f_speed = 0;
+    int f_range = 0, f_rate = 0;
+    float o_pow = 0, o_speed = 0;
+    int o_rate = 0;
+  } base;
+  // Its components and boost: booster and oil component attached, endless oil, oil a shot, the
+  // boost's length and what is left of it.
+  struct Fit {
+    bool b_at = false, oc1_at = false, unlim = false;
+    float oil_cost = 0.01f;
+    float max_b_time = 0, boost_time = 0;
+  } fit;
+
   std::string desc;
   bool air = false;
   bool ground = false;
@@ -49,38 +75,23 @@ class Gun : public dl::BehaviourOf<Gun> {
   float speed = 0;
   float range = 3.0f;
   int rate = 0;
-  float o_pow = 0;
-  float o_speed = 0;
-  int o_rate = 0;
   int gid = 0;
   int marketPrice = 0;  // bank coins to unlock it ("bvlue" in the data)
-  bool b_at = false;
-  bool oc1_at = false;
-  float max_b_time = 0;
   bool updating = false;
-  dl::GameObject* mwheel = nullptr;
-  dl::GameObject* up_prog = nullptr;
-  dl::SpriteRenderer* oil_tank = nullptr;
-  bool unlim = false;
   int buildPrice = 0;  // GP to build one; refills, boosts and sales are shares of it ("vlu")
-  float boost_time = 0;
-  std::string boost_on;
-  std::string boost_attach;
-  std::string gimg;
-  float oil_cost = 0.01f;
 
   void describe(dl::Fields& f) override;
   void start() override;
   void update() override;
   void onDestroy() override;
 
-  void refill();
-  void makeUpdate(int time, std::shared_ptr<Exe> e);
-  void startBoosting();
-  void searching();
+  // A job or a boost asked of the gun: null when it is taken (or already under way), else the
+  // refusal the player reads.
+  const char* refill();
+  const char* makeUpdate(int time, std::shared_ptr<Exe> e);
+  const char* startBoosting();
   // The enemy the search would aim at now, or null.
   Enemy* pickTarget() const;
-  void shoot(Enemy& w);
 
   // Whether a new job would be taken now: no job on this gun, and Sam (who works one job at a
   // time) is free. Callers check it before they charge for the job.
@@ -90,12 +101,15 @@ class Gun : public dl::BehaviourOf<Gun> {
   void setOil(float level);
   bool fullTank() const { return oil() >= kFullTank; }
   bool lowFuel() const { return low_fuel; }
-  bool dry() const;
   int shotsFired() const { return shots_; }
-  void setTurretSprite(const std::string& sprite);
-  void tintTurret(float grey);
 
  private:
+  bool dry() const;  // out of oil: it smokes
+  void setTurretSprite(const std::string& sprite);
+  void searching();
+  void shoot(Enemy& w);
+  void tintTurret(float grey);
+  int aim_speed = 5;
   void stepJob();
   void stepBoost();
   void readLevels();

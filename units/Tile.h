@@ -3,6 +3,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "units/Battlefield.h"
 #include "units/Gun.h"
 
 namespace dl {
@@ -11,22 +12,10 @@ class SpriteRenderer;
 }  // namespace dl
 
 // A build site: a pad to build on, or a bare site that shows nothing until a pad is bought for
-// it. What a tap does depends on what the build panel has picked.
-class Tile : public dl::BehaviourOf<Tile> {
+// it. What a tap does is the battle's to say, by what its build panel has picked.
+class Tile : public dl::BehaviourOf<Tile>, public OnField {
  public:
   static constexpr const char* kKind = "Tile";
-
-  class BoostAttach : public Gun::Exe {
-   public:
-    void execute(Gun& s) override;
-  };
-  class OilCompAt : public Gun::Exe {
-   public:
-    void execute(Gun& s) override;
-  };
-
-  // The site whose gun the option ring is open on, while one is.
-  static inline Tile* current_choosed = nullptr;
 
   dl::SpriteRenderer* pad = nullptr;
   dl::ParticleEffect* drop = nullptr;
@@ -41,17 +30,10 @@ class Tile : public dl::BehaviourOf<Tile> {
   // The site is offered for purchase: shown with the translucent "spots" colour.
   bool offered() const;
   bool hasPad() const;
-  // Sell, refill and boost from the option ring (1, 2, 3).
-  void option(int bid);
   // The side the ring asks for: +1 (above the site) for sites numbered 104 and up, else -1; the
   // ring takes the other side where this one would put an option off screen or under a control.
   int ringSide() const;
 
  private:
-  void tapEmpty();
-  void buildPicked();
-  void attach(bool booster);
-  void toggleRing();
-  void sell();
   int sec = 0;
 };

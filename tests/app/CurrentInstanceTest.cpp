@@ -6,12 +6,12 @@
 #include "online/AchievementScreen.h"
 #include "online/LeaderboardScreen.h"
 #include "platform/core/Current.h"
+#include "platform/core/Engine.h"
 #include "screens/Market.h"
 #include "screens/MenuController.h"
 #include "screens/MissionPanel.h"
 #include "screens/Upgrades.h"
 #include "shell/SID.h"
-#include "units/Battlefield.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ struct Live {
 };
 
 const Live kLive[] = {
-    {"MissionController::g", SID::Act1, [] { return MissionController::g; }},
-    {"Battlefield::current", SID::Act1, [] { return Battlefield::current; }},
+    {"MissionController::in", SID::Act1, [] { return MissionController::in(dl::Engine::get().scene()); }},
     {"MenuController::g", SID::MenuStatic, [] { return MenuController::g; }},
     {"AchievementScreen::g", SID::MenuStatic, [] { return AchievementScreen::g; }},
     {"LeaderboardScreen::g", SID::MenuStatic, [] { return LeaderboardScreen::g; }},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "BattleOps.h"
 #include "FakeServices.h"
 #include "battle/MissionController.h"
 #include "platform/audio/AudioPlayer.h"
@@ -24,7 +25,7 @@ class BattleTest : public BattleFixture {
   MissionController& enter(int act, int mission) { return BattleFixture::enter(act, mission, 500); }
   // Every unit of the running phase dies where it stands.
   void killAll(MissionController& m) {
-    for (auto& e : m.cen)
+    for (auto& e : m.stage.cen)
       if (Enemy* en = e.get()) en->health = 0;
   }
 };
@@ -49,11 +50,11 @@ TEST_F(BattleTest, SetUpShowsTheHeaderAndTheFirstPhaseAndWaits) {
     EXPECT_EQ(text("next"), c.next);
     EXPECT_EQ(text("act"), c.act == 1 ? "KALAHARI DAY TIME" : "KALAHARI NIGHT TIME");
     EXPECT_EQ(text("mission"), "Mission #" + std::to_string(c.mission));
-    EXPECT_EQ(m.gp, 500);
-    EXPECT_EQ(m.delay, 60);
-    EXPECT_FALSE(m.ongoing);
+    EXPECT_EQ(m.session.gp, 500);
+    EXPECT_EQ(m.session.delay, 60);
+    EXPECT_FALSE(m.session.ongoing);
     ticks(120);
-    EXPECT_TRUE(m.cen.empty()) << "nothing spawns before the player starts a phase";
+    EXPECT_TRUE(m.stage.cen.empty()) << "nothing spawns before the player starts a phase";
   }
 }
 
@@ -61,57 +62,57 @@ TEST_F(BattleTest, AnEmptyPhaseListRefusesTheStart) {
   MissionController& m = enter(2, 5);
   m.startMission();
   ticks(200);
-  EXPECT_EQ(m.level, 0);
-  EXPECT_FALSE(m.continuing);
-  EXPECT_TRUE(m.cq.empty());
+  EXPECT_EQ(m.session.level, 0);
+  EXPECT_FALSE(m.session.continuing);
+  EXPECT_TRUE(m.session.cq.empty());
   EXPECT_EQ(text("level_display"), "PHASE 0/0");
 }
 
 TEST_F(BattleTest, TheQueueFollowsTheTimetable) {
   MissionController& m = enter(2, 13);
   m.startMission();
-  ASSERT_EQ(m.cq.size(), 12u);
-  EXPECT_EQ(m.phase_e_count, 12);
+  ASSERT_EQ(m.session.cq.size(), 12u);
+  EXPECT_EQ(m.session.phase_e_count, 12);
   for (int j = 0; j < 10; ++j) {
-    EXPECT_EQ(m.cq[j].name, "initE1");
-    EXPECT_EQ(m.cq[j].due, 60 * (j + 1));
+    EXPECT_EQ(m.session.cq[j].name, "initE1");
+    EXPECT_EQ(m.session.cq[j].due, 60 * (j + 1));
   }
-  EXPECT_EQ(m.cq[10].name, "initE2");
-  EXPECT_EQ(m.cq[10].due, 720);
-  EXPECT_EQ(m.cq[11].due, 780);
+  EXPECT_EQ(m.session.cq[10].name, "initE2");
+  EXPECT_EQ(m.session.cq[10].due, 720);
+  EXPECT_EQ(m.session.cq[11].due, 780);
   EXPECT_EQ(text("level_display"), "PHASE 1/10");
   EXPECT_EQ(text("next"), "NEXT : 15 SCOUT UNITS 5 RAIDER UNITS");
-  EXPECT_TRUE(m.continuing);
+  EXPECT_TRUE(m.session.continuing);
 
   // The clock starts a second after the start; the first unit is due 60 ticks later.
   ticks(59);
-  EXPECT_FALSE(m.ongoing);
+  EXPECT_FALSE(m.session.ongoing);
   ticks(1);
-  EXPECT_TRUE(m.ongoing);
+  EXPECT_TRUE(m.session.ongoing);
   ticks(59);
-  EXPECT_TRUE(m.cen.empty());
+  EXPECT_TRUE(m.stage.cen.empty());
   ticks(1);
-  EXPECT_EQ(m.cen.size(), 1u);
+  EXPECT_EQ(m.stage.cen.size(), 1u);
 }
 
 // A queue entry whose spawner is missing used to hold its phase open without a word.
 TEST_F(BattleTest, AnEntryWithNoSpawnerIsReported) {
   MissionController& m = enter(1, 9);
   m.startMission();
-  ASSERT_FALSE(m.cq.empty());
-  m.cq[0].name = "initE3x";
-  ticks(60 + m.cq[0].due);
+  ASSERT_FALSE(m.session.cq.empty());
+  m.session.cq[0].name = "initE3x";
+  ticks(60 + m.session.cq[0].due);
   EXPECT_EQ(takeBrokenLinks(), std::vector<std::string>{"MissionController has no spawner initE3x"});
 }
 
 TEST_F(BattleTest, SpeedFourReleasesAGapOfOneEveryFifteenTicks) {
   MissionController& m = enter(1, 1);
-  m.level = 3;  // mission 1 phase 4: seven scouts one spawn delay apart
+  m.session.level = 3;  // mission 1 phase 4: seven scouts one spawn delay apart
   m.startMission();
-  m.gspeed = 4;
-  ASSERT_TRUE(runUntil([&] { return m.cen.size() == 1; }, 200));
+  m.session.gspeed = 4;
+  ASSERT_TRUE(runUntil([&] { return m.stage.cen.size() == 1; }, 200));
   const long first = engine->frameCount();
-  ASSERT_TRUE(runUntil([&] { return m.cen.size() == 2; }, 200));
+  ASSERT_TRUE(runUntil([&] { return m.stage.cen.size() == 2; }, 200));
   EXPECT_EQ(engine->frameCount() - first, 15);
 }
 
@@ -120,35 +121,35 @@ TEST_F(BattleTest, AStartDuringTheLeadInOrARunningPhaseIsRefused) {
   m.startMission();
   ticks(30);
   m.startMission();  // still in the lead-in second
-  EXPECT_EQ(m.level, 1);
-  EXPECT_EQ(m.phase_e_count, 1);
-  ASSERT_EQ(m.cq.size(), 1u);
+  EXPECT_EQ(m.session.level, 1);
+  EXPECT_EQ(m.session.phase_e_count, 1);
+  ASSERT_EQ(m.session.cq.size(), 1u);
   ticks(40);
-  ASSERT_TRUE(m.ongoing);
+  ASSERT_TRUE(m.session.ongoing);
   m.startMission();
-  EXPECT_EQ(m.level, 1);
-  EXPECT_EQ(m.cq.size(), 1u);
+  EXPECT_EQ(m.session.level, 1);
+  EXPECT_EQ(m.session.cq.size(), 1u);
 }
 
 TEST_F(BattleTest, PhaseDescriptionsNameTwoEntriesAtMost) {
   MissionController& m = enter(2, 21);
   std::string out;
-  MissionController::describePhase(out, m.ml[0], "(shielded)");
+  BattleSession::describePhase(out, m.session.ml[0], "(shielded)");
   EXPECT_EQ(out, "8 HEAVY TANK UNITS");
   out.clear();
-  MissionController::describePhase(out, m.ml[2], "(shielded)");
+  BattleSession::describePhase(out, m.session.ml[2], "(shielded)");
   EXPECT_EQ(out, "") << "four entries: nothing";
   out.clear();
-  MissionController::describePhase(out, m.ml[3], "(shielded)");
+  BattleSession::describePhase(out, m.session.ml[3], "(shielded)");
   EXPECT_EQ(out, "5 TANK UNITS 8 RAIDER(shielded) UNITS and more");
-  m.level = 1;
+  m.session.level = 1;
   m.startMission();
   EXPECT_EQ(text("next"), "NEXT : ");
 }
 
 TEST_F(BattleTest, TheLastPhaseLeavesNoNextText) {
   MissionController& m = enter(1, 1);
-  m.level = 9;
+  m.session.level = 9;
   m.startMission();
   EXPECT_EQ(text("level_display"), "PHASE 10/10");
   EXPECT_EQ(text("next"), "");
@@ -165,29 +166,29 @@ TEST_F(BattleTest, AKilledNightUnitPaysTheRewardOfItsShield) {
     SCOPED_TRACE(c.mission);
     MissionController& m = enter(2, c.mission);
     m.startMission();
-    ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+    ASSERT_TRUE(runUntil([&] { return !m.stage.cen.empty(); }, 300));
     const Enemy* tmpl = engine->scene().findTemplate("SCOUT")->get<Enemy>();
     ASSERT_GT(tmpl->svlu, tmpl->vlu);
     const int reward = c.shielded ? tmpl->svlu : tmpl->vlu;
-    const int gp = m.gp;
-    m.cen[0]->health = 0;
+    const int gp = m.session.gp;
+    m.stage.cen[0]->health = 0;
     ticks(2);
-    EXPECT_EQ(m.gp, gp + reward);
-    EXPECT_EQ(m.bat_score, reward);
+    EXPECT_EQ(m.session.gp, gp + reward);
+    EXPECT_EQ(m.session.bat_score, reward);
   }
 }
 
 TEST_F(BattleTest, ShieldedUnitsOfActTwoGetTwentyTimesTheHealthAndAnEvenBar) {
   MissionController& m = enter(2, 16);
   m.startMission();
-  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  ASSERT_TRUE(runUntil([&] { return !m.stage.cen.empty(); }, 300));
   ticks(1);
-  Enemy* e = m.cen[0].get();
+  Enemy* e = m.stage.cen[0].get();
   ASSERT_NE(e, nullptr);
   const Enemy* tmpl = engine->scene().findTemplate("SCOUT")->get<Enemy>();
   EXPECT_FLOAT_EQ(e->health, tmpl->health * 20);
   EXPECT_EQ(e->fhealth, tmpl->fhealth * 20);
-  ProBar* bar = m.hbar[0].get();
+  ProBar* bar = m.stage.hbar[0].get();
   ASSERT_NE(bar, nullptr);
   EXPECT_FLOAT_EQ(bar->obj().localScale.x, e->fhealth * 0.2f / 20);
   EXPECT_FLOAT_EQ(bar->obj().localScale.y, 0.5f);
@@ -195,51 +196,51 @@ TEST_F(BattleTest, ShieldedUnitsOfActTwoGetTwentyTimesTheHealthAndAnEvenBar) {
 
 TEST_F(BattleTest, AUnitThatGetsThroughCostsALifeAndCountsLikeAKill) {
   MissionController& m = enter(1, 1);
-  m.life = 3;
+  m.session.life = 3;
   m.startMission();
-  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
-  m.gspeed = 50;  // crosses the map in a few ticks
-  const int vlu = m.cen[0]->vlu;
-  ASSERT_TRUE(runUntil([&] { return m.dcount == 1; }, 300));
-  EXPECT_EQ(m.life, 2);
+  ASSERT_TRUE(runUntil([&] { return !m.stage.cen.empty(); }, 300));
+  m.session.gspeed = 50;  // crosses the map in a few ticks
+  const int vlu = m.stage.cen[0]->vlu;
+  ASSERT_TRUE(runUntil([&] { return m.session.dcount == 1; }, 300));
+  EXPECT_EQ(m.session.life, 2);
   EXPECT_EQ(text("left"), "2 LIFES LEFT");
-  EXPECT_EQ(m.gp, 500 + vlu);
-  EXPECT_EQ(m.bat_score, vlu);
-  EXPECT_EQ(m.bat_ekill, 1);
-  EXPECT_FALSE(m.ongoing) << "the only unit of the phase is gone";
-  EXPECT_FALSE(m.continuing);
-  EXPECT_FALSE(m.finish);
+  EXPECT_EQ(m.session.gp, 500 + vlu);
+  EXPECT_EQ(m.session.bat_score, vlu);
+  EXPECT_EQ(m.session.bat_ekill, 1);
+  EXPECT_FALSE(m.session.ongoing) << "the only unit of the phase is gone";
+  EXPECT_FALSE(m.session.continuing);
+  EXPECT_FALSE(m.session.finish);
   ticks(10);
-  EXPECT_EQ(m.dcount, 1) << "counted once";
+  EXPECT_EQ(m.session.dcount, 1) << "counted once";
 }
 
 TEST_F(BattleTest, AutoPlayStartsTheNextPhaseWhenOneDrains) {
   MissionController& m = enter(1, 1);
-  m.autoPlay = true;
+  m.session.autoPlay = true;
   m.startMission();
-  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  ASSERT_TRUE(runUntil([&] { return !m.stage.cen.empty(); }, 300));
   killAll(m);
   ticks(2);
-  EXPECT_EQ(m.level, 2);
+  EXPECT_EQ(m.session.level, 2);
   EXPECT_EQ(text("level_display"), "PHASE 2/10");
-  EXPECT_EQ(m.phase_e_count, 3);
+  EXPECT_EQ(m.session.phase_e_count, 3);
 }
 
 TEST_F(BattleTest, PausingFreezesTheClockAndTheUnits) {
   MissionController& m = enter(1, 1);
   m.startMission();
-  ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 300));
+  ASSERT_TRUE(runUntil([&] { return !m.stage.cen.empty(); }, 300));
   ticks(30);
-  m.pause = true;
-  const int clock = m.q_sec;
-  const dl::Vec2 at = m.cen[0]->obj().position();
+  m.session.pause = true;
+  const int clock = m.session.q_sec;
+  const dl::Vec2 at = m.stage.cen[0]->obj().position();
   ticks(60);
-  EXPECT_EQ(m.q_sec, clock);
-  EXPECT_EQ(m.cen[0]->obj().position().x, at.x);
-  EXPECT_EQ(m.cen[0]->obj().position().y, at.y);
-  m.pause = false;
+  EXPECT_EQ(m.session.q_sec, clock);
+  EXPECT_EQ(m.stage.cen[0]->obj().position().x, at.x);
+  EXPECT_EQ(m.stage.cen[0]->obj().position().y, at.y);
+  m.session.pause = false;
   ticks(1);
-  EXPECT_EQ(m.q_sec, clock + 1);
+  EXPECT_EQ(m.session.q_sec, clock + 1);
 }
 
 TEST_F(BattleTest, SecondToastIsDropped) {
@@ -296,9 +297,9 @@ TEST_F(BattleTest, AWinGradesByLivesAndPays) {
     PlayerRecord::setCoins(100);
     if (c.previous) PlayerRecord::setMissionStars(5, c.previous);
     MissionController& m = enter(1, 5);
-    m.life = c.life;
+    m.session.life = c.life;
     m.finMission();
-    EXPECT_TRUE(m.finish);
+    EXPECT_TRUE(m.session.finish);
     EXPECT_EQ(PlayerRecord::missionStars(5), c.saved);
     EXPECT_EQ(PlayerRecord::coins(), 100 + c.earned);
     EXPECT_EQ(PlayerRecord::progAtMissionEnd(), c.progRaised ? 6 : 5);
@@ -345,19 +346,19 @@ TEST_F(BattleTest, AWinThatLeavesTheNextMissionLockedSaysHowToOpenIt) {
     PlayerRecord::wipe();
     PlayerRecord::setProg(c.prog);
     MissionController& m = enter(c.act, c.mission);
-    m.life = c.life;
+    m.session.life = c.life;
     m.finMission();
     // The battle's advice, if any, follows on a line of its own.
     const std::string head = c.hinted ? hint : "";
-    EXPECT_EQ(text("fin_hint"), head + (!head.empty() && !m.advice.empty() ? "\n" : "") + m.advice);
+    EXPECT_EQ(text("fin_hint"), head + (!head.empty() && !m.result.advice.empty() ? "\n" : "") + m.result.advice);
   }
 }
 
 TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
   PlayerRecord::setProg(20);
   MissionController& m = enter(2, 20);
-  m.life = 0;
-  m.bat_score = 50000;
+  m.session.life = 0;
+  m.session.bat_score = 50000;
   m.finMission();
   EXPECT_EQ(text("xp"), "NO EARNING");
   EXPECT_EQ(text("fin_b_title"), "MISSION FAIL");
@@ -380,17 +381,17 @@ TEST_F(BattleTest, TheResultBoxTakesEveryTapWhileItShows) {
   for (int life : {10, 0}) {
     SCOPED_TRACE("life " + std::to_string(life));
     MissionController& m = BattleFixture::enter(1, 3, 2000);
-    m.chooseGun("TALOS");
-    m.openBuilderPanel();
+    op(m, "chooseGun", "TALOS");
+    op(m, "openBuilderPanel");
     ASSERT_TRUE(flag("g_select[0]", "f"));
-    m.life = life;
+    m.session.life = life;
     m.finMission();
     ticks(30);
-    EXPECT_FALSE(m.choosing);
+    EXPECT_FALSE(m.session.choosing);
     EXPECT_FALSE(flag("g_select[0]", "f")) << "a gun left picked looks as if the panel still answers";
     EXPECT_FALSE(flag("bset", "open"));
     for (const char* name : {"slot0", "slot5", "slot8", "slot10", "x4_box", "at_box", "start_phase", "menu_btn",
-                             "coin_open", "items[11]_btn", "w4"}) {
+                             "coin_open", "items[11]_btn", "offer4"}) {
       dl::GameObject* o = object(name);
       ASSERT_NE(o, nullptr) << name;
       EXPECT_NE(engine->tapTarget(engine->screenCentre(*o)), o) << name;
@@ -412,31 +413,31 @@ TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
   GlobalData::init_gamepoints = 500;
   engine->loadSceneNow(SID::MenuStatic);
   ticks(1);
-  MissionController* m = MissionController::g;
+  MissionController* m = MissionController::in(engine->scene());
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(GlobalData::mis, 0);
-  EXPECT_EQ(m->ml.size(), 1u);
-  EXPECT_EQ(m->phase_e_count, 430);
-  EXPECT_EQ(m->level, 1) << "the demo starts at once";
-  ASSERT_TRUE(runUntil([&] { return m->cen.size() == 3; }, 400));
-  for (auto& e : m->cen) e->health = 0;
+  EXPECT_EQ(m->session.ml.size(), 1u);
+  EXPECT_EQ(m->session.phase_e_count, 430);
+  EXPECT_EQ(m->session.level, 1) << "the demo starts at once";
+  ASSERT_TRUE(runUntil([&] { return m->stage.cen.size() == 3; }, 400));
+  for (auto& e : m->stage.cen) e->health = 0;
   ticks(2);
-  EXPECT_EQ(m->gp, 500);
-  EXPECT_EQ(m->bat_score, 0);
-  EXPECT_EQ(m->bat_ekill, 0);
-  EXPECT_EQ(m->dcount, 3);
-  EXPECT_EQ(m->cen[0]->obj().get<dl::AudioPlayer>()->volume(), 0.0f) << "the demo dies silently";
+  EXPECT_EQ(m->session.gp, 500);
+  EXPECT_EQ(m->session.bat_score, 0);
+  EXPECT_EQ(m->session.bat_ekill, 0);
+  EXPECT_EQ(m->session.dcount, 3);
+  EXPECT_EQ(m->stage.cen[0]->obj().get<dl::AudioPlayer>()->volume(), 0.0f) << "the demo dies silently";
   EXPECT_TRUE(games.increments.empty()) << "demo kills report nothing";
 
   // Drain it: the demo begins again rather than leaving an empty menu.
-  m->phase_e_count = 4;
-  ASSERT_TRUE(runUntil([&] { return m->cen.size() == 4; }, 400));
-  m->cen[3]->health = 0;
+  m->session.phase_e_count = 4;
+  ASSERT_TRUE(runUntil([&] { return m->stage.cen.size() == 4; }, 400));
+  m->stage.cen[3]->health = 0;
   ticks(2);
-  EXPECT_FALSE(m->finish);
-  EXPECT_EQ(m->level, 1);
-  EXPECT_EQ(m->dcount, 0);
-  EXPECT_EQ(m->phase_e_count, 430);
+  EXPECT_FALSE(m->session.finish);
+  EXPECT_EQ(m->session.level, 1);
+  EXPECT_EQ(m->session.dcount, 0);
+  EXPECT_EQ(m->session.phase_e_count, 430);
   EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
   services.install(std::move(before));
 }
@@ -447,13 +448,13 @@ namespace {
 TEST_F(BattleTest, DemoUnitsThatGetThroughCostNoLife) {
   engine->loadSceneNow(SID::MenuStatic);
   ticks(1);
-  MissionController* m = MissionController::g;
+  MissionController* m = MissionController::in(engine->scene());
   ASSERT_NE(m, nullptr);
-  m->q_sec = 1 << 20;  // everything due: one release a tick
-  m->gspeed = 200;
-  ASSERT_TRUE(runUntil([&] { return m->dcount >= 15; }, 600));
-  EXPECT_EQ(m->life, 10);
-  EXPECT_FALSE(m->finish);
-  EXPECT_EQ(m->level, 1);
+  m->session.q_sec = 1 << 20;  // everything due: one release a tick
+  m->session.gspeed = 200;
+  ASSERT_TRUE(runUntil([&] { return m->session.dcount >= 15; }, 600));
+  EXPECT_EQ(m->session.life, 10);
+  EXPECT_FALSE(m->session.finish);
+  EXPECT_EQ(m->session.level, 1);
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "BattleOps.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Visual.h"
 #include "screens/ActEvents.h"
@@ -40,10 +41,10 @@ class EconomyTest : public BattleFixture {
   Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
   Gun& build(MissionController& m, const std::string& gun, int site) {
     GlobalData::idata[gun] = true;
-    m.setGunsAndSpecs();
-    m.chooseGun(gun);
+    op(m, "setGunsAndSpecs");
+    op(m, "chooseGun", gun);
     tile(site).onTap();
-    m.resetPanel();
+    op(m, "resetPanel");
     return *tile(site).gun.get();
   }
   ActEvents& events() { return *object("ActEvents")->get<ActEvents>(); }
@@ -60,8 +61,8 @@ TEST_F(EconomyTest, ABattleReadsTheItemsWithoutFillingAnUnloadedMap) {
 TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
   PlayerRecord::setCoins(3000);
   MissionController& m = enter(1, 3, 300);
-  m.addCoin(3);
-  m.addCoin(3);
+  op(m, "addCoin", 3);
+  op(m, "addCoin", 3);
   EXPECT_EQ(PlayerRecord::coins(), 500);
   EXPECT_EQ(text("s_coins"), "500 C ");
   ticks(1);
@@ -70,15 +71,15 @@ TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
   for (auto* b : engine->scene().behaviours(false)) coinsFlying += dynamic_cast<CoinMove*>(b) != nullptr;
   EXPECT_EQ(coinsFlying, 12);
   ticks(60 * 3 - 10);
-  EXPECT_EQ(m.gp, 300) << "not credited before the delay";
+  EXPECT_EQ(m.session.gp, 300) << "not credited before the delay";
   EXPECT_EQ(text("s_gp"), "1296 GP") << "twelve coins of 83 each have landed";
   ticks(20);
-  EXPECT_EQ(m.gp, 1300);
+  EXPECT_EQ(m.session.gp, 1300);
   EXPECT_EQ(text("s_gp"), "1300 GP");
-  m.addCoin(1);
+  op(m, "addCoin", 1);
   EXPECT_EQ(PlayerRecord::coins(), 100);
   ticks(200);
-  m.addCoin(1);
+  op(m, "addCoin", 1);
   EXPECT_EQ(PlayerRecord::coins(), 100) << "not enough bank coins";
 }
 
@@ -86,13 +87,13 @@ TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
 TEST_F(EconomyTest, AfterAResetAnUnaffordableGunIsToldSo) {
   MissionController& m = enter(1, 1, 300);
   GlobalData::idata[GlobalData::TALOS] = true;
-  m.setGunsAndSpecs();
-  m.chooseGun("TALOS");
-  ASSERT_TRUE(m.choosing);
-  m.resetPanel();
-  EXPECT_FALSE(m.choosing);
-  m.gp = 50;
-  m.chooseGun("TALOS");
+  op(m, "setGunsAndSpecs");
+  op(m, "chooseGun", "TALOS");
+  ASSERT_TRUE(m.session.choosing);
+  op(m, "resetPanel");
+  EXPECT_FALSE(m.session.choosing);
+  m.session.gp = 50;
+  op(m, "chooseGun", "TALOS");
   ticks(1);
   EXPECT_EQ(text("txt"), "Insufficient coins");
 }
@@ -100,17 +101,17 @@ TEST_F(EconomyTest, AfterAResetAnUnaffordableGunIsToldSo) {
 TEST_F(EconomyTest, AnExchangeOnTheLargestGpKeepsItAndItsLabel) {
   PlayerRecord::setCoins(500);
   MissionController& m = enter(1, 3, Amount::kMax - 40);
-  m.addCoin(1);
+  op(m, "addCoin", 1);
   ticks(60 * 4);
-  EXPECT_EQ(m.gp, Amount::kMax);
+  EXPECT_EQ(m.session.gp, Amount::kMax);
   EXPECT_EQ(text("s_gp"), std::to_string(Amount::kMax) + " GP");
 }
 
 TEST_F(EconomyTest, TheCoinPanelOpensFromMissionThree) {
   for (auto [mission, opens] : {std::pair{2, false}, {3, true}}) {
     MissionController& m = enter(1, mission);
-    m.closeCoine_panel();
-    m.openCoinpanel();
+    op(m, "closeCoinPanel");
+    op(m, "openCoinpanel");
     EXPECT_EQ(flag("coinePanel", "f"), opens);
   }
 }
@@ -123,37 +124,37 @@ TEST_F(EconomyTest, TheMegaRefillerPaysGunByGunWithTheGpLeft) {
   Gun& bors = build(m, GlobalData::BORS, 106);
   blob.setOil(0.5f);
   bors.setOil(0.5f);
-  m.gp = 120;
-  m.refillAll();
+  m.session.gp = 120;
+  op(m, "refillAll");
   EXPECT_FALSE(blob.updating) << "150 GP is more than is left";
   EXPECT_TRUE(bors.updating);
-  EXPECT_EQ(m.gp, 20);
-  m.gp = 500;
+  EXPECT_EQ(m.session.gp, 20);
+  m.session.gp = 500;
   ticks(1);
-  m.refillAll();
+  op(m, "refillAll");
   ticks(1);
   EXPECT_EQ(text("txt"), "Mega re-filler is still loading");
   ticks(60 * 5);
-  EXPECT_FLOAT_EQ(m.items[8]->fillAmount, 1.0f);
+  EXPECT_FLOAT_EQ(m.hud.items[8]->fillAmount, 1.0f);
 }
 
 TEST_F(EconomyTest, SupportActionsAndBuildersRefuse) {
   GlobalData::refiller_loading_time = PlayerRecord::kNotBought;
   GlobalData::current_max = 1;
   MissionController& m = enter(1, 1);
-  m.refillAll();
+  op(m, "refillAll");
   ticks(1);
   EXPECT_EQ(text("txt"), "You have to purchase this feature first");
   ticks(200);
   GlobalData::refiller_loading_time = 10;
-  m.refillAll();
+  op(m, "refillAll");
   ticks(1);
   EXPECT_EQ(text("txt"), "This won't work with Sam");
   ticks(200);
-  m.setBuilder(3);
+  op(m, "setBuilder", 3);
   ticks(1);
   EXPECT_EQ(text("txt"), "You have to unlock this builder");
-  EXPECT_EQ(m.sbuilder, 1);
+  EXPECT_EQ(m.session.sbuilder, 1);
   EXPECT_EQ(object("b2")->get<dl::Image>()->sprite, "builder_2_lock");
 }
 
@@ -164,13 +165,13 @@ TEST_F(EconomyTest, HomeAndRestartWaitForThePauseMenuOrTheEnd) {
   events().restart(false);
   ticks(2);
   EXPECT_EQ(engine->sceneId(), SID::Act1);
-  EXPECT_EQ(MissionController::g, &m) << "nothing reloaded";
+  EXPECT_EQ(MissionController::in(engine->scene()), &m) << "nothing reloaded";
   events().menuHandle();
-  EXPECT_TRUE(m.pause);
+  EXPECT_TRUE(m.session.pause);
   EXPECT_TRUE(flag("pause_menu", "open"));
   events().menuHandle();
-  EXPECT_FALSE(m.pause);
-  m.life = 0;
+  EXPECT_FALSE(m.session.pause);
+  m.session.life = 0;
   m.finMission();
   events().gotoHome();
   ticks(2);
@@ -181,26 +182,26 @@ TEST_F(EconomyTest, SpeedBoxesTickOnlyTheChosenSpeed) {
   MissionController& m = enter(1, 1);
   auto sprite = [&](const char* box) { return object(box)->get<dl::Image>()->sprite; };
   events().changeSpeed(4);
-  EXPECT_EQ(m.gspeed, 4);
+  EXPECT_EQ(m.session.gspeed, 4);
   EXPECT_EQ(sprite("x4"), "tick");
   EXPECT_EQ(sprite("x1"), "untick");
   events().changeSpeed(3);
-  EXPECT_EQ(m.gspeed, 3);
+  EXPECT_EQ(m.session.gspeed, 3);
   for (const char* b : {"x1", "x2", "x4"}) EXPECT_EQ(sprite(b), "untick");
   events().changeAutoPlay();
-  EXPECT_TRUE(m.autoPlay);
+  EXPECT_TRUE(m.session.autoPlay);
   EXPECT_EQ(sprite("at"), "tick");
 }
 
 TEST_F(EconomyTest, BattleMuteSurvivesIntoTheNextBattle) {
   MissionController& m = enter(1, 1);
-  m.onoffMusic();
+  op(m, "onoffMusic");
   EXPECT_EQ(m.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
   EXPECT_TRUE(PlayerRecord::ingmm());
   MissionController& n = enter(1, 2);
   EXPECT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
-  EXPECT_FLOAT_EQ(n.items[11]->color.r, 0.2f);
-  n.onoffMusic();
+  EXPECT_FLOAT_EQ(n.hud.items[11]->color.r, 0.2f);
+  op(n, "onoffMusic");
   EXPECT_FLOAT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), PlayerRecord::mv());
 }
 
@@ -211,7 +212,7 @@ TEST_F(EconomyTest, LeavingForTheMenuOrTheMapBringsTheTitleMusicBack) {
   PlayerRecord::setMv(0.7f);
   for (bool home : {false, true}) {
     SCOPED_TRACE(home ? "mission map" : "main menu");
-    enter(1, 1).finish = true;
+    enter(1, 1).session.finish = true;
     dl::AudioPlayer& title = engine->scene().create("title").add<dl::AudioPlayer>();
     GlobalData::tmsc = &title;
     title.setVolume(0);
@@ -228,10 +229,10 @@ namespace {
 TEST_F(EconomyTest, TheCoinPanelLabelFollowsTheGpOutsideAnExchange) {
   PlayerRecord::setCoins(500);
   MissionController& m = enter(1, 3, 300);
-  m.gp = 777;
+  m.session.gp = 777;
   ticks(1);
   EXPECT_EQ(text("s_gp"), "777 GP");
-  m.addCoin(1);
+  op(m, "addCoin", 1);
   ticks(60);
   EXPECT_NE(text("s_gp"), "777 GP") << "the flying coins count the label up";
   ticks(180);
@@ -257,13 +258,13 @@ TEST_F(EconomyTest, PanelButtonsNotYetBoughtCarryALockBesideTheirDash) {
     GlobalData::refiller_loading_time = c.refiller ? 300 : PlayerRecord::kNotBought;
     GlobalData::megabooster_loading_time = PlayerRecord::kNotBought;
     MissionController& m = enter(1, 1);
-    m.setGunsAndSpecs();
-    ASSERT_EQ(m.locks.size(), 10u);
+    op(m, "setGunsAndSpecs");
+    ASSERT_EQ(m.hud.locks.size(), 10u);
     for (int i = 0; i < 10; ++i) {
       const bool open = std::find(c.open.begin(), c.open.end(), i) != c.open.end();
-      EXPECT_NE(m.locks[static_cast<size_t>(i)]->activeSelf(), open) << "button " << i;
+      EXPECT_NE(m.hud.locks[static_cast<size_t>(i)]->activeSelf(), open) << "button " << i;
       if (i < 8) {
-        EXPECT_EQ(m.gpr[static_cast<size_t>(i)]->text == "-", !open) << "button " << i;
+        EXPECT_EQ(m.hud.gpr[static_cast<size_t>(i)]->text == "-", !open) << "button " << i;
       }
     }
   }
@@ -272,19 +273,19 @@ TEST_F(EconomyTest, PanelButtonsNotYetBoughtCarryALockBesideTheirDash) {
 TEST_F(EconomyTest, StartDimsWhileAStartWouldBeRefused) {
   GlobalData::idata[GlobalData::TALOS] = true;
   MissionController& m = enter(1, 1);
-  auto lit = [&] { return m.start_phase->color.r == 1.0f; };
-  ASSERT_NE(m.start_phase, nullptr);
+  auto lit = [&] { return m.hud.start_phase->color.r == 1.0f; };
+  ASSERT_NE(m.hud.start_phase, nullptr);
   ticks(1);
   EXPECT_TRUE(lit()) << "before the first phase";
   m.startMission();
   ticks(1);
   EXPECT_FALSE(lit()) << "in the lead-in";
-  ASSERT_TRUE(runUntil([&] { return m.ongoing; }, 120));
+  ASSERT_TRUE(runUntil([&] { return m.session.ongoing; }, 120));
   EXPECT_FALSE(lit()) << "while the phase runs";
-  ASSERT_TRUE(runUntil([&] { return !m.ongoing; }, 3000));  // the one scout walks through
+  ASSERT_TRUE(runUntil([&] { return !m.session.ongoing; }, 3000));  // the one scout walks through
   ticks(1);
   EXPECT_TRUE(lit()) << "between phases";
-  m.life = 0;
+  m.session.life = 0;
   m.finMission();
   ticks(1);
   EXPECT_FALSE(lit()) << "after the end";

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BattleFixture.h"
+#include "BattleOps.h"
 #include "units/Enemy.h"
 
 namespace {
@@ -46,29 +47,29 @@ struct Figures {
 // What one kind pays when it dies, shielded or not: read off a unit the battle's spawner makes.
 int killValue(MissionController& m, int kind, bool shielded) {
   m.spawn(kind, shielded);
-  const int value = m.cen.back()->vlu;
-  m.cen.back()->obj().setActive(false);
+  const int value = m.stage.cen.back()->vlu;
+  m.stage.cen.back()->obj().setActive(false);
   return value;
 }
 
 Figures missionFigures(MissionController& m, int speed) {
   Figures f;
   long long ticks = 0;
-  for (const MDetails& d : m.ml) {
+  for (const MDetails& d : m.session.ml) {
     for (size_t i = 0; i < d.ens.size(); ++i) {
-      const auto kind = std::find(m.elist.begin(), m.elist.end(), d.ens[i]) - m.elist.begin();
+      const auto kind = std::find(m.stage.elist.begin(), m.stage.elist.end(), d.ens[i]) - m.stage.elist.begin();
       f.score +=
           static_cast<long long>(d.count[i]) * killValue(m, static_cast<int>(kind), d.powers && (*d.powers)[i] != 0);
     }
     // The phase's spawn queue as START makes it; its clock moves `speed` a tick and lets one unit
     // out a tick at most, and the next phase can start only once the last unit is gone.
     m.startMission();
-    EXPECT_FALSE(m.cq.empty());
+    EXPECT_FALSE(m.session.cq.empty());
     const long long released =
-        std::max<long long>((m.cq.back().due + speed - 1) / speed, static_cast<long long>(m.cq.size()));
+        std::max<long long>((m.session.cq.back().due + speed - 1) / speed, static_cast<long long>(m.session.cq.size()));
     ticks += static_cast<long long>(MissionController::kLeadInSeconds * kTicksASecond) + released;
-    m.enComing();
-    m.ongoing = false;
+    op(m, "enComing");
+    m.session.ongoing = false;
   }
   f.seconds = static_cast<double>(ticks) / kTicksASecond;
   return f;
@@ -84,7 +85,7 @@ TEST_F(LeaderboardBoundsTest, TheServersBoardFiguresAreTheMissionsOwn) {
   int missions = 0;
   for (int mission = 1; mission <= 24; ++mission) {
     MissionController& m = enter(mission <= 12 ? 1 : 2, mission);
-    if (m.ml.empty()) continue;
+    if (m.session.ml.empty()) continue;
     ++missions;
     const Figures f = missionFigures(m, speed);
     SCOPED_TRACE("mission " + std::to_string(mission));

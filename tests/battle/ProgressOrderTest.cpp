@@ -13,7 +13,7 @@ namespace {
 
 std::vector<Enemy*> freshSort(const MissionController& m) {
   std::vector<Enemy*> out;
-  for (auto& h : m.cen)
+  for (auto& h : m.stage.cen)
     if (Enemy* e = h.get()) out.push_back(e);
   std::stable_sort(out.begin(), out.end(), [](Enemy* a, Enemy* b) { return a->cpos < b->cpos; });
   std::reverse(out.begin(), out.end());
@@ -33,7 +33,7 @@ class ProgressOrderTest : public BattleFixture {
   }
   void spawn() {
     m->spawn(static_cast<int>(rng() % 7), false);
-    Enemy* e = m->cen.back().get();
+    Enemy* e = m->stage.cen.back().get();
     e->health = e->fhealth = 1000000;
     e->movespeed = static_cast<float>(rng() % 3) * 20.0f;  // some stand, some change leg often
   }
@@ -63,8 +63,8 @@ TEST_F(ProgressOrderTest, StaysAFreshStableSortThroughChurn) {
         ticks(1);
         break;
     }
-    ASSERT_EQ(m->byProgress(), freshSort(*m)) << "step " << i << " (" << step << ")";
-    ASSERT_EQ(m->byProgress(), freshSort(*m)) << "the next search of the same frame, step " << i;
+    ASSERT_EQ(m->targets().units, freshSort(*m)) << "step " << i << " (" << step << ")";
+    ASSERT_EQ(m->targets().units, freshSort(*m)) << "the next search of the same frame, step " << i;
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(StrongBotTest, ABattleInTheLastOnesMemoryIsPlayedAfresh) {
   ASSERT_NE(start, nullptr);
   start->localPos = {50000, 50000};
   play(bot, 300);
-  ASSERT_FALSE(first.ongoing);
+  ASSERT_FALSE(first.session.ongoing);
   const void* firstAt = &first;
 
   engine->loadSceneNow(SID::MissionPick);
@@ -77,7 +77,7 @@ TEST_F(StrongBotTest, ABattleInTheLastOnesMemoryIsPlayedAfresh) {
   recycler.on = false;
   ASSERT_EQ(static_cast<const void*>(&again), firstAt) << "the fixture did not reuse the controller's memory";
   play(bot, 300);
-  EXPECT_TRUE(again.ongoing) << "the start given up in the last battle still held";
+  EXPECT_TRUE(again.session.ongoing) << "the start given up in the last battle still held";
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ TEST_F(AchievementReportsTest, AMissionEndReportsInItsOrder) {
     games->signedIn = c.signedIn;
     MissionController& m = enter(c.act, c.mission);
     games->reports.clear();
-    m.life = c.life;
-    m.bat_score = c.bat;
-    m.st_score = c.st;
+    m.session.life = c.life;
+    m.session.bat_score = c.bat;
+    m.result.st_score = c.st;
     m.finMission();
     answerAll();
     EXPECT_EQ(games->reports, c.expected);
@@ -133,11 +133,12 @@ TEST_F(AchievementReportsTest, AKillReportsSixStepsAndADemoKillNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MissionController& m =
-        c.mission ? enter(1, c.mission) : (engine->loadSceneNow(SID::MenuStatic), ticks(1), *MissionController::g);
+        c.mission ? enter(1, c.mission)
+                  : (engine->loadSceneNow(SID::MenuStatic), ticks(1), *MissionController::in(engine->scene()));
     if (c.mission) m.startMission();
-    ASSERT_TRUE(runUntil([&] { return !m.cen.empty(); }, 400));
+    ASSERT_TRUE(runUntil([&] { return !m.stage.cen.empty(); }, 400));
     games->reports.clear();
-    m.cen[0]->health = 0;
+    m.stage.cen[0]->health = 0;
     ticks(2);
     answerAll();
     EXPECT_EQ(games->reports, c.expected);
@@ -150,7 +151,7 @@ TEST_F(AchievementReportsTest, TheKillsOfAFrameReportOnceACounterBeforeAnyLaterR
   for (int i = 0; i < 3; ++i) m.spawn(0, false);
   ticks(1);
   games->reports.clear();
-  for (int i = 0; i < 3; ++i) m.cen[static_cast<size_t>(i)]->health = 0;
+  for (int i = 0; i < 3; ++i) m.stage.cen[static_cast<size_t>(i)]->health = 0;
   ticks(1);
   EXPECT_EQ(games->reports, kills(3)) << "told by the end of the frame they died in";
 

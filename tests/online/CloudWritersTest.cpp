@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "BattleOps.h"
 #include "FakeServices.h"
 #include "online/CloudOutbox.h"
 #include "screens/Market.h"
@@ -68,7 +69,7 @@ class CloudWritersTest : public BattleFixture {
       if (previousStars) PlayerRecord::setMissionStars(mission, previousStars);
     });
     MissionController& m = enter(1, mission);
-    m.life = life;
+    m.session.life = life;
     m.finMission();
     return m;
   }
@@ -92,7 +93,7 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
       {"bank coins exchanged for GP in battle",
        [&] {
          before([] { PlayerRecord::setCoins(3000); });
-         enter(1, 3, 300).addCoin(3);
+         op(enter(1, 3, 300), "addCoin", 3);
        },
        {{"coins", "500"}}},
       {"an upgrade",

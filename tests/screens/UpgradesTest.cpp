@@ -230,10 +230,10 @@ TEST_F(UpgradesTest, EveryGunStartsBelowTheFirstLevelOfEveryStat) {
       std::vector<double> levels;
     };
     const std::vector<Stat> stats = {
-        {"damage", g.pow, g.f_pow, {d.strengths.begin(), d.strengths.end()}},
-        {"speed", g.speed, g.f_speed, {d.speeds.begin(), d.speeds.end()}},
-        {"range", g.range, static_cast<double>(g.f_range), {d.ranges.begin(), d.ranges.end()}},
-        {"rate", static_cast<double>(g.rate), static_cast<double>(g.f_rate), {d.rates.begin(), d.rates.end()}},
+        {"damage", g.pow, g.base.f_pow, {d.strengths.begin(), d.strengths.end()}},
+        {"speed", g.speed, g.base.f_speed, {d.speeds.begin(), d.speeds.end()}},
+        {"range", g.range, static_cast<double>(g.base.f_range), {d.ranges.begin(), d.ranges.end()}},
+        {"rate", static_cast<double>(g.rate), static_cast<double>(g.base.f_rate), {d.rates.begin(), d.rates.end()}},
     };
     for (const Stat& s : stats) {
       EXPECT_EQ(s.shown, s.battle) << gid << " " << s.name;

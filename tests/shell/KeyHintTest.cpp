@@ -69,9 +69,9 @@ class KeyHintTest : public GameFixture, public ::testing::WithParamInterface<Hin
       engine->tap(engine->screenCentre(*b));
     }
     if (c.finish) {
-      ASSERT_NE(MissionController::g, nullptr);
-      MissionController::g->life = 0;
-      MissionController::g->finMission();
+      ASSERT_NE(MissionController::in(engine->scene()), nullptr);
+      MissionController::in(engine->scene())->session.life = 0;
+      MissionController::in(engine->scene())->finMission();
     }
     ticks(120);
   }

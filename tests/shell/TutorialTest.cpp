@@ -345,8 +345,8 @@ TEST_F(TutorialTest, BattlesBeginTheDialogueOfTheirMission) {
     GlobalData::mis = c.mission;
     engine->loadSceneNow(c.act == 2 ? SID::Act2 : SID::Act1);
     ticks(1);
-    ASSERT_NE(MissionController::g, nullptr);
-    Tutorial* t = MissionController::g->tut;
+    ASSERT_NE(MissionController::in(engine->scene()), nullptr);
+    Tutorial* t = MissionController::in(engine->scene())->hud.tut;
     ASSERT_NE(t, nullptr) << "the controller finds the panel through its tut field";
     EXPECT_EQ(t->tut_id, c.mission);
     EXPECT_EQ(come(*t), c.shows) << "mission " << c.mission;

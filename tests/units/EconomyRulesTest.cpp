@@ -26,7 +26,7 @@ const Catalogue& catalogue() {
 Gun gunOf(int buildPrice) {
   Gun g;
   g.buildPrice = buildPrice;
-  g.max_b_time = 600;
+  g.fit.max_b_time = 600;
   return g;
 }
 
@@ -59,9 +59,9 @@ TEST(EconomyRules, EachActionChecksChargesAndAnswersWithItsRefusal) {
       {"pad exact", 1000, none, pad, "done", 0},
       {"booster in a phase", 5000, none, booster(true, 3), "refused: This builder can't work during the battle", 5000},
       {"booster in a phase, Mord", 5000, none, booster(true, 4), "done", 4600},
-      {"booster on a gun that cannot boost", 5000, [](Gun& g) { g.max_b_time = 0; }, booster(false, 1),
+      {"booster on a gun that cannot boost", 5000, [](Gun& g) { g.fit.max_b_time = 0; }, booster(false, 1),
        "refused: This component isn't suitable for this gun", 5000},
-      {"booster twice", 5000, [](Gun& g) { g.b_at = true; }, booster(false, 1),
+      {"booster twice", 5000, [](Gun& g) { g.fit.b_at = true; }, booster(false, 1),
        "refused: This component is already attached to the gun", 5000},
       {"booster short", 399, none, booster(false, 1), "refused: Insufficient coins (400)", 399},
       {"booster on a gun at work", 5000, [](Gun& g) { g.updating = true; }, booster(false, 1), "refused: ", 5000},
@@ -70,10 +70,10 @@ TEST(EconomyRules, EachActionChecksChargesAndAnswersWithItsRefusal) {
       {"refill at work", 50, [](Gun& g) { g.updating = true; }, refill, "refused: Gun is still being updating", 50},
       {"refill exact", 50, none, refill, "done", 0},
       {"boost without booster", 500, none, boost, "refused: Booster component must be attached to the gun", 500},
-      {"boost short", 99, [](Gun& g) { g.b_at = true; }, boost, "refused: Insufficient coins in the wallet", 99},
-      {"boost twice", 500, [](Gun& g) { g.b_at = true, g.boost_time = 10; }, boost, "refused: Gun is already boosted",
-       500},
-      {"boost exact", 100, [](Gun& g) { g.b_at = true; }, boost, "done", 0},
+      {"boost short", 99, [](Gun& g) { g.fit.b_at = true; }, boost, "refused: Insufficient coins in the wallet", 99},
+      {"boost twice", 500, [](Gun& g) { g.fit.b_at = true, g.fit.boost_time = 10; }, boost,
+       "refused: Gun is already boosted", 500},
+      {"boost exact", 100, [](Gun& g) { g.fit.b_at = true; }, boost, "done", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,8 +130,8 @@ TEST(EconomyRules, TheMegaRefillerSkipsAGunTheRestCannotPayAndTriesTheNext) {
 
   gp = 1000;
   Gun boosted = gunOf(200), ready = gunOf(200), bare = gunOf(200);
-  boosted.b_at = ready.b_at = true;
-  boosted.boost_time = 5;
+  boosted.fit.b_at = ready.fit.b_at = true;
+  boosted.fit.boost_time = 5;
   EXPECT_FALSE(e.megaBoost(boosted));
   EXPECT_TRUE(e.megaBoost(ready));
   EXPECT_FALSE(e.megaBoost(bare));

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "BattleFixture.h"
+#include "platform/core/ParticleEffect.h"
 #include "shell/PlayerRecord.h"
 #include "units/Bullet.h"
 #include "units/Enemy.h"
@@ -58,8 +59,8 @@ class GunTest : public BattleFixture {
   }
   Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
   Gun& build(int gid, int site = 105) {
-    m->pick = gid;
-    m->choosing = true;
+    m->session.pick = gid;
+    m->session.choosing = true;
     tile(site).onTap();
     ticks(1);
     Gun* g = tile(site).gun.get();
@@ -69,7 +70,7 @@ class GunTest : public BattleFixture {
   // A unit that stands still where it is put.
   Enemy& unit(int kind, dl::Vec2 at, float health = 1000) {
     m->spawn(kind, false);
-    Enemy& e = *m->cen.back().get();
+    Enemy& e = *m->stage.cen.back().get();
     ticks(1);
     e.movespeed = 0;
     e.health = health;
@@ -97,10 +98,10 @@ TEST_F(GunTest, SavedLevelsBecomeTheLiveStats) {
   Gun& g = build(0);
   EXPECT_FLOAT_EQ(g.pow, 1.9f);
   EXPECT_EQ(g.rate, 42);
-  EXPECT_FLOAT_EQ(g.range, static_cast<float>(g.f_range));
+  EXPECT_FLOAT_EQ(g.range, static_cast<float>(g.base.f_range));
   EXPECT_FLOAT_EQ(g.speed, GunUpdateDetails(0).speeds.back());
-  EXPECT_FLOAT_EQ(g.o_pow, 1.9f);
-  EXPECT_EQ(g.o_rate, 42);
+  EXPECT_FLOAT_EQ(g.base.o_pow, 1.9f);
+  EXPECT_EQ(g.base.o_rate, 42);
 }
 
 TEST_F(GunTest, TheFiringPeriodShrinksWithSpeedDownToThirtyFrames) {
@@ -109,7 +110,7 @@ TEST_F(GunTest, TheFiringPeriodShrinksWithSpeedDownToThirtyFrames) {
   unit(0, g.obj().position() + dl::Vec2{1, 0});
   for (auto [speed, period] : {std::pair{1, 88}, {2, 46}, {4, 30}}) {
     SCOPED_TRACE(speed);
-    m->gspeed = speed;
+    m->session.gspeed = speed;
     auto at = shotFrames(g, 3);
     ASSERT_EQ(at.size(), 3u);
     EXPECT_EQ(at[2] - at[1], period);
@@ -118,40 +119,40 @@ TEST_F(GunTest, TheFiringPeriodShrinksWithSpeedDownToThirtyFrames) {
 
 TEST_F(GunTest, ABoostDoublesUpToRateOneHundredTwentyAndEndsAfterItsFrames) {
   Gun& g = build(1);
-  g.b_at = true;
-  g.rate = g.o_rate = 65;
+  g.fit.b_at = true;
+  g.rate = g.base.o_rate = 65;
   g.startBoosting();
   ticks(1);
   EXPECT_EQ(g.rate, 120);
-  EXPECT_FLOAT_EQ(g.pow, g.o_pow * 2);
-  ticks(static_cast<int>(g.max_b_time) + 2);
-  EXPECT_EQ(g.boost_time, 0);
+  EXPECT_FLOAT_EQ(g.pow, g.base.o_pow * 2);
+  ticks(static_cast<int>(g.fit.max_b_time) + 2);
+  EXPECT_EQ(g.fit.boost_time, 0);
   EXPECT_EQ(g.rate, 65);
-  EXPECT_FLOAT_EQ(g.pow, g.o_pow);
+  EXPECT_FLOAT_EQ(g.pow, g.base.o_pow);
 }
 
 TEST_F(GunTest, LowFuelDuringABoostKeepsTheReducedStatsUntilARefill) {
   Gun& g = build(1);
-  g.rate = g.o_rate = 90;
+  g.rate = g.base.o_rate = 90;
   g.startBoosting();
   unit(0, g.obj().position() + dl::Vec2{1, 0});
-  g.setOil(1.0f + g.oil_cost / 2);  // the next shot runs it low
+  g.setOil(1.0f + g.fit.oil_cost / 2);  // the next shot runs it low
   ASSERT_TRUE(runUntil([&] { return g.lowFuel(); }, 300));
   const float reduced = g.pow;
-  EXPECT_LT(reduced, g.o_pow * 2);
-  ASSERT_TRUE(runUntil([&] { return g.boost_time == 0; }, 1000));
+  EXPECT_LT(reduced, g.base.o_pow * 2);
+  ASSERT_TRUE(runUntil([&] { return g.fit.boost_time == 0; }, 1000));
   ticks(2);
   EXPECT_FLOAT_EQ(g.pow, reduced) << "a boost that ends on low fuel leaves the reduced stats";
   Gun::ReFill().execute(g);
-  EXPECT_FLOAT_EQ(g.pow, g.o_pow);
+  EXPECT_FLOAT_EQ(g.pow, g.base.o_pow);
   EXPECT_FALSE(g.lowFuel());
 }
 
 TEST_F(GunTest, AFullTankOfTheOilComponentRunsLowAtShot267AndDryAt401) {
   Gun& g = build(0);
-  g.oil_cost = 0.0075f;
-  g.rate = g.o_rate = 100;
-  m->gspeed = 4;
+  g.fit.oil_cost = 0.0075f;
+  g.rate = g.base.o_rate = 100;
+  m->session.gspeed = 4;
   unit(0, g.obj().position() + dl::Vec2{1, 0}, 1e9f);
   Gun::ReFill().execute(g);
   int lowAt = 0;
@@ -162,7 +163,7 @@ TEST_F(GunTest, AFullTankOfTheOilComponentRunsLowAtShot267AndDryAt401) {
   EXPECT_EQ(lowAt, 267);
   EXPECT_EQ(g.shotsFired(), 401);
   ticks(2);
-  EXPECT_TRUE(g.dry()) << "a dry gun smokes";
+  EXPECT_TRUE(g.parts.br && g.parts.br->isPlaying()) << "a dry gun smokes";
 }
 
 TEST_F(GunTest, TargetsTheFurthestAlongInRangeAndOnlyWhatItCanHit) {
@@ -195,7 +196,7 @@ TEST_F(GunTest, TargetsTheFurthestAlongInRangeAndOnlyWhatItCanHit) {
 
 // What every unit read in search order gives; the search itself passes over legs out of reach.
 Enemy* firstInReach(MissionController& m, const Gun& g) {
-  for (Enemy* e : m.byProgress()) {
+  for (Enemy* e : m.targets().units) {
     if (e->obj().destroyed() || e->health <= 0 || (e->air ? !g.air : !g.ground) || (g.jellgun && e->hitjell)) continue;
     const dl::Vec2 d = e->obj().position() - g.obj().position();
     if (std::sqrt(d.x * d.x + d.y * d.y) < g.range) return e;
@@ -210,16 +211,16 @@ TEST_F(GunTest, PicksWhatReadingEveryUnitPicksWhileTheFieldWalks) {
   std::mt19937 rng{11};
   for (int i = 0; i < 50; ++i) {
     m->spawn(static_cast<int>(rng() % 7), false);
-    Enemy* e = m->cen.back().get();
+    Enemy* e = m->stage.cen.back().get();
     e->health = e->fhealth = 1000000;
     e->movespeed = static_cast<float>(rng() % 4) * 0.4f;
   }
   int picked = 0;
   for (int t = 0; t < 1500; ++t) {
     ticks(1);
-    if (t % 40 == 0 && !m->cen.empty()) {
+    if (t % 40 == 0 && !m->stage.cen.empty()) {
       // Set down elsewhere, a unit is off its leg until the next sort knows it.
-      Enemy* e = m->cen[rng() % m->cen.size()].get();
+      Enemy* e = m->stage.cen[rng() % m->stage.cen.size()].get();
       const Gun* g = guns[rng() % guns.size()];
       if (e) e->obj().setPosition(g->obj().position() + dl::Vec2{0.5f, 0});
       ticks(1);
@@ -250,7 +251,7 @@ TEST_F(GunTest, HitsSetTheBarToTheTruncatedPercentage) {
     g.pow = 0;
     ASSERT_TRUE(runUntil([&] { return e.health < c.health; }, 200));
     EXPECT_FLOAT_EQ(e.health, c.left);
-    EXPECT_FLOAT_EQ(m->hbar[static_cast<size_t>(e.eid)]->prog, c.bar);
+    EXPECT_FLOAT_EQ(m->stage.hbar[static_cast<size_t>(e.eid)]->prog, c.bar);
     e.health = 0;
     ticks(2);
   }
@@ -260,7 +261,7 @@ TEST_F(GunTest, JellyHalvesTheSpeedForTwoHundredFramesEvenAtSpeedFour) {
   Gun& g = build(4);
   Enemy& e = unit(0, g.obj().position() + dl::Vec2{1, 0});
   e.org_movespeed = 2.0f;
-  m->gspeed = 4;
+  m->session.gspeed = 4;
   ASSERT_TRUE(runUntil([&] { return e.hitjell; }, 400));
   EXPECT_FLOAT_EQ(e.movespeed, 1.0f);
   g.range = 0;  // no further shots
@@ -272,11 +273,11 @@ TEST_F(GunTest, JellyHalvesTheSpeedForTwoHundredFramesEvenAtSpeedFour) {
 }
 
 TEST_F(GunTest, PausingFreezesShotsButJobsRunOn) {
-  m->sbuilder = 2;
+  m->session.sbuilder = 2;
   Gun& g = build(0);
   unit(0, g.obj().position() + dl::Vec2{1, 0});
   g.refill();
-  m->pause = true;
+  m->session.pause = true;
   const int shots = g.shotsFired();
   ticks(130);
   EXPECT_EQ(g.shotsFired(), shots);

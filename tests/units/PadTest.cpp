@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BattleFixture.h"
+#include "BattleOps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Visual.h"
@@ -33,82 +34,82 @@ class PadTest : public BattleFixture {
     BattleFixture::TearDown();
   }
   Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
-  void pickGun(const std::string& name) { m->chooseGun(name); }
+  void pickGun(const std::string& name) { op(*m, "chooseGun", name); }
   void ring(int bid) { object("op" + std::to_string(bid))->get<SpriteClick>()->onTap(); }
 };
 
 TEST_F(PadTest, BuyingPadsInARowUntilTheGpRunsOut) {
-  m->chooseSpec(1);
-  ASSERT_TRUE(m->spots_on);
+  op(*m, "chooseSpec", 1);
+  ASSERT_TRUE(m->session.spots_on);
   ASSERT_TRUE(tile(104).offered());
   ASSERT_TRUE(tile(107).offered());
   tile(104).onTap();
-  EXPECT_EQ(m->gp, 0);
+  EXPECT_EQ(m->session.gp, 0);
   EXPECT_TRUE(tile(104).hasPad());
   EXPECT_EQ(tile(104).pad->sprite, "pad");
   tile(107).onTap();
-  EXPECT_EQ(m->gp, 0);
-  EXPECT_FALSE(m->spots_on);
+  EXPECT_EQ(m->session.gp, 0);
+  EXPECT_FALSE(m->session.spots_on);
   EXPECT_FALSE(tile(107).pad->enabled) << "the refusal hides every remaining offer";
   tile(107).onTap();  // a hidden site that was offered buys nothing
   EXPECT_FALSE(tile(107).pad->enabled);
 }
 
 TEST_F(PadTest, BuildingTheSameGunUntilItIsUnaffordable) {
-  m->gp = 250;
+  m->session.gp = 250;
   pickGun("TALOS");
-  ASSERT_TRUE(m->choosing);
+  ASSERT_TRUE(m->session.choosing);
   tile(105).onTap();
   tile(106).onTap();
-  EXPECT_EQ(m->gp, 50);
-  EXPECT_EQ(m->at_guns.size(), 2u);
+  EXPECT_EQ(m->session.gp, 50);
+  EXPECT_EQ(m->session.at_guns.size(), 2u);
   tile(108).onTap();
-  EXPECT_EQ(m->at_guns.size(), 2u);
+  EXPECT_EQ(m->session.at_guns.size(), 2u);
   ticks(1);
   EXPECT_EQ(text("txt"), "Insufficient coins");
   tile(104).onTap();  // a bare site takes no gun
-  EXPECT_EQ(m->at_guns.size(), 2u);
+  EXPECT_EQ(m->session.at_guns.size(), 2u);
 }
 
 TEST_F(PadTest, RingPricesForABors) {
-  m->gp = 2000;
-  m->sbuilder = 2;
+  m->session.gp = 2000;
+  m->session.sbuilder = 2;
   pickGun("BORS");
   tile(105).onTap();
-  m->resetPanel();
+  op(*m, "resetPanel");
   Gun& g = *tile(105).gun.get();
-  EXPECT_EQ(m->gp, 1800);
+  EXPECT_EQ(m->session.gp, 1800);
 
-  m->chooseSpec(2);
+  op(*m, "chooseSpec", 2);
   tile(105).onTap();
-  EXPECT_EQ(m->gp, 1400) << "the booster costs twice the gun";
+  EXPECT_EQ(m->session.gp, 1400) << "the booster costs twice the gun";
   ticks(301);
-  EXPECT_TRUE(g.b_at);
-  m->chooseSpec(3);
+  EXPECT_TRUE(g.fit.b_at);
+  op(*m, "chooseSpec", 3);
   tile(105).onTap();
-  EXPECT_EQ(m->gp, 1200) << "the oil component costs the gun";
+  EXPECT_EQ(m->session.gp, 1200) << "the oil component costs the gun";
   ticks(301);
-  EXPECT_TRUE(g.oc1_at);
-  EXPECT_FLOAT_EQ(g.oil_cost, 0.0075f);
-  m->resetPanel();
+  EXPECT_TRUE(g.fit.oc1_at);
+  EXPECT_FLOAT_EQ(g.fit.oil_cost, 0.0075f);
+  op(*m, "resetPanel");
 
   g.setOil(1.0f);
   tile(105).onTap();  // opens the ring
   ring(2);
-  EXPECT_EQ(m->gp, 1150) << "a refill costs a quarter";
+  EXPECT_EQ(m->session.gp, 1150) << "a refill costs a quarter";
   tile(105).onTap();
   ring(2);
-  EXPECT_EQ(m->gp, 1150) << "no GP while the gun is still being updated";
+  EXPECT_EQ(m->session.gp, 1150) << "no GP while the gun is still being updated";
   ticks(130);
   tile(105).onTap();
   ring(3);
-  EXPECT_EQ(m->gp, 1050) << "a boost costs half";
+  EXPECT_EQ(m->session.gp, 1050) << "a boost costs half";
   tile(105).onTap();
   ring(1);
-  EXPECT_EQ(m->gp, 1150) << "selling pays half back";
+  EXPECT_EQ(m->session.gp, 1150) << "selling pays half back";
   ticks(1);
   EXPECT_FALSE(tile(105).gun);
-  EXPECT_TRUE(m->at_guns.empty());
+  EXPECT_TRUE(m->session.at_guns.empty());
 }
 
 namespace {
@@ -125,16 +126,16 @@ TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
     int charged;
     const char* toast;
   } cases[] = {{Gun::kFullTank, 0, "The tank is already full"}, {2.99f, 50, ""}, {0.5f, 50, ""}};
-  m->sbuilder = 2;
+  m->session.sbuilder = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.oil);
     engine->loadSceneNow(SID::Act1);
     ticks(1);
-    m = MissionController::g;
-    m->gp = 1000;
+    m = MissionController::in(dl::Engine::get().scene());
+    m->session.gp = 1000;
     pickGun("BORS");
     tile(105).onTap();
-    m->resetPanel();
+    op(*m, "resetPanel");
     Gun& g = *tile(105).gun.get();
     g.setOil(c.oil);
     tile(105).onTap();
@@ -147,7 +148,7 @@ TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
     const std::vector<std::string> checks = {"refill: the tank takes oil", "refill: the wallet pays",
                                              "refill: the gun is free"};
     EXPECT_EQ(refillLog(), c.charged ? checks : std::vector<std::string>{});
-    EXPECT_EQ(m->gp, 800 - c.charged);
+    EXPECT_EQ(m->session.gp, 800 - c.charged);
     EXPECT_EQ(g.updating, c.charged > 0) << "only a tank that takes oil gets a refill job";
     ticks(1);
     EXPECT_EQ(text("txt"), c.toast);
@@ -155,54 +156,54 @@ TEST_F(PadTest, ARefillIsChargedOnlyWhenTheTankIsNotFull) {
 }
 
 TEST_F(PadTest, ComponentRefusals) {
-  m->gp = 2000;
+  m->session.gp = 2000;
   pickGun("TALOS");
   tile(105).onTap();
-  m->resetPanel();
-  m->continuing = true;
+  op(*m, "resetPanel");
+  m->session.continuing = true;
   struct Case {
     int builder;
     bool attached;
   } cases[] = {{2, false}, {4, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.builder);
-    m->sbuilder = c.builder;
-    m->chooseSpec(2);
+    m->session.sbuilder = c.builder;
+    op(*m, "chooseSpec", 2);
     tile(105).onTap();
     ticks(70);
-    EXPECT_EQ(tile(105).gun->updating || tile(105).gun->b_at, c.attached);
-    EXPECT_EQ(m->booster_choose, c.attached) << "a refusal unpicks the component; a success keeps it";
+    EXPECT_EQ(tile(105).gun->updating || tile(105).gun->fit.b_at, c.attached);
+    EXPECT_EQ(m->session.booster_choose, c.attached) << "a refusal unpicks the component; a success keeps it";
   }
 }
 
 TEST_F(PadTest, SamTakesOneJobAndIsFreedWhenItsGunIsSold) {
-  m->gp = 2000;
-  m->sbuilder = 1;
+  m->session.gp = 2000;
+  m->session.sbuilder = 1;
   pickGun("TALOS");
   tile(105).onTap();
   tile(106).onTap();
-  m->resetPanel();
+  op(*m, "resetPanel");
   tile(105).gun->setOil(1.0f);
   tile(106).gun->setOil(1.0f);
   tile(105).onTap();
   ring(2);
-  const int gp = m->gp;
+  const int gp = m->session.gp;
   tile(106).onTap();
   ring(2);
-  EXPECT_EQ(m->gp, gp) << "a job Sam cannot take is not charged";
+  EXPECT_EQ(m->session.gp, gp) << "a job Sam cannot take is not charged";
   ticks(1);
   EXPECT_EQ(text("txt"), "Sam can do only one job at a time");
   tile(105).onTap();
   ring(1);  // sold mid-job
   ticks(1);
-  EXPECT_FALSE(m->working);
+  EXPECT_FALSE(m->session.working);
   tile(106).onTap();
   ring(2);
   EXPECT_TRUE(tile(106).gun->updating);
 }
 
 TEST_F(PadTest, TheRingKeepsItsSideWhereItFitsAndClosesOnASecondTap) {
-  m->gp = 2000;
+  m->session.gp = 2000;
   pickGun("TALOS");
   // Offsets of the ring from its site: the site's side (above from 104 on) where every option
   // fits, the other side under the HUD bar or over the panel, slid in off the screen's edges.
@@ -211,17 +212,17 @@ TEST_F(PadTest, TheRingKeepsItsSideWhereItFitsAndClosesOnASecondTap) {
     float dx, dy;
   } cases[] = {{102, 0, -1}, {109, 0, 1}, {103, 0, 1}, {101, 0.08f, -1}, {110, -0.08f, 1}};
   for (const Case& c : cases) tile(c.site).onTap();
-  m->resetPanel();
+  op(*m, "resetPanel");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.site);
     tile(c.site).onTap();
     const dl::Vec2 at = tile(c.site).obj().position();
-    EXPECT_NEAR(m->gun_options->position().x, at.x + c.dx, 1e-4);
-    EXPECT_NEAR(m->gun_options->position().y, at.y + c.dy, 1e-4);
-    EXPECT_FLOAT_EQ(m->range_circle->localScale.x, tile(c.site).gun->range);
+    EXPECT_NEAR(m->stage.gun_options->position().x, at.x + c.dx, 1e-4);
+    EXPECT_NEAR(m->stage.gun_options->position().y, at.y + c.dy, 1e-4);
+    EXPECT_FLOAT_EQ(m->stage.range_circle->localScale.x, tile(c.site).gun->range);
   }
   tile(110).onTap();  // the ring stands there: a second tap closes it
-  EXPECT_FLOAT_EQ(m->gun_options->position().x, -200);
+  EXPECT_FLOAT_EQ(m->stage.gun_options->position().x, -200);
 }
 
 // Every site of both maps, with the coin panel open by itself: each option of the ring lies whole
@@ -234,14 +235,14 @@ TEST_F(PadTest, EveryOptionOfEveryRingIsWhollyTappable) {
     m = &enter(act, mission, 100000);
     ticks(30);
     ASSERT_TRUE(flag("coinePanel", "f"));
-    m->chooseSpec(1);
-    for (Tile* t : m->tiles)
+    op(*m, "chooseSpec", 1);
+    for (Tile* t : m->stage.tiles)
       if (t->offered()) t->onTap();
     pickGun("TALOS");
-    for (Tile* t : m->tiles) t->onTap();
-    m->resetPanel();
-    ASSERT_EQ(m->at_guns.size(), 16u);
-    for (Tile* t : m->tiles) {
+    for (Tile* t : m->stage.tiles) t->onTap();
+    op(*m, "resetPanel");
+    ASSERT_EQ(m->session.at_guns.size(), 16u);
+    for (Tile* t : m->stage.tiles) {
       SCOPED_TRACE(t->obj().name);
       t->onTap();
       ticks(20);
@@ -291,11 +292,11 @@ TEST_F(PadTest, OfferedSitesStandOutFromTheGround) {
   for (int act : {1, 2}) {
     SCOPED_TRACE("act " + std::to_string(act));
     m = &enter(act, act == 1 ? 1 : 13, 1000);
-    m->chooseSpec(1);
+    op(*m, "chooseSpec", 1);
     const dl::RgbaImage* map = engine->sprites().find(object("map")->get<dl::SpriteRenderer>()->sprite);
     ASSERT_NE(map, nullptr);
     int offered = 0;
-    for (Tile* t : m->tiles) {
+    for (Tile* t : m->stage.tiles) {
       if (!t->offered()) continue;
       ++offered;
       const dl::RgbaImage* spr = engine->sprites().find(t->pad->sprite);

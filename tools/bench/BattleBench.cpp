@@ -79,12 +79,12 @@ void DemoWithAllUnits(benchmark::State& state) {
   auto engine = boot();
   engine->loadSceneNow(SID::MenuStatic);
   engine->tick(1.0f / 60);
-  MissionController* m = MissionController::g;
-  m->q_sec = 1 << 20;  // every entry due: one spawn a tick
+  MissionController* m = MissionController::in(dl::Engine::get().scene());
+  m->session.q_sec = 1 << 20;  // every entry due: one spawn a tick
   // The menu's own guns fire at them; a lot of health keeps all 430 on the map while it is measured.
-  while (static_cast<int>(m->cen.size()) < m->phase_e_count) {
+  while (static_cast<int>(m->stage.cen.size()) < m->session.phase_e_count) {
     engine->tick(1.0f / 60);
-    for (auto& e : m->cen)
+    for (auto& e : m->stage.cen)
       if (Enemy* en = e.get(); en && en->fhealth < 100000) en->health = en->fhealth = 100000;
   }
   timedTicks(state, *engine);
@@ -102,14 +102,14 @@ float routeLength(const std::vector<dl::GameObject*>& route) {
 // Fills the map with the phase's units strung along the whole route: each walks at full speed,
 // with a lot of health, until it has covered its share of the route, then nearly stops there.
 void stringAlongTheRoute(dl::Engine& engine, MissionController& m) {
-  const float len = routeLength(m.path) * 0.97f;
+  const float len = routeLength(m.stage.path) * 0.97f;
   std::map<const Enemy*, float> walked;
   std::map<const Enemy*, dl::Vec2> last;
   int placed = 0;
   for (int tick = 0; tick < 1 << 16; ++tick) {
     engine.tick(1.0f / 60);
-    bool allStopped = static_cast<int>(m.cen.size()) >= m.phase_e_count;
-    for (auto& h : m.cen) {
+    bool allStopped = static_cast<int>(m.stage.cen.size()) >= m.session.phase_e_count;
+    for (auto& h : m.stage.cen) {
       Enemy* en = h.get();
       if (!en) continue;
       if (en->fhealth < 100000) en->health = en->fhealth = 100000;
@@ -118,7 +118,8 @@ void stringAlongTheRoute(dl::Engine& engine, MissionController& m) {
         continue;
       }
       if (!last.count(en)) {
-        walked[en] = len * static_cast<float>(placed++ % m.phase_e_count) / static_cast<float>(m.phase_e_count);
+        walked[en] =
+            len * static_cast<float>(placed++ % m.session.phase_e_count) / static_cast<float>(m.session.phase_e_count);
         last[en] = en->obj().position();
       }
       if (en->movespeed <= 0.02f) continue;
@@ -140,11 +141,11 @@ std::vector<Gun*> placeThirtyGuns(dl::Engine& engine, MissionController& m) {
     const dl::GameObject* tmpl = scene.findTemplate(kinds[i % 3]);
     dl::GameObject& g = scene.instantiate(*tmpl);
     g.setActive(true);
-    const dl::Vec2 a = m.path[static_cast<size_t>(1 + i % 8)]->position(),
-                   b = m.path[static_cast<size_t>(2 + i % 8)]->position();
+    const dl::Vec2 a = m.stage.path[static_cast<size_t>(1 + i % 8)]->position(),
+                   b = m.stage.path[static_cast<size_t>(2 + i % 8)]->position();
     const int row = i / 8;
     g.setPosition(a + (b - a) * (0.2f + 0.6f * static_cast<float>(row) / 3.0f) + dl::Vec2{0.6f, 0.6f});
-    g.get<Gun>()->unlim = true;
+    g.get<Gun>()->fit.unlim = true;
     guns.push_back(g.get<Gun>());
   }
   return guns;
@@ -157,8 +158,8 @@ MissionController& enterTheDemo(dl::Engine& engine) {
   GlobalData::mis = 0;
   engine.loadSceneNow(SID::Act1);
   engine.tick(1.0f / 60);
-  MissionController& m = *MissionController::g;
-  m.q_sec = 1 << 20;
+  MissionController& m = *MissionController::in(dl::Engine::get().scene());
+  m.session.q_sec = 1 << 20;
   return m;
 }
 
@@ -166,7 +167,7 @@ MissionController& enterTheDemo(dl::Engine& engine) {
 // mission (the leak watch) runs; units that get through cost lives, more than the phase holds.
 void playAsAMission(MissionController& m) {
   GlobalData::mis = 1;
-  m.life = 1 << 20;
+  m.session.life = 1 << 20;
 }
 
 int shotsOf(const std::vector<Gun*>& guns) {
@@ -215,12 +216,12 @@ void SteadyThirtyGuns(benchmark::State& state) {
   playAsAMission(m);
   for (Gun* g : guns) g->range = 0;
   for (int i = 0; i < 3600 && bulletsIn(engine->scene()) > 0; ++i) engine->tick(1.0f / 60);
-  const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;
+  const int shots = shotsOf(guns), gone = m.session.dcount, spawned = m.session.eid;
   const long allocs = timedTicks(state, *engine);
   state.counters["units"] = static_cast<double>(m.liveEnemies());
   state.SetItemsProcessed(state.iterations());
   GlobalData::mis = 0;
-  if (shotsOf(guns) != shots || m.dcount != gone || m.eid != spawned)
+  if (shotsOf(guns) != shots || m.session.dcount != gone || m.session.eid != spawned)
     state.SkipWithError("a unit spawned, a gun fired or a unit died: the tick is not steady");
   else if (allocs > 0) state.SkipWithError("a steady tick allocated on the heap");
 }
@@ -240,15 +241,15 @@ void BusyThirtyGuns(benchmark::State& state) {
   Catalogue::get();  // read as a mission's build panel starts, not at the first kill
   const std::vector<Gun*> guns = placeThirtyGuns(*engine, m);
   for (int i = 0; i < 120; ++i) engine->tick(1.0f / 60);
-  const int shots = shotsOf(guns), gone = m.dcount, spawned = m.eid;
+  const int shots = shotsOf(guns), gone = m.session.dcount, spawned = m.session.eid;
   const long allocs = timedTicks(state, *engine);
   const auto perTick = [&](int n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
   state.counters["shots_per_tick"] = perTick(shotsOf(guns) - shots);
-  state.counters["deaths_per_tick"] = perTick(m.dcount - gone);
-  state.counters["spawns_per_tick"] = perTick(m.eid - spawned);
+  state.counters["deaths_per_tick"] = perTick(m.session.dcount - gone);
+  state.counters["spawns_per_tick"] = perTick(m.session.eid - spawned);
   state.SetItemsProcessed(state.iterations());
   GlobalData::mis = 0;
-  if (shotsOf(guns) == shots || m.dcount == gone || m.eid == spawned || !m.ongoing)
+  if (shotsOf(guns) == shots || m.session.dcount == gone || m.session.eid == spawned || !m.session.ongoing)
     state.SkipWithError("the measured ticks lack a spawn, a shot or a death, or the phase ended");
   else if (perTick(static_cast<int>(allocs)) > kBusyAllocsPerTick)
     state.SkipWithError("a busy tick allocated on the heap more than a handful of times");
@@ -263,14 +264,14 @@ long playMission(dl::Engine& engine, int act, int mission, benchmark::State* tim
   GlobalData::mis = mission;
   engine.loadSceneNow(act == 1 ? SID::Act1 : SID::Act2);
   engine.tick(1.0f / 60);
-  MissionController* m = MissionController::g;
-  m->autoPlay = true;
-  m->gspeed = 4;
+  MissionController* m = MissionController::in(dl::Engine::get().scene());
+  m->session.autoPlay = true;
+  m->session.gspeed = 4;
   m->startMission();
   if (timed) timed->ResumeTiming();
   long gameTicks = 0;
-  while (!m->finish) {
-    gameTicks += m->gspeed;
+  while (!m->session.finish) {
+    gameTicks += m->session.gspeed;
     engine.tick(1.0f / 60);
   }
   return gameTicks;

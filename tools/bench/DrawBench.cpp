@@ -28,11 +28,11 @@ double threadMs() {
 // Sets the units out on a grid over the whole picture: fresh from their spawn point they all stand
 // off it, and the frame would be the menu's alone.
 void spreadOverPicture(dl::Engine& engine, MissionController& m) {
-  const int n = static_cast<int>(m.cen.size());
+  const int n = static_cast<int>(m.stage.cen.size());
   const int cols = static_cast<int>(std::ceil(std::sqrt(n * 16.0 / 9.0)));
   const int rows = (n + cols - 1) / cols;
   for (int i = 0; i < n; ++i) {
-    Enemy* en = m.cen[static_cast<size_t>(i)].get();
+    Enemy* en = m.stage.cen[static_cast<size_t>(i)].get();
     if (!en) continue;
     const float x = (static_cast<float>(i % cols) + 0.5f) * dl::Engine::kWidth / static_cast<float>(cols);
     const float y = (static_cast<float>(i / cols) + 0.5f) * dl::Engine::kHeight / static_cast<float>(rows);
@@ -45,12 +45,12 @@ void spreadOverPicture(dl::Engine& engine, MissionController& m) {
 void fillDemo(dl::Engine& engine, int units) {
   engine.loadSceneNow(SID::MenuStatic);
   engine.tick(1.0f / 60);
-  MissionController* m = MissionController::g;
-  m->q_sec = 1 << 20;  // every entry due: one spawn a tick
-  const int want = units > 0 ? units : m->phase_e_count;
-  while (static_cast<int>(m->cen.size()) < want) {
+  MissionController* m = MissionController::in(dl::Engine::get().scene());
+  m->session.q_sec = 1 << 20;  // every entry due: one spawn a tick
+  const int want = units > 0 ? units : m->session.phase_e_count;
+  while (static_cast<int>(m->stage.cen.size()) < want) {
     engine.tick(1.0f / 60);
-    for (auto& e : m->cen)
+    for (auto& e : m->stage.cen)
       if (Enemy* en = e.get(); en && en->fhealth < 100000) en->health = en->fhealth = 100000;
   }
   spreadOverPicture(engine, *m);
@@ -73,7 +73,7 @@ void drawFrames(benchmark::State& state, dl::Engine& engine, SDL_Renderer* r, bo
   }
   state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = draw.drawCalls();
-  const int units = MissionController::g->liveEnemies();
+  const int units = MissionController::in(dl::Engine::get().scene())->liveEnemies();
   state.counters["units"] = units;
   state.counters["quads"] = draw.quadsShown();
   // Each unit is a quad at least: fewer on the picture and the frame is not the one named.

@@ -210,9 +210,9 @@ def box(name, pos, op, arg, label_text, ticked=False, width=78):
         {"name": name + "_label", "pos": [15, 2], "text": {"text": label_text, "size": 16, "font": "bold", "color": "#3a2414"}}]}
 
 def exchange(i, coins, gp):
-    return {"name": f"w{i}", "pos": [0, 60 - 50 * (i - 1)], "image": {"sprite": "coin_btn", "size": [176, 46]},
+    return {"name": f"offer{i}", "pos": [0, 60 - 50 * (i - 1)], "image": {"sprite": "coin_btn", "size": [176, 46]},
             "button": {"op": "addCoin", "int": i}, "children": [
-                {"name": f"w{i}_label", "text": {"text": f"{coins} C  >  {gp} GP", "size": 14, "font": "bold", "color": "#3a2414"}}]}
+                {"name": f"offer{i}_label", "text": {"text": f"{coins} C  >  {gp} GP", "size": 14, "font": "bold", "color": "#3a2414"}}]}
 
 hud = [
     # The bar stops taps: nothing on the map under it is meant to be reached.
@@ -242,7 +242,7 @@ hud = [
         label("s_coins", [0, 100], "0 C ", 16, "#f3c98b", order=22),
         exchange(1, 400, 100), exchange(2, 1500, 500), exchange(3, 2500, 1000), exchange(4, 6000, 2500),
         # As wide as the exchanges above it, so its Enter mark sits beside the label.
-        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [176, 36]}, "button": {"op": "closeCoine_panel", "focus": True},
+        {"name": "coin_close", "pos": [0, -128], "image": {"sprite": "btn_sand", "size": [176, 36]}, "button": {"op": "closeCoinPanel", "focus": True},
          "children": [{"name": "coin_close_label", "text": {"text": "CLOSE", "size": 16, "font": "bold", "color": "#3a2414"}}]}]},
     {"name": "panel", "pos": [0, -305], "image": {"sprite": "panel_bar", "size": [1280, 110], "raycast": True, "order": 29}},
 ] + [item(i) for i in range(11)] + [
@@ -431,7 +431,7 @@ def bullet(k, jelly):
 gun_templates = [gun(g) for g in GUNS] + [bullet(g[0], g[13]) for g in GUNS] + [
     {"name": "jeller", "pos": [-20, 5], "sprite": {"sprite": "jelly", "size": [0.27, 0.27], "order": 4, "color": "#ffffffd8"},
      "audio": {"clip": "jelly_hit", "volume": 0.4}, "behaviour": "Jeller"},
-    {"name": "c", "ui": True, "pos": [-2000, 0], "image": {"sprite": "coin", "size": [36, 36], "raycast": False, "order": 70},
+    {"name": "flying_coin", "ui": True, "pos": [-2000, 0], "image": {"sprite": "coin", "size": [36, 36], "raycast": False, "order": 70},
      "behaviour": "CoinMove"},
 ]
 dump('guns.json', gun_templates)

@@ -85,8 +85,8 @@ TEST_F(SpritePagesTest, BattlesLookTheSame) {
     GlobalData::mis = act == 1 ? 1 : 13;
     engine->loadSceneNow(act == 1 ? SID::Act1 : SID::Act2);
     ticks(30);
-    MissionController::g->autoPlay = true;
-    MissionController::g->startMission();
+    MissionController::in(engine->scene())->session.autoPlay = true;
+    MissionController::in(engine->scene())->startMission();
     ticks(25 * 60);
     expectSame(act == 1 ? "day battle" : "night battle", 4);
   }
@@ -99,19 +99,19 @@ TEST_F(SpritePagesTest, BackdropsLookTheSame) {
   GlobalData::mis = 1;
   engine->loadSceneNow(SID::Act1);
   ticks(30);
-  MissionController& m = *MissionController::g;
-  m.autoPlay = true;
+  MissionController& m = *MissionController::in(engine->scene());
+  m.session.autoPlay = true;
   m.startMission();
   ticks(20 * 60);
-  m.pause = true;
-  m.menu->setBool("open", true);
+  m.session.pause = true;
+  m.hud.menu->setBool("open", true);
   ticks(30);
   expectSame("pause menu", 4, true);
-  m.pause = false;
-  m.menu->setBool("open", false);
+  m.session.pause = false;
+  m.hud.menu->setBool("open", false);
   ticks(30);
   expectSame("battle again", 2);
-  m.life = 0;
+  m.session.life = 0;
   m.finMission();
   ticks(2 * 60);
   expectSame("result box", 4, true);
