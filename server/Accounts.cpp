@@ -266,8 +266,10 @@ std::optional<User> Accounts::userForIdToken(const std::string& token) {
 
 std::optional<User> Accounts::holdIdToken(Database& db, const std::string& token) {
   // Only the account's row: holding the session's or the token's too would meet a deletion's
-  // cascade the other way round.
-  return liveUser(db, token, db.dialect() == Dialect::Postgres ? " FOR KEY SHARE OF a" : "");
+  // cascade the other way round. Held for update, not shared: shared holds of a stream of writes
+  // would overlap and keep a deletion waiting for ever, while these take turns as it does (the
+  // account's writes take turns at their one record anyway).
+  return liveUser(db, token, db.dialect() == Dialect::Postgres ? " FOR NO KEY UPDATE OF a" : "");
 }
 
 std::optional<User> Accounts::liveUser(Database& db, const std::string& token, const char* held) {

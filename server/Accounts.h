@@ -47,7 +47,7 @@ class Accounts {
   // The account of a live ID token.
   std::optional<User> userForIdToken(const std::string& token);
   // The same inside a write the caller holds open. Over PostgreSQL the account's row stays held
-  // (shared) until that write ends, so a deletion, which holds the row first too, waits for the
+  // until that write ends, so a deletion, which holds the row first too, waits for the
   // write or the write for it, and the write then finds the token gone.
   std::optional<User> holdIdToken(Database& db, const std::string& token);
 

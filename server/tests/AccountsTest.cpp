@@ -375,21 +375,25 @@ TEST_P(DeleteTest, NoWriteRacingTheDeletionBringsTheRecordBack) {
     const json account = signUp(email);
     const std::string token = account["idToken"];
     std::atomic<int> landed{0};
+    std::atomic<bool> stop{false};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w)
       writers.emplace_back([&, w] {
         httplib::Client client("127.0.0.1", port());
         client.set_read_timeout(10);
-        for (int i = 0;; ++i) {
+        for (int i = 0; !stop; ++i) {
           const auto r = client.Patch(node(record, token), "{\"w" + std::to_string(w) + "\":" + std::to_string(i) + "}",
                                       "application/json");
           if (!r || r->status != 200) return;
           ++landed;
         }
       });
-    while (landed < kWriters) std::this_thread::yield();
-    ASSERT_EQ(post("/v1/accounts:delete", {{"idToken", token}}).status, 200);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (landed < kWriters && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    const int deleted = post("/v1/accounts:delete", {{"idToken", token}}).status;
+    stop = true;
     for (auto& t : writers) t.join();
+    ASSERT_EQ(deleted, 200) << "round " << round << ": the deletion never got its turn";
     std::int64_t rows = -1;
     database().read([&](Database& d) {
       auto q = d.prepare("SELECT COUNT(*) FROM tree WHERE path LIKE ?");
