@@ -260,13 +260,25 @@ bool Accounts::deletedSession(const std::string& refreshToken) {
 
 std::optional<User> Accounts::userForIdToken(const std::string& token) {
   std::optional<User> user;
-  db_.read([&](Database& db) {
-    auto q = db.prepare(
-        "SELECT a.uid, a.email, a.display_name FROM tokens t JOIN sessions s ON s.id = t.session "
-        "JOIN accounts a ON a.uid = s.uid WHERE t.hash = ? AND t.kind = 'id' AND t.expires > ?");
-    if (q.bindBlob(1, Secrets::tokenHash(token)).bind(2, clock_()).step()) user = User{q.text(0), q.text(1), q.text(2)};
-  });
+  db_.read([&](Database& db) { user = liveUser(db, token, ""); });
   return user;
+}
+
+std::optional<User> Accounts::holdIdToken(Database& db, const std::string& token) {
+  // Only the account's row: holding the session's or the token's too would meet a deletion's
+  // cascade the other way round. Held for update, not shared: shared holds of a stream of writes
+  // would overlap and keep a deletion waiting for ever, while these take turns as it does (the
+  // account's writes take turns at their one record anyway).
+  return liveUser(db, token, db.dialect() == Dialect::Postgres ? " FOR NO KEY UPDATE OF a" : "");
+}
+
+std::optional<User> Accounts::liveUser(Database& db, const std::string& token, const char* held) {
+  auto q = db.prepare(std::string("SELECT a.uid, a.email, a.display_name FROM tokens t JOIN sessions s ON s.id = "
+                                  "t.session JOIN accounts a ON a.uid = s.uid WHERE t.hash = ? AND t.kind = 'id' AND "
+                                  "t.expires > ?") +
+                      held);
+  if (!q.bindBlob(1, Secrets::tokenHash(token)).bind(2, clock_()).step()) return std::nullopt;
+  return User{q.text(0), q.text(1), q.text(2)};
 }
 
 Accounts::Tokens Accounts::openSession(const User& user) {

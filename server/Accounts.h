@@ -46,12 +46,17 @@ class Accounts {
 
   // The account of a live ID token.
   std::optional<User> userForIdToken(const std::string& token);
+  // The same inside a write the caller holds open. Over PostgreSQL the account's row stays held
+  // until that write ends, so a deletion, which holds the row first too, waits for the
+  // write or the write for it, and the write then finds the token gone.
+  std::optional<User> holdIdToken(Database& db, const std::string& token);
 
  private:
   struct Tokens {
     std::string idToken, refreshToken;
   };
   Tokens openSession(const User& user);
+  std::optional<User> liveUser(Database& db, const std::string& token, const char* held);
   nlohmann::json sessionReply(const User& user, const Tokens& tokens) const;
   std::optional<std::pair<User, std::string>> findAccount(const std::string& email);
   void forgetExpired(Database& db);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/Cores.h"
 #include "server/PgConnection.h"
 #include "server/Schema.h"
 #include "server/SqliteConnection.h"
@@ -42,7 +43,7 @@ void pause(int attempt) {
 // PostgreSQL: one per worker of the HTTP server, which holds at most one at a time. SQLite: a few,
 // since WAL lets them read beside the one that writes (a database in memory is one connection's).
 std::size_t poolSizeFor(const std::string& where, Dialect dialect) {
-  if (dialect == Dialect::Postgres) return std::max(4u, std::thread::hardware_concurrency());
+  if (dialect == Dialect::Postgres) return std::max(4u, usableCores());
   return where.empty() || where[0] == ':' ? 1 : 4;
 }
 

@@ -175,17 +175,23 @@ Reply HttpApi::tree(const HttpRequest& req, const std::string& method) {
   const auto access = method == "GET" ? Rules::Access::Read : Rules::Access::Write;
   if (const int status = Rules::check(user ? &*user : nullptr, *path, access))
     return Reply::error(status, status == 401 ? "Sign in first." : "Permission denied.");
+  // Checked again inside the write itself: a deletion of the account that lands between the check
+  // above and the write must not see the write bring the record back.
+  const JsonTree::Guard stillSignedIn = [&](Database& db) {
+    if (!accounts_.holdIdToken(db, req.param("auth")))
+      throw JsonTree::Refusal(401, "Auth token is expired or invalid.");
+  };
   try {
     if (method == "GET") return {200, tree_.get(*path)};
     if (method == "DELETE") {
-      tree_.remove(*path);
+      tree_.remove(*path, stillSignedIn);
       return {200, nullptr};
     }
     Reply refusal;
     const auto body = parseBody(req, refusal);
     if (!body) return refusal;
-    if (method == "PUT") tree_.put(*path, *body);
-    else tree_.patch(*path, *body);
+    if (method == "PUT") tree_.put(*path, *body, stillSignedIn);
+    else tree_.patch(*path, *body, stillSignedIn);
     return {200, *body};
   } catch (const JsonTree::Refusal& e) {
     return Reply::error(e.status, e.what());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/ConnectionLimits.h"
+#include "server/Cores.h"
 #include "server/ForwardedFor.h"
 #include "server/HttpSession.h"
 
@@ -43,9 +44,7 @@ std::string connectionKey(const net::ip::address& address) {
   return net::ip::address_v6(bytes).to_string() + "/64";
 }
 
-unsigned workerCount(unsigned wanted) {
-  return wanted > 0 ? wanted : std::max(4u, std::thread::hardware_concurrency());
-}
+unsigned workerCount(unsigned wanted) { return wanted > 0 ? wanted : std::max(4u, usableCores()); }
 
 }  // namespace
 

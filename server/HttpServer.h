@@ -23,8 +23,12 @@ class HttpServer {
     std::size_t connectionsPerAddress = 32;
     std::size_t connections = 10'000;
     std::size_t bodyLimit = 1024 * 1024;
-    unsigned workers = 0;  // 0: the machine's hardware threads, at least 4
+    unsigned workers = 0;  // 0: the cores it may run on (usableCores), at least 4
     unsigned ioThreads = 2;
+    // GETs answered on the I/O thread that read them, sparing the two hand-offs between threads
+    // that cost a GET more than its work: for a store whose reads are short and local (SQLite),
+    // never one a read may wait on over the network.
+    bool getsOnIoThreads = false;
     // Reverse proxies in front (addresses as ForwardedFor spells them): their X-Forwarded-For
     // names each request's client, and their connections meet only the cap in all.
     std::vector<std::string> trustedProxies;

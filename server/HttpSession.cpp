@@ -135,9 +135,11 @@ HttpRequest HttpSession<Stream>::request(int& refusal) {
   return req;
 }
 
-// The worker answers; the answer is written back on the connection's strand.
+// The worker answers (a GET over SQLite: this thread); the answer is written back on the connection's strand.
 template <class Stream>
 void HttpSession<Stream>::dispatch(HttpRequest req, int refusal, bool keepAlive, bool drainAfter) {
+  if (context_.settings.getsOnIoThreads && req.method == "GET")
+    return write(context_.router.answer(req, refusal), keepAlive, drainAfter);
   net::post(context_.workers,
             [self = this->shared_from_this(), req = std::move(req), refusal, keepAlive, drainAfter]() mutable {
               HttpResponse res = self->context_.router.answer(req, refusal);

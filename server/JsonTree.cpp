@@ -100,9 +100,10 @@ json JsonTree::get(const Path& path) {
   return out;
 }
 
-void JsonTree::put(const Path& path, const json& value) {
+void JsonTree::put(const Path& path, const json& value, const Guard& guard) {
   db_.write(
       [&](Database& db) {
+        if (guard) guard(db);
         lock(db, path);
         replace(db, path, value);
         checkRecord(db, path);
@@ -110,10 +111,11 @@ void JsonTree::put(const Path& path, const json& value) {
       Isolation::Locked);
 }
 
-void JsonTree::patch(const Path& path, const json& children) {
+void JsonTree::patch(const Path& path, const json& children, const Guard& guard) {
   if (!children.is_object()) throw Refusal(400, "Invalid data; a PATCH body must be an object.");
   db_.write(
       [&](Database& db) {
+        if (guard) guard(db);
         lock(db, path);
         for (const auto& [key, value] : children.items()) {
           const auto below = parsePath(key);
@@ -127,8 +129,13 @@ void JsonTree::patch(const Path& path, const json& children) {
       Isolation::Locked);
 }
 
-void JsonTree::remove(const Path& path) {
-  db_.write([&](Database& db) { removeIn(db, path); }, Isolation::Locked);
+void JsonTree::remove(const Path& path, const Guard& guard) {
+  db_.write(
+      [&](Database& db) {
+        if (guard) guard(db);
+        removeIn(db, path);
+      },
+      Isolation::Locked);
 }
 
 void JsonTree::removeIn(Database& db, const Path& path) {

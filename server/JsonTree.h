@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -36,11 +37,15 @@ class JsonTree {
   // Whether the text nests no deeper than maxDepth; a cheap check before parsing.
   static bool depthWithin(std::string_view json, std::size_t maxDepth);
 
+  // Runs first inside a write's own transaction, before the write locks anything, and throws to
+  // refuse it: what it checks cannot change before the write commits.
+  using Guard = std::function<void(Database&)>;
+
   nlohmann::json get(const Path& path);
-  void put(const Path& path, const nlohmann::json& value);
+  void put(const Path& path, const nlohmann::json& value, const Guard& guard = {});
   // Sets each named child; a key may itself be a slash path, a null child is removed.
-  void patch(const Path& path, const nlohmann::json& children);
-  void remove(const Path& path);
+  void patch(const Path& path, const nlohmann::json& children, const Guard& guard = {});
+  void remove(const Path& path, const Guard& guard = {});
   // The same inside a transaction the caller holds open, so the removal commits with its other writes.
   void removeIn(Database& db, const Path& path);
 

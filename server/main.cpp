@@ -96,6 +96,9 @@ int runServer(const CloudOptions& o) {
   HttpServer::Settings settings;
   settings.trustedProxies = o.trustedProxies;
   settings.allowedOrigins = o.allowedOrigins;
+  // Over SQLite the I/O threads answer GETs themselves, so they get more of the cores.
+  settings.getsOnIoThreads = db.dialect() == Dialect::Sqlite;
+  if (settings.getsOnIoThreads) settings.ioThreads = 4;
   HttpServer server(settings);
   if (!o.tlsCert.empty() && !server.useTls(o.tlsCert, o.tlsKey)) {
     std::cerr << "dustline-cloud: cannot load the TLS certificate or key\n";

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 
+#include "server/Rules.h"
 #include "server/SignInThrottle.h"
 #include "server/tests/CloudFixture.h"
 
@@ -362,6 +363,45 @@ TEST_P(DeleteTest, RemovesTheAccountAndAllItHadInOneGo) {
   now += Accounts::kRefreshTokenSeconds;
   signUp("later@dustline.example");
   EXPECT_EQ(refresh(gone["refreshToken"]), "INVALID_REFRESH_TOKEN");
+}
+
+// Writers keep patching their record while the account is deleted: once the deletion is answered,
+// none of their writes may land, however they interleave with it.
+TEST_P(DeleteTest, NoWriteRacingTheDeletionBringsTheRecordBack) {
+  constexpr int kRounds = 8, kWriters = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string email = "racer" + std::to_string(round) + "@dustline.example";
+    const std::string record = "server_1/users/" + Rules::userKey(email);
+    const json account = signUp(email);
+    const std::string token = account["idToken"];
+    std::atomic<int> landed{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+      writers.emplace_back([&, w] {
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(10);
+        for (int i = 0; !stop; ++i) {
+          const auto r = client.Patch(node(record, token), "{\"w" + std::to_string(w) + "\":" + std::to_string(i) + "}",
+                                      "application/json");
+          if (!r || r->status != 200) return;
+          ++landed;
+        }
+      });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (landed < kWriters && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    const int deleted = post("/v1/accounts:delete", {{"idToken", token}}).status;
+    stop = true;
+    for (auto& t : writers) t.join();
+    ASSERT_EQ(deleted, 200) << "round " << round << ": the deletion never got its turn";
+    std::int64_t rows = -1;
+    database().read([&](Database& d) {
+      auto q = d.prepare("SELECT COUNT(*) FROM tree WHERE path LIKE ?");
+      q.bind(1, record + "%").step();
+      rows = q.integer(0);
+    });
+    EXPECT_EQ(rows, 0) << "round " << round << ": a write came after the deletion";
+  }
 }
 
 TEST_P(DeleteTest, NeedsALiveIdToken) {

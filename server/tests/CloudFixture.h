@@ -62,6 +62,8 @@ class CloudFixture : public ::testing::Test {
     tree_ = std::make_unique<JsonTree>(*db_);
     games_ = std::make_unique<Games>(*db_, clock, GameSettings::load(DUSTLINE_CLOUD_GAMES));
     api_ = std::make_unique<HttpApi>(*accounts_, *tree_, *games_);
+    // As the real server runs: over SQLite the I/O threads answer GETs.
+    serverSettings.getsOnIoThreads = backend() == Backend::Sqlite;
     server_ = std::make_unique<HttpServer>(serverSettings);
     api_->install(*server_);
     port_ = server_->listen("127.0.0.1", 0);

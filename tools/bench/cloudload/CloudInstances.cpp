@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -50,13 +51,14 @@ std::string describe(int status) {
 }  // namespace
 
 CloudInstances::CloudInstances(const std::string& binary, const std::vector<std::string>& flags, int count,
-                               const std::string& logDir) {
+                               const std::string& logDir, const std::vector<int>& cpus) {
   if (access(binary.c_str(), X_OK) != 0) throw std::runtime_error("cannot run " + binary);
   std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0"};
   args.insert(args.end(), flags.begin(), flags.end());
   try {
     for (int i = 0; i < count; ++i) {
-      instances_.push_back(spawn(args, logDir + "/instance-" + std::to_string(i) + ".log"));
+      const int cpu = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i) % cpus.size()];
+      instances_.push_back(spawn(args, logDir + "/instance-" + std::to_string(i) + ".log", cpu));
       endpoints_.push_back(waitForListening(instances_.back()));
     }
   } catch (...) {
@@ -83,7 +85,10 @@ void CloudInstances::migrate(const std::string& binary, const std::vector<std::s
     throw std::runtime_error("dustline-cloud migrate failed (" + describe(status) + "); its log:\n" + tail(log));
 }
 
-CloudInstances::Instance CloudInstances::spawn(std::vector<std::string> args, const std::string& log) {
+CloudInstances::Instance CloudInstances::spawn(std::vector<std::string> args, const std::string& log, int cpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  if (cpu >= 0) CPU_SET(cpu, &one);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -104,6 +109,7 @@ CloudInstances::Instance CloudInstances::spawn(std::vector<std::string> args, co
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (cpu >= 0 && sched_setaffinity(0, sizeof one, &one) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err, 2);
     execv(argv[0], argv.data());

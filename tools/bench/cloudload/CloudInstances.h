@@ -13,8 +13,9 @@
 class CloudInstances {
  public:
   // Throws std::runtime_error, having stopped those already started, when one does not start.
-  CloudInstances(const std::string& binary, const std::vector<std::string>& flags, int count,
-                 const std::string& logDir);
+  // With `cpus`, instance i runs on cpus[i % size] alone.
+  CloudInstances(const std::string& binary, const std::vector<std::string>& flags, int count, const std::string& logDir,
+                 const std::vector<int>& cpus = {});
   ~CloudInstances();
   CloudInstances(const CloudInstances&) = delete;
   CloudInstances& operator=(const CloudInstances&) = delete;
@@ -32,7 +33,8 @@ class CloudInstances {
     int out = -1;  // its standard output, read for the listening line
     std::string log;
   };
-  static Instance spawn(std::vector<std::string> args, const std::string& log);
+  // cpu -1: wherever this program may run.
+  static Instance spawn(std::vector<std::string> args, const std::string& log, int cpu = -1);
   static Endpoint waitForListening(const Instance& instance);
 
   std::vector<Instance> instances_;

@@ -134,7 +134,7 @@ LoadRun::Result runBaseline(const LoadOptions& o, const std::string& path) {
 
 LoadRun::Result runInstances(const LoadOptions& o, const std::vector<std::string>& flags, int count,
                              const ScratchDir& scratch, std::vector<LoadAccount>& accounts) {
-  CloudInstances instances(o.server, flags, count, scratch.path.string());
+  CloudInstances instances(o.server, flags, count, scratch.path.string(), o.instanceCpus);
   std::vector<LoadRun::Client> clients;
   for (int i = 0; i < o.clients; ++i) {
     LoadAccount& account = accounts[static_cast<std::size_t>(i)];

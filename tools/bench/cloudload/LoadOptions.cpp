@@ -24,6 +24,24 @@ bool counts(const std::string& text, std::vector<int>& out) {
   return !out.empty();
 }
 
+// "4-7,9": CPU numbers and ranges of them.
+bool cpuList(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    int first = 0, last = 0;
+    if (!number(item.substr(0, dash), first, 0, 1023)) return false;
+    last = first;
+    if (dash != std::string::npos && (!number(item.substr(dash + 1), last, first, 1023))) return false;
+    for (int cpu = first; cpu <= last; ++cpu) out.push_back(cpu);
+    start = comma + 1;
+  }
+  return !out.empty();
+}
+
 bool mixNamed(const std::string& text, LoadRun::Mix& out) {
   if (text == "get") out = LoadRun::Mix::Get;
   else if (text == "patch") out = LoadRun::Mix::Patch;
@@ -50,6 +68,7 @@ std::optional<LoadOptions> LoadOptions::parse(int argc, char** argv, std::string
     else if (arg == "--baseline") o.baseline = true;
     else if (arg == "--delayed-ack") o.delayedAck = true;
     else if (arg == "--instances") ok = value() && counts(text, o.instances);
+    else if (arg == "--instance-cpus") ok = value() && cpuList(text, o.instanceCpus);
     else if (arg == "--clients") ok = value() && number(text, o.clients, 1, 1000);
     else if (arg == "--seconds") {
       ok = value() && number(text, seconds, 1, 3600);
@@ -76,6 +95,7 @@ std::optional<LoadOptions> LoadOptions::parse(int argc, char** argv, std::string
 const char* LoadOptions::usage() {
   return "usage: dustline_cloud_load [--instances 1,4] [--clients 8] [--seconds 5] [--mix get|patch|both]\n"
          "                           [--db PATH|URL] [--baseline] [--server BINARY] [--delayed-ack]\n"
+         "                           [--instance-cpus LIST]\n"
          "\n"
          "  --instances LIST  dustline-cloud instance counts, run in turn, fresh instances each (default 1)\n"
          "  --clients C       client threads, one kept-alive connection and one account each (default 8)\n"
@@ -86,6 +106,9 @@ const char* LoadOptions::usage() {
          "  --baseline        first runs against plain handlers over SQLite in this process: cpp-httplib's\n"
          "                    (\"baseline\") and Boost.Beast's (\"baseline_beast\")\n"
          "  --server BINARY   the dustline-cloud to start (default: the one built beside this program)\n"
+         "  --instance-cpus LIST  CPUs such as 4-7,9: instance i runs on the i-th alone (in turn when fewer), so\n"
+         "                    that with the database and the clients (taskset) on others each instance has a\n"
+         "                    core of its own; its workers are then its default for one core (4)\n"
          "  --delayed-ack     let the clients delay their acknowledgements, as ordinary clients do; by default\n"
          "                    they acknowledge at once, so that a server's Nagle wait is not what is measured\n"
          "\n"

@@ -15,7 +15,8 @@ struct LoadOptions {
   std::string server;  // the dustline-cloud binary
   LoadRun::Mix mix = LoadRun::Mix::Both;
   bool baseline = false;
-  bool delayedAck = false;  // acknowledge as an ordinary client does (see HttpConnection)
+  std::vector<int> instanceCpus;  // instance i runs on instanceCpus[i % size] alone; empty: anywhere
+  bool delayedAck = false;        // acknowledge as an ordinary client does (see HttpConnection)
   bool help = false;
 
   static std::optional<LoadOptions> parse(int argc, char** argv, std::string& error);
