@@ -9,6 +9,7 @@
 #include "platform/App.h"
 #include "platform/Cli.h"
 #include "screens/Campaign.h"
+#include "shell/GameContext.h"
 #include "shell/SID.h"
 #include "shell/SaveNotice.h"
 
@@ -31,9 +32,9 @@ int main(int argc, char** argv) {
   dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
     SaveNotice::install(e);
     AchievementPopup::install(e);
-    e.addFrameHook([] {
-      CloudOutbox::get().pump();
-      GamesReports::get().pump();
+    e.addFrameHook([&game = GameContext::of(e)] {
+      game.part<CloudOutbox>().pump();
+      game.part<GamesReports>().pump();
     });
     if (!name.empty()) e.addFrameHook(BattleBot::make(name, e));
     if (run) e.addFrameHook(makeCampaign(e, campaign));

@@ -31,7 +31,7 @@ class Basic {
     // Paced by the battle's own frames, so a run plays the same however long the loading took.
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
     MissionController* m = MissionController::g;
-    if (!m || GlobalData::mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
+    if (!m || ctx().shared().mis == 0 || m->finish || m->pause || m->obj().scene() != &e_.scene()) return;
     if (refuel(*m)) return;
     if (build(*m)) return;
     if (!m->ongoing && !m->leadIn() && m->level < static_cast<int>(m->ml.size())) press("startMission", nullptr);

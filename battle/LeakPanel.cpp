@@ -27,7 +27,7 @@ void LeakPanel::start() {
 // A new report shows once, unless it is empty, the battle is over or the player turned it off.
 void LeakPanel::update() {
   const MissionController* m = MissionController::g;
-  if (!m || GlobalData::mis == 0 || m->leakSerial() == seen_) return;
+  if (!m || ctx().shared().mis == 0 || m->leakSerial() == seen_) return;
   seen_ = m->leakSerial();
   if (m->finish || m->leakReport().count() == 0 || !PlayerRecord::leakPanel()) {
     closeLeaks();

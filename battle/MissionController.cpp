@@ -128,14 +128,14 @@ dl::AudioPlayer* MissionController::music() const { return obj().get<dl::AudioPl
 
 void MissionController::start() {
   if (menuob) {
-    GlobalData::mis = 0;
+    ctx().shared().mis = 0;
     dl::Engine::get().setTargetFrameRate(60);
   }
   if (txt) {
     txt->obj().setActive(false);
     if (out_back) out_back->obj().setActive(false);
   }
-  gp = GlobalData::init_gamepoints;
+  gp = ctx().shared().init_gamepoints;
   at_guns.clear();
   Tile::current_choosed = nullptr;
   tiles.clear();
@@ -144,23 +144,23 @@ void MissionController::start() {
   coins = PlayerRecord::coins();
   setUpSharedSounds();
   markSharedSounds();
-  if (GlobalData::mis != 0) setUpMission();
+  if (ctx().shared().mis != 0) setUpMission();
   delay = 60;
   current_.take(this);
   field_.take(this);
   cen.clear();
   byProgress_.invalidate();
   hbar.clear();
-  if (GlobalData::mis != 0 && act && mission) {
-    if (GlobalData::act == 1) act->text = "KALAHARI DAY TIME";
-    else if (GlobalData::act == 2) act->text = "KALAHARI NIGHT TIME";
-    mission->text = "Mission #" + std::to_string(GlobalData::mis);
+  if (ctx().shared().mis != 0 && act && mission) {
+    if (ctx().shared().act == 1) act->text = "KALAHARI DAY TIME";
+    else if (ctx().shared().act == 2) act->text = "KALAHARI NIGHT TIME";
+    mission->text = "Mission #" + std::to_string(ctx().shared().mis);
   }
   reportLeaderboardLoad();
   startRoutine(reportKills());
   buildPhaseList();
   points.clear();
-  if (GlobalData::mis == 0) {
+  if (ctx().shared().mis == 0) {
     startMission();
     return;
   }
@@ -169,8 +169,8 @@ void MissionController::start() {
 
 // The first menu after login makes the process-wide sound players out of its own.
 void MissionController::setUpSharedSounds() {
-  if (GlobalData::mis != 0 || done || !fmenu) return;
-  if (GlobalData::tmsc) {
+  if (ctx().shared().mis != 0 || done || !fmenu) return;
+  if (ctx().shared().tmsc) {
     // A later visit to this scene (after signing out): the players already exist and play on, so
     // this scene's copies would only double them.
     if (tm) scene().destroy(&tm->obj());
@@ -180,51 +180,51 @@ void MissionController::setUpSharedSounds() {
       if (p) scene().destroy(&p->obj());
     return;
   }
-  GlobalData::rps = {};
+  ctx().shared().rps = {};
   const float fx = PlayerRecord::fxv();
-  GlobalData::tmsc = tm;
+  ctx().shared().tmsc = tm;
   if (tm) tm->setVolume(PlayerRecord::mv());
-  GlobalData::bclick = bc;
-  GlobalData::tick = tick;
-  GlobalData::wclick = wc;
-  GlobalData::msg_letter = msg_letter;
-  dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13,
-                                 &GlobalData::r21, &GlobalData::r22, &GlobalData::r23,
-                                 &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
+  ctx().shared().bclick = bc;
+  ctx().shared().tick = tick;
+  ctx().shared().wclick = wc;
+  ctx().shared().msg_letter = msg_letter;
+  dl::AudioPlayer** replies[] = {&ctx().shared().r11, &ctx().shared().r12, &ctx().shared().r13,
+                                 &ctx().shared().r21, &ctx().shared().r22, &ctx().shared().r23,
+                                 &ctx().shared().r51, &ctx().shared().r52, &ctx().shared().r53};
   for (size_t i = 0; i < 9; ++i) *replies[i] = i < rcs.size() ? rcs[i] : nullptr;
-  for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+  for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
     if (p) p->setVolume(fx);
   for (dl::AudioPlayer* c : clips)
     if (c) c->setVolume(fx);
-  GlobalData::achivement = achivement;
-  if (auto& ads = dl::Services::get().ads) ads->initialize([](bool) {});
+  ctx().shared().achivement = achivement;
+  if (auto& ads = ctx().services().ads) ads->initialize([](bool) {});
 }
 
 void MissionController::markSharedSounds() {
-  if (!GlobalData::tmsc || done) return;
-  keepAcrossScenes(GlobalData::tmsc);
-  for (dl::AudioPlayer* p : GlobalData::effectPlayers()) keepAcrossScenes(p);
-  keepAcrossScenes(GlobalData::achivement);
-  GlobalData::rps = GlobalData::replies();
+  if (!ctx().shared().tmsc || done) return;
+  keepAcrossScenes(ctx().shared().tmsc);
+  for (dl::AudioPlayer* p : ctx().shared().effectPlayers()) keepAcrossScenes(p);
+  keepAcrossScenes(ctx().shared().achivement);
+  ctx().shared().rps = ctx().shared().replies();
 }
 
 void MissionController::setUpMission() {
   if (s_gp) s_gp->text = std::to_string(gp) + " GP";
   if (tut) {
-    tut->tut_id = GlobalData::mis;
+    tut->tut_id = ctx().shared().mis;
     tut->begin();
   }
-  if ((coins > 399 || GlobalData::mis > 2) && coinePanel) coinePanel->setBool("f", true);
+  if ((coins > 399 || ctx().shared().mis > 2) && coinePanel) coinePanel->setBool("f", true);
   if (s_coins) s_coins->text = std::to_string(coins) + " C ";
   gspeed = 1;
-  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(0);
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(0);
   if (dl::AudioPlayer* m = music()) m->setVolume(PlayerRecord::mv());
   if (PlayerRecord::ingmm()) {
     if (dl::AudioPlayer* m = music()) m->setVolume(0);
     if (items.size() > 11 && items[11]) items[11]->color = kDimmed;
   }
   if (PlayerRecord::ingfxv()) {
-    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+    for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(0);
     if (items.size() > 12 && items[12]) items[12]->color = kDimmed;
   }
@@ -239,7 +239,7 @@ dl::Routine MissionController::reportKills() {
 }
 
 void MissionController::reportLeaderboardLoad() {
-  auto& games = dl::Services::get().games;
+  auto& games = ctx().services().games;
   if (!games) return;
   dl::ObjHandle self = obj().handle();
   games->loadPlayerScore(GPGSIds::leaderboard_total_score, [this, self](bool ok, long long score) {
@@ -265,8 +265,8 @@ void MissionController::update() {
       if (auto* an = s_gp->obj().get<dl::Animator>()) an->setBool("blink", false);
   }
   stepSpawnClock();
-  if (ongoing && !pause && GlobalData::mis != 0) leakWatch_.observe(*this);
-  if (finish && GlobalData::mis != 0) stepEndSequence();
+  if (ongoing && !pause && ctx().shared().mis != 0) leakWatch_.observe(*this);
+  if (finish && ctx().shared().mis != 0) stepEndSequence();
   if (gpd && !gpd->text.empty()) stepHud();
 }
 

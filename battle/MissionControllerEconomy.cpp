@@ -31,14 +31,14 @@ void flag(dl::Animator* a, const char* f, bool on) {
 // Panel pictures 0..7: the guns in gun-id order, then the components, as the catalogue lists them.
 std::vector<std::string> panelItems() {
   std::vector<std::string> keys;
-  for (const Catalogue::Gun& g : Catalogue::get().guns()) keys.push_back(g.key);
-  for (const Catalogue::Component& c : Catalogue::get().components()) keys.push_back(c.key);
+  for (const Catalogue::Gun& g : ctx().catalogue().guns()) keys.push_back(g.key);
+  for (const Catalogue::Component& c : ctx().catalogue().components()) keys.push_back(c.key);
   return keys;
 }
 
 }  // namespace
 
-Economy MissionController::economy() { return Economy(gp, Catalogue::get()); }
+Economy MissionController::economy() { return Economy(gp, ctx().catalogue()); }
 
 int MissionController::getGID(const std::string& n) { return GunUpdateDetails::idOf(n); }
 
@@ -83,13 +83,13 @@ void MissionController::setGunsAndSpecs() {
   };
   const std::vector<std::string> keys = panelItems();
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (!GlobalData::unlocked(keys[i])) continue;
+    if (!ctx().shared().unlocked(keys[i])) continue;
     open(i);
-    if (i < gpr.size() && gpr[i]) gpr[i]->text = Catalogue::get().battleLabel(keys[i]);
+    if (i < gpr.size() && gpr[i]) gpr[i]->text = ctx().catalogue().battleLabel(keys[i]);
   }
-  if (GlobalData::refiller_loading_time != PlayerRecord::kNotBought) open(8);
-  if (GlobalData::megabooster_loading_time != PlayerRecord::kNotBought) open(9);
-  const int best = std::clamp(GlobalData::current_max, 1, 4);
+  if (ctx().shared().refiller_loading_time != PlayerRecord::kNotBought) open(8);
+  if (ctx().shared().megabooster_loading_time != PlayerRecord::kNotBought) open(9);
+  const int best = std::clamp(ctx().shared().current_max, 1, 4);
   if (items.size() > 10 && items[10]) items[10]->sprite = "builder_" + std::to_string(best);
   sbuilder = best;
   if (b4 && best <= 3) b4->sprite = "builder_4_lock";
@@ -140,7 +140,7 @@ void MissionController::chooseSpec(int id) {
     refuse();
     showToast(no.text, 1);
   };
-  if (id == 3 && GlobalData::unlocked(GlobalData::OILCOMPONENT)) {
+  if (id == 3 && ctx().shared().unlocked(GlobalData::OILCOMPONENT)) {
     if (oilc_choose) {
       oilc_choose = false;
       return;
@@ -150,7 +150,7 @@ void MissionController::chooseSpec(int id) {
     booster_choose = false;
     oilc_choose = true;
     highlightSpec(2, true);
-  } else if (id == 2 && GlobalData::unlocked(GlobalData::BOOSTER)) {
+  } else if (id == 2 && ctx().shared().unlocked(GlobalData::BOOSTER)) {
     if (booster_choose) {
       booster_choose = false;
       return;
@@ -160,7 +160,7 @@ void MissionController::chooseSpec(int id) {
     oilc_choose = false;
     booster_choose = true;
     highlightSpec(1, true);
-  } else if (id == 1 && GlobalData::unlocked(GlobalData::GUNPAD)) {
+  } else if (id == 1 && ctx().shared().unlocked(GlobalData::GUNPAD)) {
     if (spots_on) return endPadPlacement(true);
     if (Economy::Answer no = economy().pickComponent(id)) return refused(*no);
     spots_on = true;
@@ -210,13 +210,13 @@ bool MissionController::onBack() {
 }
 
 void MissionController::openCoinpanel() {
-  if (GlobalData::mis <= 2) return;
-  play(GlobalData::bclick);
+  if (ctx().shared().mis <= 2) return;
+  play(ctx().shared().bclick);
   flag(coinePanel, "f", true);
 }
 
 void MissionController::closeCoine_panel() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   flag(coinePanel, "f", false);
 }
 
@@ -268,7 +268,7 @@ void MissionController::openBuilderPanel() {
 }
 
 void MissionController::setBuilder(int bid) {
-  if (Economy::Answer no = Economy::builderRefusal(bid, GlobalData::current_max)) return showToast(no->text, 2);
+  if (Economy::Answer no = Economy::builderRefusal(bid, ctx().shared().current_max)) return showToast(no->text, 2);
   flag(bset, "open", false);
   bp_open = false;
   sbuilder = bid;
@@ -281,7 +281,7 @@ bool MissionController::panelReady(int item) const {
 }
 
 void MissionController::refillAll() {
-  if (Economy::Answer no = Economy::supportRefusal(GlobalData::refiller_loading_time, sbuilder, panelReady(8),
+  if (Economy::Answer no = Economy::supportRefusal(ctx().shared().refiller_loading_time, sbuilder, panelReady(8),
                                                    "Mega re-filler is still loading"))
     return showToast(no->text, 2);
   bool started = false;
@@ -289,7 +289,7 @@ void MissionController::refillAll() {
     Gun* g = h.get();
     if (!g || !economy().megaRefill(*g)) continue;
     if (!started) {
-      startRoutine(reload(items[8], GlobalData::refiller_loading_time));
+      startRoutine(reload(items[8], ctx().shared().refiller_loading_time));
       started = true;
     }
     g->refill();
@@ -297,7 +297,7 @@ void MissionController::refillAll() {
 }
 
 void MissionController::boostAll() {
-  if (Economy::Answer no = Economy::supportRefusal(GlobalData::megabooster_loading_time, sbuilder, panelReady(9),
+  if (Economy::Answer no = Economy::supportRefusal(ctx().shared().megabooster_loading_time, sbuilder, panelReady(9),
                                                    "Mega booster is still loading"))
     return showToast(no->text, 2);
   bool started = false;
@@ -305,7 +305,7 @@ void MissionController::boostAll() {
     Gun* g = h.get();
     if (!g || !economy().megaBoost(*g)) continue;
     if (!started) {
-      startRoutine(reload(items[9], GlobalData::megabooster_loading_time));
+      startRoutine(reload(items[9], ctx().shared().megabooster_loading_time));
       started = true;
     }
     g->startBoosting();
@@ -350,11 +350,11 @@ void MissionController::onoffMusic() {
 void MissionController::onoffSound() {
   if (PlayerRecord::ingfxv()) {
     PlayerRecord::setIngfxv(false);
-    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+    for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(PlayerRecord::fxv());
     if (items.size() > 12 && items[12]) items[12]->color = kWhite;
   } else {
-    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+    for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(0);
     PlayerRecord::setIngfxv(true);
     if (items.size() > 12 && items[12]) items[12]->color = kDimmed;

@@ -32,7 +32,7 @@ void MissionController::finMission() {
   dl::AudioPlayer* m = music();
   if (!m) {
     // The menu's demo never grades or pays; it starts over so the menu is never empty.
-    if (GlobalData::mis == 0) {
+    if (ctx().shared().mis == 0) {
       finish = false;
       level = 0;
       startMission();
@@ -46,8 +46,8 @@ void MissionController::finMission() {
   closeRing();
   bp_open = false;
   if (bset) bset->setBool("open", false);
-  const int n = GlobalData::mis;
-  const int a = GlobalData::act;
+  const int n = ctx().shared().mis;
+  const int a = ctx().shared().act;
   PlayerRecord::Batch change;  // progress, stars and earnings are saved together
   if (life > 0) {
     if (won) won->play();

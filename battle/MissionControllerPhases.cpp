@@ -42,7 +42,7 @@ void appendUnits(std::string& out, const MDetails& d, size_t i, const std::strin
 }  // namespace
 
 void MissionController::buildPhaseList() {
-  for (const dl::WavePhase& p : dl::WaveTable::phases(GlobalData::mis, GlobalData::act)) {
+  for (const dl::WavePhase& p : dl::WaveTable::phases(ctx().shared().mis, ctx().shared().act)) {
     std::vector<dl::GameObject*> ens;
     std::vector<int> count, gap, powers;
     for (const dl::WaveEntry& e : p.entries) {
@@ -90,7 +90,7 @@ void MissionController::startMission() {
     dcount = 0;
     phase_e_count = 0;
     eid = 0;
-    if (GlobalData::mis != 0) continuing = true;
+    if (ctx().shared().mis != 0) continuing = true;
     booster_choose = false;
     oilc_choose = false;
     cq.clear();
@@ -144,7 +144,7 @@ void MissionController::spawn(int kind, bool shielded) {
   Enemy* e = unit.get<Enemy>();
   if (!e) return;
   e->eid = eid;
-  if (GlobalData::act == 2) {
+  if (ctx().shared().act == 2) {
     e->health *= 2;
     e->fhealth *= 2;
   }
@@ -195,14 +195,14 @@ void MissionController::unitThrough(const Enemy& e) {
 }
 
 void MissionController::closePhase() {
-  if (GlobalData::mis == 0) return;
+  if (ctx().shared().mis == 0) return;
   leaks_ = leakWatch_.finish(level, *this);
   ++leakSerial_;
 }
 
 void MissionController::markPhaseEnd() {
   dl::Engine& e = dl::Engine::get();
-  if (GlobalData::mis != 0 && e.observed()) e.checkpoint(battleLine(*this));
+  if (ctx().shared().mis != 0 && e.observed()) e.checkpoint(battleLine(*this));
 }
 
 void MissionController::registerOps() {

@@ -5,9 +5,10 @@
 #include "platform/Ops.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "shell/GameContext.h"
 
 namespace {
-dl::AdsClient* ads() { return dl::Services::get().ads.get(); }
+dl::AdsClient* ads() { return ctx().services().ads.get(); }
 }  // namespace
 
 void AdsManage::describe(dl::Fields& f) { f.val("strip", strip); }

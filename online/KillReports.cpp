@@ -4,16 +4,17 @@
 
 #include "online/GPGSIds.h"
 #include "online/GamesReports.h"
+#include "shell/GameContext.h"
 
 void KillReports::flush() {
   if (pending_ == 0) return;
   const int kills = pending_;
   pending_ = 0;
   // A kill's six increments in their order; the counter named twice takes both steps at once.
-  GamesReports::get().increment({{GPGSIds::achievement_500_confirmed, kills},
-                                 {GPGSIds::achievement_2k_confirmed, 2 * kills},
-                                 {GPGSIds::achievement_5k_confirmed, kills},
-                                 {GPGSIds::achievement_10k_confirmed, kills},
-                                 {GPGSIds::achievement_10_confirmed, kills}},
-                                true);
+  ctx().part<GamesReports>().increment({{GPGSIds::achievement_500_confirmed, kills},
+                                        {GPGSIds::achievement_2k_confirmed, 2 * kills},
+                                        {GPGSIds::achievement_5k_confirmed, kills},
+                                        {GPGSIds::achievement_10k_confirmed, kills},
+                                        {GPGSIds::achievement_10_confirmed, kills}},
+                                       true);
 }

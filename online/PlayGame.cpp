@@ -48,7 +48,7 @@ bool idleText(const std::string& text) {
   return text == kSignedInText || text == kSignedOutText || text == kAllSaved || isWaitingText(text);
 }
 
-dl::Services& services() { return dl::Services::get(); }
+dl::Services& services() { return ctx().services(); }
 
 // Playing offline nobody can sign up, so nobody is told to.
 bool reachable() { return !dynamic_cast<dl::OfflineGamesService*>(services().games.get()); }
@@ -80,16 +80,16 @@ void PlayGame::start() {
   if (privacy_policy) {
     privacy_policy->setActive(false);
     if (offline) offline->setActive(false);
-    if (auto& cloud = services().cloud) GlobalData::db = cloud->root();
-    GlobalData::email = PlayerRecord::email();
+    if (auto& cloud = services().cloud) ctx().shared().db = cloud->root();
+    ctx().shared().email = PlayerRecord::email();
     if (PlayerRecord::tc().empty()) {
       privacy_policy->setActive(true);
       return;
     }
-    GlobalData::loadShared();
+    ctx().shared().loadShared();
     SLoader::Load(SID::Menu);
   }
-  if (inout_text && inout_back) showSignInState(GlobalData::authentic() && !GlobalData::email.empty());
+  if (inout_text && inout_back) showSignInState(ctx().authentic() && !ctx().shared().email.empty());
   sceneStartSignIn();
 }
 
@@ -105,8 +105,8 @@ void PlayGame::showSignInState(bool signedIn) {
 // so as a battle starts.
 void PlayGame::sceneStartSignIn() {
   if (!log_user) return;
-  if (!GlobalData::email.empty()) {
-    if (!GlobalData::authentic()) {
+  if (!ctx().shared().email.empty()) {
+    if (!ctx().authentic()) {
       activatePG();
       signin();
     }
@@ -119,7 +119,7 @@ void PlayGame::update() {
   if (auto& games = services().games; games && games->takeAccountDeleted()) accountDeletedElsewhere();
   if (log_user) return;
   // The kept sign-in answers after the scene started: the idle look follows it.
-  const bool signedIn = GlobalData::authentic() && !GlobalData::email.empty();
+  const bool signedIn = ctx().authentic() && !ctx().shared().email.empty();
   const bool noted = !signedOutNote_.empty();
   const bool idle = idleText(msg) || (noted && msg == signedOutNote_);
   const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote_);
@@ -172,7 +172,7 @@ void PlayGame::signin() {
 }
 
 void PlayGame::SignInSettings() {
-  if (GlobalData::authentic() && !GlobalData::email.empty()) {
+  if (ctx().authentic() && !ctx().shared().email.empty()) {
     say("LOGGING OUT");
     signedOutNote_.clear();
     CloudSaveAccount::signOutAndWipe();
@@ -288,7 +288,7 @@ void PlayGame::continueToGame() {
     say("YOU MUST AGREE TO OUR PRIVACY POLICIES");
     return;
   }
-  GlobalData::loadShared();
+  ctx().shared().loadShared();
   PlayerRecord::setTc("set");
   SLoader::Load(SID::Menu);
 }
@@ -298,25 +298,25 @@ void PlayGame::continueToGame() {
 void PlayGame::incrementalAchivements(const std::string& id, int steps) {
   KillReports::flush();
   // Sent signed in or not: the games service decides what an anonymous step means.
-  GamesReports::get().increment({{id, steps}}, false);
+  ctx().part<GamesReports>().increment({{id, steps}}, false);
 }
 
 void PlayGame::unlockAchivement(const std::string& id) {
   KillReports::flush();
-  GamesReports::get().unlock(id);
+  ctx().part<GamesReports>().unlock(id);
 }
 
 void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
   KillReports::flush();
-  GamesReports::get().score(lbid, score);
+  ctx().part<GamesReports>().score(lbid, score);
 }
 
 void PlayGame::ShowAchivementsUI() {
-  if (GlobalData::authentic() && AchievementScreen::g) AchievementScreen::g->open();
+  if (ctx().authentic() && AchievementScreen::g) AchievementScreen::g->open();
 }
 
 void PlayGame::ShowLeaderboardUI() {
-  if (GlobalData::authentic() && LeaderboardScreen::g) LeaderboardScreen::g->open();
+  if (ctx().authentic() && LeaderboardScreen::g) LeaderboardScreen::g->open();
 }
 
 void PlayGame::registerOps() {

@@ -79,14 +79,14 @@ void PlayGame::syncNewDataAsANewAccount() {
 }
 
 void PlayGame::askToDeleteAccount() {
-  if (!GlobalData::email.empty() && PlayerRecord::has(PlayerRecord::EMAIL) && GlobalData::authentic())
+  if (!ctx().shared().email.empty() && PlayerRecord::has(PlayerRecord::EMAIL) && ctx().authentic())
     setOpen(delete_panel, true);
   else msg = kNotSignedUp;
 }
 
 void PlayGame::deleteAccount() {
   // Only a signed-in player has a record to delete; nobody else's device is wiped by it.
-  if (GlobalData::email.empty()) {
+  if (ctx().shared().email.empty()) {
     msg = kNotSignedUp;
     return;
   }

@@ -18,7 +18,7 @@
 #include "shell/PlayerRecord.h"
 
 namespace {
-dl::AdsClient* ads() { return dl::Services::get().ads.get(); }
+dl::AdsClient* ads() { return ctx().services().ads.get(); }
 // The panel that holds the client's listener; another one's end must not unsubscribe it.
 Purchases* subscriber = nullptr;
 }  // namespace
@@ -41,7 +41,7 @@ CoinPanelHost* Purchases::host() const {
   return nullptr;
 }
 
-bool Purchases::signedIn() const { return !GlobalData::email.empty() && GlobalData::authentic(); }
+bool Purchases::signedIn() const { return !ctx().shared().email.empty() && ctx().authentic(); }
 
 void Purchases::start() {
   AdsManage::unitIds();

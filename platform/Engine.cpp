@@ -25,6 +25,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScrollDrag.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Slider.h"
 #include "platform/SoundLibrary.h"
@@ -50,7 +51,11 @@ std::vector<std::function<void(Scene&)>>& sceneReadyHooks() {
 
 void Engine::addSceneReadyHook(std::function<void(Scene&)> hook) { sceneReadyHooks().push_back(std::move(hook)); }
 
-Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
+Engine::Engine(const EngineConfig& cfg)
+    : cfg_(cfg),
+      queue_(std::make_unique<MainThreadQueue>()),
+      services_(std::make_unique<Services>(Services::offline(*queue_))),
+      random_(cfg.seed) {
   g_engine = this;
   pointer_ = std::make_unique<PointerInput>(*this);
   timers_ = std::make_unique<Timers>();
@@ -79,13 +84,19 @@ Engine::~Engine() {
   scene_.reset();
   persistent_.reset();
   grab_.reset();
+  // Newest first: a part made by another's use may rely on it.
+  while (!parts_.empty()) {
+    std::unique_ptr<Part> last = std::move(parts_.back().part);
+    parts_.pop_back();
+    last.reset();
+  }
+  // What the services still had queued dies with them, unrun, never in the next engine's frame.
+  services_.reset();
   g_engine = nullptr;
 }
 
 Engine& Engine::get() { return *g_engine; }
 bool Engine::alive() { return g_engine != nullptr; }
-
-MainThreadQueue& Engine::mainQueue() { return MainThreadQueue::main(); }
 
 void Engine::setAudio(std::unique_ptr<AudioOut> out) { audio_ = std::move(out); }
 

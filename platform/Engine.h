@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/Arg.h"
@@ -34,6 +37,7 @@ class SoundLibrary;
 class SpriteLibrary;
 class Timers;
 struct Binding;
+struct Services;
 
 // The handle of a background scene load: its progress runs from 0 to 1.
 struct AsyncLoad {
@@ -75,6 +79,11 @@ class Engine {
 
   explicit Engine(const EngineConfig& cfg);
   ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  // The running engine: the one current-instance pointer of the process, for what the scene system
+  // runs without a caller to hand it in (behaviours' steps and destructors, timers, key handlers).
+  // Set by the constructor and cleared by the destructor, so it never outlives its engine.
   static Engine& get();
   static bool alive();
 
@@ -199,7 +208,14 @@ class Engine {
   SoundLibrary& sounds() { return *sounds_; }
   AudioOut& audio() { return *audio_; }
   void setAudio(std::unique_ptr<AudioOut> out);
-  MainThreadQueue& mainQueue();
+  MainThreadQueue& mainQueue() { return *queue_; }
+  // The outside services of this engine: offline ones on its own queue until others are installed.
+  Services& services() { return *services_; }
+  // The one object of type T that belongs to this engine, made on first use (from the engine when
+  // T takes one) and destroyed with it, after its scenes and before its services: how the layers
+  // above keep their per-run state (the game's context) without statics that outlive the engine.
+  template <class T>
+  T& part();
   const Settings& settings() const { return *settings_; }
   const Clip* clip(const std::string& name) const;
   Vec2 spriteSize(const std::string& sprite);
@@ -222,7 +238,25 @@ class Engine {
   static std::vector<std::function<void(Scene&)>>& sceneHooks();
   static std::vector<std::function<void(Engine&)>>& startChecks();
 
+  struct Part {
+    virtual ~Part() = default;
+  };
+  template <class T>
+  struct PartOf : Part {
+    template <class... A>
+    explicit PartOf(A&... a) : value(a...) {}
+    T value;
+  };
+  struct Slot {
+    const std::type_info* type;
+    std::unique_ptr<Part> part;
+  };
+
   EngineConfig cfg_;
+  // First made, last gone: the services post to the queue, and the parts use both.
+  std::unique_ptr<MainThreadQueue> queue_;
+  std::unique_ptr<Services> services_;
+  std::vector<Slot> parts_;
   std::unique_ptr<Scene> scene_, persistent_;
   std::unique_ptr<SpriteLibrary> sprites_;
   std::unique_ptr<SoundLibrary> sounds_;
@@ -251,5 +285,17 @@ class Engine {
   int inputDepth_ = 0;
   std::vector<std::string> brokenLinks_;
 };
+
+template <class T>
+T& Engine::part() {
+  for (Slot& s : parts_)
+    if (*s.type == typeid(T)) return static_cast<PartOf<T>*>(s.part.get())->value;
+  std::unique_ptr<PartOf<T>> made;
+  if constexpr (std::is_constructible_v<T, Engine&>) made = std::make_unique<PartOf<T>>(*this);
+  else made = std::make_unique<PartOf<T>>();
+  T& value = made->value;
+  parts_.push_back({&typeid(T), std::move(made)});
+  return value;
+}
 
 }  // namespace dl

@@ -188,7 +188,7 @@ class Campaign {
     const int act = (mission_ - 1) / 12 + 1, slot = (mission_ - 1) % 12 + 1;
     const std::string a = std::to_string(act), s = std::to_string(slot);
     if (step_ == 0) {
-      if (Act::currentAct == act || hands_.press("act", "gotoAct", &a)) step_ = 1;
+      if (ctx().shared().act == act || hands_.press("act", "gotoAct", &a)) step_ = 1;
     } else if (step_ == 1 && ++waited_ > 10) {
       if (hands_.press("mission", "gotoMission", &s)) step_ = 2;
     }
@@ -225,7 +225,7 @@ class Campaign {
   void record(const MissionController& m) {
     noteLeaks(m);
     ++battles_;
-    const int mission = GlobalData::mis;
+    const int mission = ctx().shared().mis;
     const bool won = m.life > 0;
     const int stars = !won ? 0 : m.life >= 10 ? 3 : m.life >= 5 ? 2 : 1;
     const int earned = won ? earnings(mission, stars) : 0;

@@ -59,7 +59,7 @@ float readVolume(const std::string& key) {
 // battle could not pay for the guns it needs (0 builds none at all).
 int mostStartingGp() {
   int most = PlayerRecord::kDefaultIntgp;
-  for (const Catalogue::Feature& f : Catalogue::get().features())
+  for (const Catalogue::Feature& f : ctx().catalogue().features())
     if (f.key == "INITIAL GP") most = std::max(most, *std::max_element(f.values.begin(), f.values.end()));
   return most;
 }

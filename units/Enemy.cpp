@@ -104,7 +104,7 @@ void Enemy::getThrough() {
   Battlefield* m = Battlefield::current;
   // The menu's demo has no lives to lose: a demo unit that gets through only leaves the map, so
   // the demo runs on until it drains instead of freezing at its tenth.
-  if (!m || GlobalData::mis == 0) {
+  if (!m || ctx().shared().mis == 0) {
     health = 0;
     return;
   }
@@ -114,7 +114,7 @@ void Enemy::getThrough() {
 
 void Enemy::die() {
   Battlefield* m = Battlefield::current;
-  const bool real = GlobalData::mis != 0;
+  const bool real = ctx().shared().mis != 0;
   if (!ck) {
     ck = true;
     if (real && m) {
@@ -150,7 +150,7 @@ void Enemy::countDeath() {
   Battlefield* m = Battlefield::current;
   if (!m) return;
   if (ProBar* bar = m->healthBar(eid)) scene().destroy(&bar->obj());
-  if (GlobalData::mis != 0) m->economy().earn(vlu);
+  if (ctx().shared().mis != 0) m->economy().earn(vlu);
   if (auto* sprite = obj().get<dl::SpriteRenderer>()) sprite->enabled = false;
   m->enemyGone(obj().name);
 }

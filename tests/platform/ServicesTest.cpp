@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/OfflineServices.h"
 
@@ -115,15 +116,6 @@ TEST(OfflineServicesTest, EmptyCompletionsAreAllowed) {
   EXPECT_TRUE(queue.empty());
 }
 
-TEST(ServicesTest, DefaultsAreOfflineAndInstallSwapsOne) {
-  dl::Services& services = dl::Services::get();
-  EXPECT_FALSE(services.games->isAuthenticated());
-  auto replacement = std::make_unique<dl::OfflineAdsClient>(dl::MainThreadQueue::main());
-  const dl::AdsClient* expected = replacement.get();
-  services.install(std::unique_ptr<dl::AdsClient>(std::move(replacement)));
-  EXPECT_EQ(dl::Services::get().ads.get(), expected);
-}
-
 // Records what reaches the database, so a refused name can be seen never to get there.
 class RecordingCloud : public dl::CloudDatabase {
  public:
@@ -154,6 +146,22 @@ class RecordingCloud : public dl::CloudDatabase {
   }
   dl::MainThreadQueue& queue_;
 };
+
+// Each engine has services of its own: offline at first, whatever the engine before it installed.
+TEST(ServicesTest, EachEngineStartsOfflineAndInstallSwapsOne) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    dl::Engine engine{dl::EngineConfig{}};
+    dl::Services& services = engine.services();
+    EXPECT_FALSE(services.games->isAuthenticated());
+    EXPECT_TRUE(dynamic_cast<dl::OfflineAdsClient*>(services.ads.get()));
+    EXPECT_TRUE(dynamic_cast<dl::OfflineCloudDatabase*>(services.cloud.get()));
+    auto replacement = std::make_unique<RecordingCloud>(engine.mainQueue());
+    const dl::CloudDatabase* expected = replacement.get();
+    services.install(std::unique_ptr<dl::CloudDatabase>(std::move(replacement)));
+    EXPECT_EQ(engine.services().cloud.get(), expected);
+  }
+}
 
 class CloudRefTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/Visual.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 #include "units/Gun.h"
 #include "units/SpriteClick.h"
@@ -21,16 +22,12 @@ class PadTest : public BattleFixture {
   MissionController* m = nullptr;
   void SetUp() override {
     BattleFixture::SetUp();
-    GlobalData::idata[GlobalData::GUNPAD] = true;
-    GlobalData::idata[GlobalData::BOOSTER] = true;
-    GlobalData::idata[GlobalData::OILCOMPONENT] = true;
-    GlobalData::idata[GlobalData::BORS] = true;
-    GlobalData::idata[GlobalData::TALOS] = true;
+    ctx().shared().idata[GlobalData::GUNPAD] = true;
+    ctx().shared().idata[GlobalData::BOOSTER] = true;
+    ctx().shared().idata[GlobalData::OILCOMPONENT] = true;
+    ctx().shared().idata[GlobalData::BORS] = true;
+    ctx().shared().idata[GlobalData::TALOS] = true;
     m = &enter(1, 1, 1000);
-  }
-  void TearDown() override {
-    GlobalData::idata.clear();
-    BattleFixture::TearDown();
   }
   Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
   void pickGun(const std::string& name) { m->chooseGun(name); }
