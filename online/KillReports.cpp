@@ -1,15 +1,17 @@
 #include "online/KillReports.h"
 
 #include <string>
+#include <utility>
 
 #include "online/GPGSIds.h"
 #include "online/GamesReports.h"
 #include "shell/GameContext.h"
 
+KillReports::Held& KillReports::held() { return ctx().part<Held>(); }
+
 void KillReports::flush() {
-  if (pending_ == 0) return;
-  const int kills = pending_;
-  pending_ = 0;
+  if (held().count == 0) return;
+  const int kills = std::exchange(held().count, 0);
   // A kill's six increments in their order; the counter named twice takes both steps at once.
   ctx().part<GamesReports>().increment({{GPGSIds::achievement_500_confirmed, kills},
                                         {GPGSIds::achievement_2k_confirmed, 2 * kills},

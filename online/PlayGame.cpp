@@ -54,6 +54,8 @@ dl::Services& services() { return ctx().services(); }
 bool reachable() { return !dynamic_cast<dl::OfflineGamesService*>(services().games.get()); }
 }  // namespace
 
+std::string& PlayGame::signedOutNote() { return ctx().part<SignedOutNote>().text; }
+
 void PlayGame::describe(dl::Fields& f) {
   f.ref("stat", stat);
   f.ref("signup_stat", signup_stat);
@@ -95,8 +97,8 @@ void PlayGame::start() {
 
 void PlayGame::showSignInState(bool signedIn) {
   shownSignedIn_ = signedIn;
-  if (signedIn) signedOutNote_.clear();
-  say(signedIn ? kSignedInText : signedOutNote_.empty() ? kSignedOutText : signedOutNote_);
+  if (signedIn) signedOutNote().clear();
+  say(signedIn ? kSignedInText : signedOutNote().empty() ? kSignedOutText : signedOutNote());
   if (inout_text) inout_text->text = signedIn ? kSignOutLabel : kSignInLabel;
   if (inout_back) inout_back->color = Palette::signInButton(signedIn);
 }
@@ -120,9 +122,9 @@ void PlayGame::update() {
   if (log_user) return;
   // The kept sign-in answers after the scene started: the idle look follows it.
   const bool signedIn = ctx().authentic() && !ctx().shared().email.empty();
-  const bool noted = !signedOutNote_.empty();
-  const bool idle = idleText(msg) || (noted && msg == signedOutNote_);
-  const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote_);
+  const bool noted = !signedOutNote().empty();
+  const bool idle = idleText(msg) || (noted && msg == signedOutNote());
+  const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote());
   if (inout_text && idle && stale) showSignInState(signedIn);
   if (inout_text) showWaiting();
   if (msg != logged_) say(msg);  // a text the cloud save's steps set
@@ -134,7 +136,7 @@ void PlayGame::update() {
 void PlayGame::accountDeletedElsewhere() {
   dl::logLine("the cloud account was deleted on another device; signed out, the save kept");
   CloudSaveAccount::signOutKeepingSave();
-  signedOutNote_ = kDeletedElsewhere;
+  signedOutNote() = kDeletedElsewhere;
   say(kDeletedElsewhere);
   if (inout_text && inout_back) showSignInState(false);
 }
@@ -174,7 +176,7 @@ void PlayGame::signin() {
 void PlayGame::SignInSettings() {
   if (ctx().authentic() && !ctx().shared().email.empty()) {
     say("LOGGING OUT");
-    signedOutNote_.clear();
+    signedOutNote().clear();
     CloudSaveAccount::signOutAndWipe();
     return;
   }

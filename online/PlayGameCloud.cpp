@@ -30,7 +30,7 @@ void setOpen(dl::Animator* panel, bool open) {
 
 void PlayGame::showSignedIn(const char* label) {
   shownSignedIn_ = true;
-  signedOutNote_.clear();
+  signedOutNote().clear();
   if (inout_text) inout_text->text = label;
   if (inout_back) inout_back->color = Palette::signInButton(true);
 }
@@ -91,7 +91,7 @@ void PlayGame::deleteAccount() {
     return;
   }
   msg = kErasing;
-  signedOutNote_.clear();
+  signedOutNote().clear();
   CloudSaveAccount::deleteSignedIn();
 }
 

@@ -44,7 +44,7 @@ CoinPanelHost* Purchases::host() const {
 bool Purchases::signedIn() const { return !ctx().shared().email.empty() && ctx().authentic(); }
 
 void Purchases::start() {
-  AdsManage::unitIds();
+  AdsManage::units();  // the settings are read as the panel starts, not at the first advertisement
   // Events come between frames; one that finds the panel gone does nothing.
   dl::ObjHandle self = obj().handle();
   auto on = [self, this](void (Purchases::*fn)()) {
@@ -84,7 +84,7 @@ void Purchases::onDestroy() {
 }
 
 void Purchases::loadAd() {
-  if (dl::AdsClient* a = ads()) a->loadRewarded(AdsManage::reward);
+  if (dl::AdsClient* a = ads()) a->loadRewarded(AdsManage::units().reward);
 }
 
 void Purchases::openClosePanel() {

@@ -7,7 +7,8 @@ GameContext::GameContext(dl::Engine& engine) : engine_(engine) {}
 GameContext::~GameContext() = default;
 
 const Catalogue& GameContext::catalogue() {
-  if (!catalogue_) catalogue_ = std::make_unique<Catalogue>(Catalogue::load(engine_.config().assetsDir + "/catalogue.json"));
+  if (!catalogue_)
+    catalogue_ = std::make_unique<Catalogue>(Catalogue::load(engine_.config().assetsDir + "/catalogue.json"));
   return *catalogue_;
 }
 

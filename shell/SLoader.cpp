@@ -3,13 +3,15 @@
 #include "platform/Scene.h"
 #include "shell/SID.h"
 
+SLoader::State& SLoader::state() { return dl::Engine::get().part<State>(); }
+
 void SLoader::Load(int sid) {
-  onLoaderCallback = [sid] {
+  state().onLoaderCallback = [sid] {
     dl::GameObject& o = dl::Engine::get().scene().create("loading");
     auto& host = o.add<LoadingMono>();
     host.startRoutine(LoadSceneAsync(sid));
   };
-  SID::cs = sid;
+  state().requested = sid;
   // A loading scene that has been switched to but has not run yet picks up the new action itself;
   // switching to it again would throw away the copy that takes the action.
   dl::Engine& e = dl::Engine::get();
@@ -19,20 +21,20 @@ void SLoader::Load(int sid) {
 
 dl::Routine SLoader::LoadSceneAsync(int sid) {
   co_await dl::frames(1);
-  asyncOperation = dl::Engine::get().loadSceneAsync(sid);
-  while (asyncOperation && !asyncOperation->done) co_await dl::frames(1);
+  state().asyncOperation = dl::Engine::get().loadSceneAsync(sid);
+  while (state().asyncOperation && !state().asyncOperation->done) co_await dl::frames(1);
 }
 
 float SLoader::getLoadingProgress() {
-  if (!asyncOperation) return 0;
-  float p = asyncOperation->progress;
-  if (p == 1.0f) asyncOperation.reset();
+  if (!state().asyncOperation) return 0;
+  float p = state().asyncOperation->progress;
+  if (p == 1.0f) state().asyncOperation.reset();
   return p;
 }
 
 void SLoader::LoaderCallback() {
-  if (!onLoaderCallback) return;
-  auto action = std::move(onLoaderCallback);
-  onLoaderCallback = nullptr;
+  if (!state().onLoaderCallback) return;
+  auto action = std::move(state().onLoaderCallback);
+  state().onLoaderCallback = nullptr;
   action();
 }

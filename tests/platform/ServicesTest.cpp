@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/OfflineServices.h"
 
@@ -149,6 +150,7 @@ class RecordingCloud : public dl::CloudDatabase {
 
 // Each engine has services of its own: offline at first, whatever the engine before it installed.
 TEST(ServicesTest, EachEngineStartsOfflineAndInstallSwapsOne) {
+  dl::setLogSink([](const std::string&) {});  // an engine without assets says so
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     dl::Engine engine{dl::EngineConfig{}};
@@ -161,6 +163,7 @@ TEST(ServicesTest, EachEngineStartsOfflineAndInstallSwapsOne) {
     services.install(std::unique_ptr<dl::CloudDatabase>(std::move(replacement)));
     EXPECT_EQ(engine.services().cloud.get(), expected);
   }
+  dl::setLogSink(nullptr);
 }
 
 class CloudRefTest : public ::testing::Test {

@@ -27,6 +27,7 @@
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
+#include "shell/SLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,7 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
     SCOPED_TRACE(std::string(c.button) + " with prog " + std::to_string(c.prog));
     reboot("");
     engine->prefs().setInt(PlayerRecord::PROG, c.prog);
-    SID::cs = -1;
+    SLoader::state().requested = -1;
     enter(SID::Menu);
     const bool open = c.prog > 1;
     for (const char* b : {"upgrade", "market"}) {
@@ -128,7 +129,7 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
     ASSERT_NE(ctx().shared().wclick, nullptr);
     tap(c.button);
     if (open) {
-      EXPECT_EQ(SID::cs, c.target);
+      EXPECT_EQ(SLoader::state().requested, c.target);
       EXPECT_TRUE(ctx().shared().bclick->isPlaying());
       ticks(1);
       EXPECT_EQ(engine->sceneId(), SID::LoadScreen);
@@ -138,7 +139,7 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
       ticks(30);
       EXPECT_EQ(toast(), "You must finish the first battle");
       EXPECT_EQ(engine->sceneId(), SID::Menu);
-      EXPECT_EQ(SID::cs, -1);
+      EXPECT_EQ(SLoader::state().requested, -1);
     }
   }
 }

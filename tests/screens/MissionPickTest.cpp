@@ -16,6 +16,7 @@
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
+#include "shell/SLoader.h"
 
 namespace {
 constexpr int kAllRevealed = 40;  // the twelfth button shows on tick 36
@@ -24,11 +25,6 @@ const char* kAirRefusal = "You must have air support before start the second war
 
 class MissionPickTest : public GameFixture {
  protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    SID::cs = -1;
-  }
-
   // Opens the screen on a save holding `prog` and these star counts.
   void open(int prog, const std::map<int, int>& stars = {}) {
     PlayerRecord::setProg(prog);
@@ -156,7 +152,7 @@ TEST_F(MissionPickTest, ButtonsRevealOneAfterAnother) {
   EXPECT_FALSE(button(1).face()->obj().get<dl::Button>()->interactable);
   engine->tap(engine->screenCentre(button(1).face()->obj()));
   ticks(2);
-  EXPECT_EQ(SID::cs, -1) << "a hidden button took a tap";
+  EXPECT_EQ(SLoader::state().requested, -1) << "a hidden button took a tap";
   EXPECT_TRUE(button(1).face()->enabled);
   EXPECT_TRUE(button(1).face()->obj().get<dl::Button>()->interactable);
   ticks(31);
@@ -178,7 +174,7 @@ TEST_F(MissionPickTest, SecondWarNeedsAirSupport) {
   engine->tap(engine->screenCentre(button(1).face()->obj()));
   ticks(2);
   EXPECT_EQ(engine->sceneId(), SID::MissionPick);
-  EXPECT_EQ(SID::cs, -1);
+  EXPECT_EQ(SLoader::state().requested, -1);
   EXPECT_TRUE(panel().toastShowing());
   EXPECT_EQ(text("toast_txt"), kAirRefusal);
   EXPECT_EQ(ctx().shared().mis, 13);
@@ -199,7 +195,7 @@ TEST_F(MissionPickTest, SecondWarNeedsAirSupport) {
 
   ctx().shared().idata[GlobalData::ZAT] = true;
   button(1).gotoMission(1);
-  EXPECT_EQ(SID::cs, SID::Act2);
+  EXPECT_EQ(SLoader::state().requested, SID::Act2);
   EXPECT_TRUE(object("loading")->activeSelf());
   EXPECT_EQ(ctx().shared().mis, 13);
   ticks(1);
@@ -213,7 +209,7 @@ TEST_F(MissionPickTest, FirstWarMissionLoadsItsBattle) {
   button(5).gotoMission(5);
   EXPECT_EQ(ctx().shared().mis, 5);
   EXPECT_EQ(ctx().shared().act, 1);
-  EXPECT_EQ(SID::cs, SID::Act1);
+  EXPECT_EQ(SLoader::state().requested, SID::Act1);
 }
 
 // Acts 3 to 5 answer with their toast and show their title, while the playable act stays
@@ -302,5 +298,5 @@ TEST_F(MissionPickTest, HomeGoesToTheMenu) {
   panel().gotoHome();
   ticks(1);
   EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
-  EXPECT_EQ(SID::cs, -1);
+  EXPECT_EQ(SLoader::state().requested, -1);
 }

@@ -118,7 +118,7 @@ TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
   Upgrades& u = open();
   u.up(Upgrades::Damage);
   EXPECT_EQ(PlayerRecord::coins(), 0);
-  EXPECT_EQ(Upgrades::coins, 0);
+  EXPECT_EQ(u.coins, 0);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   EXPECT_EQ(text("coins_value"), "0 C ");
   EXPECT_EQ(text("msg"), "Ability is upgraded");
