@@ -26,6 +26,7 @@
 #include "shell/Catalogue.h"
 #include "shell/DisplaySettings.h"
 #include "shell/FontFix.h"
+#include "shell/GameContext.h"
 #include "shell/GlobalProcess.h"
 #include "shell/Hotkeys.h"
 #include "shell/InitData.h"
@@ -88,7 +89,7 @@ void registerGame() {
     for (const std::string& p : dl::WaveTable::problems()) e.brokenLink("wave table " + p);
     // A folder without a catalogue is a test's own, and already says so when it is read.
     if (std::filesystem::exists(std::filesystem::path(e.config().assetsDir) / "catalogue.json"))
-      for (const std::string& p : Catalogue::get().featureProblems()) e.brokenLink("catalogue " + p);
+      for (const std::string& p : ctx().catalogue().featureProblems()) e.brokenLink("catalogue " + p);
   });
   ActEvents::registerOps();
   LeakPanel::registerOps();

@@ -31,9 +31,9 @@ std::string enterMission(dl::Script&, const dl::Script::Args& a, const std::stri
   int act = 0, slot = 0;
   if (a.size() < 3 || !slotNumber(a[1], 1, 2, act) || !slotNumber(a[2], 1, 12, slot))
     return "enter-mission needs ACT (1 or 2) and SLOT (1-12)";
-  GlobalData::loadShared();
-  GlobalData::act = act;
-  GlobalData::mis = slot + 12 * act - 12;
+  ctx().shared().loadShared();
+  ctx().shared().act = act;
+  ctx().shared().mis = slot + 12 * act - 12;
   SLoader::Load(act == 1 ? SID::Act1 : SID::Act2);
   return "";
 }
@@ -82,9 +82,9 @@ std::string clipboard(dl::Script& s, const dl::Script::Args&, const std::string&
 
 // The sign-in as a player sees it, the password never shown: only how many bytes it holds.
 std::string online(dl::Script& s, const dl::Script::Args&, const std::string&) {
-  nlohmann::json j = {{"signed_in", !GlobalData::email.empty()},
-                      {"authenticated", GlobalData::authentic()},
-                      {"email", GlobalData::email},
+  nlohmann::json j = {{"signed_in", !ctx().shared().email.empty()},
+                      {"authenticated", ctx().authentic()},
+                      {"email", ctx().shared().email},
                       {"pending", dl::HttpClient::outstanding()},
                       {"waiting", CloudQueue::waiting()},
                       {"status", nullptr},

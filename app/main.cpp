@@ -11,6 +11,7 @@
 #include "platform/host/Cli.h"
 #include "platform/net/Services.h"
 #include "screens/Campaign.h"
+#include "shell/GameContext.h"
 #include "shell/SID.h"
 #include "shell/SaveNotice.h"
 
@@ -32,13 +33,12 @@ int main(int argc, char** argv) {
   CampaignOptions campaign{opts.campaignBattles, opts.report, opts.bot};
   dl::onEngineReady([name = opts.bot, run = opts.campaign, campaign](dl::Engine& e) {
     // The house advertisements need no network: they show offline too.
-    dl::Services::get().install(
-        std::make_unique<dl::HouseAdsClient>(e.mainQueue(), dl::HouseAdSettings::from(e.settings())));
+    e.services().install(std::make_unique<dl::HouseAdsClient>(e.mainQueue(), dl::HouseAdSettings::from(e.settings())));
     SaveNotice::install(e);
     AchievementPopup::install(e);
-    e.addFrameHook([] {
-      CloudOutbox::get().pump();
-      GamesReports::get().pump();
+    e.addFrameHook([&game = GameContext::of(e)] {
+      game.part<CloudOutbox>().pump();
+      game.part<GamesReports>().pump();
     });
     if (!name.empty()) e.addFrameHook(BattleBot::make(name, e));
     if (run) e.addFrameHook(makeCampaign(e, campaign));

@@ -37,7 +37,7 @@ Advice::Facts AdviceFacts::of(const MissionController& m) {
   f.lives = m.session.life;
   f.phase = m.session.level;
   f.coins = PlayerRecord::coins();
-  const Catalogue& c = Catalogue::get();
+  const Catalogue& c = ctx().catalogue();
   for (const auto& g : c.guns())
     if (g.marketPrice == 0 || PlayerRecord::item(g.key)) f.owned.push_back(g.key);
   for (const auto& k : c.components())

@@ -32,7 +32,8 @@ class Basic {
     // Paced by the battle's own frames, so a run plays the same however long the loading took.
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
     MissionController* m = MissionController::in(dl::Engine::get().scene());
-    if (!m || GlobalData::mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene()) return;
+    if (!m || ctx().shared().mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene())
+      return;
     if (refuel(*m)) return;
     if (build(*m)) return;
     if (!m->session.ongoing && !m->session.leadIn() && m->session.level < static_cast<int>(m->session.ml.size()))

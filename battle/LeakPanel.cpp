@@ -32,7 +32,7 @@ void LeakPanel::start() {
 // A new report shows once, unless it is empty, the battle is over or the player turned it off.
 void LeakPanel::update() {
   const MissionController* m = MissionController::in(scene());
-  if (!m || GlobalData::mis == 0 || m->leaks.serial == seen_) return;
+  if (!m || ctx().shared().mis == 0 || m->leaks.serial == seen_) return;
   seen_ = m->leaks.serial;
   if (m->session.finish || m->leaks.report.count() == 0 || !PlayerRecord::leakPanel()) {
     closeLeaks();

@@ -131,16 +131,16 @@ dl::AudioPlayer* MissionController::music() const { return obj().get<dl::AudioPl
 
 void MissionController::start() {
   if (menuob) {
-    GlobalData::mis = 0;
+    ctx().shared().mis = 0;
     dl::Engine::get().setTargetFrameRate(60);
   }
   if (hud.txt) {
     hud.txt->obj().setActive(false);
     if (hud.out_back) hud.out_back->obj().setActive(false);
   }
-  session.real = GlobalData::mis != 0;
-  session.catalogue = &Catalogue::get();
-  session.gp = GlobalData::init_gamepoints;
+  session.real = ctx().shared().mis != 0;
+  session.catalogue = &ctx().catalogue();
+  session.gp = ctx().shared().init_gamepoints;
   session.at_guns.clear();
   session.ringSite.clear();
   session.optionsSite.clear();
@@ -148,22 +148,22 @@ void MissionController::start() {
   session.coins = PlayerRecord::coins();
   setUpSharedSounds();
   markSharedSounds();
-  if (GlobalData::mis != 0) setUpMission();
+  if (ctx().shared().mis != 0) setUpMission();
   session.delay = 60;
   claim_.take(this);
   stage.cen.clear();
   byProgress_.invalidate();
   stage.hbar.clear();
-  if (GlobalData::mis != 0 && hud.act && hud.mission) {
-    if (GlobalData::act == 1) hud.act->text = "KALAHARI DAY TIME";
-    else if (GlobalData::act == 2) hud.act->text = "KALAHARI NIGHT TIME";
-    hud.mission->text = "Mission #" + std::to_string(GlobalData::mis);
+  if (ctx().shared().mis != 0 && hud.act && hud.mission) {
+    if (ctx().shared().act == 1) hud.act->text = "KALAHARI DAY TIME";
+    else if (ctx().shared().act == 2) hud.act->text = "KALAHARI NIGHT TIME";
+    hud.mission->text = "Mission #" + std::to_string(ctx().shared().mis);
   }
   reportLeaderboardLoad();
   startRoutine(reportKills());
   buildPhaseList();
   stage.points.clear();
-  if (GlobalData::mis == 0) {
+  if (ctx().shared().mis == 0) {
     startMission();
     return;
   }
@@ -191,9 +191,9 @@ void MissionController::handToTemplates(dl::GameObject& o) {
 
 // The first menu after login makes the process-wide sound players out of its own.
 void MissionController::setUpSharedSounds() {
-  if (GlobalData::mis != 0 || done || !fmenu) return;
+  if (ctx().shared().mis != 0 || done || !fmenu) return;
   Sounds& k = sounds;
-  if (GlobalData::tmsc) {
+  if (ctx().shared().tmsc) {
     // A later visit to this scene (after signing out): the players already exist and play on, so
     // this scene's copies would only double them.
     if (k.tm) scene().destroy(&k.tm->obj());
@@ -203,51 +203,51 @@ void MissionController::setUpSharedSounds() {
       if (p) scene().destroy(&p->obj());
     return;
   }
-  GlobalData::rps = {};
+  ctx().shared().rps = {};
   const float fx = PlayerRecord::fxv();
-  GlobalData::tmsc = k.tm;
+  ctx().shared().tmsc = k.tm;
   if (k.tm) k.tm->setVolume(PlayerRecord::mv());
-  GlobalData::bclick = k.bc;
-  GlobalData::tick = k.tick;
-  GlobalData::wclick = k.wc;
-  GlobalData::msg_letter = k.msg_letter;
-  dl::AudioPlayer** replies[] = {&GlobalData::r11, &GlobalData::r12, &GlobalData::r13,
-                                 &GlobalData::r21, &GlobalData::r22, &GlobalData::r23,
-                                 &GlobalData::r51, &GlobalData::r52, &GlobalData::r53};
+  ctx().shared().bclick = k.bc;
+  ctx().shared().tick = k.tick;
+  ctx().shared().wclick = k.wc;
+  ctx().shared().msg_letter = k.msg_letter;
+  dl::AudioPlayer** replies[] = {&ctx().shared().r11, &ctx().shared().r12, &ctx().shared().r13,
+                                 &ctx().shared().r21, &ctx().shared().r22, &ctx().shared().r23,
+                                 &ctx().shared().r51, &ctx().shared().r52, &ctx().shared().r53};
   for (size_t i = 0; i < 9; ++i) *replies[i] = i < k.rcs.size() ? k.rcs[i] : nullptr;
-  for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+  for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
     if (p) p->setVolume(fx);
   for (dl::AudioPlayer* c : k.clips)
     if (c) c->setVolume(fx);
-  GlobalData::achivement = k.achivement;
-  if (auto& ads = dl::Services::get().ads) ads->initialize([](bool) {});
+  ctx().shared().achivement = k.achivement;
+  if (auto& ads = ctx().services().ads) ads->initialize([](bool) {});
 }
 
 void MissionController::markSharedSounds() {
-  if (!GlobalData::tmsc || done) return;
-  keepAcrossScenes(GlobalData::tmsc);
-  for (dl::AudioPlayer* p : GlobalData::effectPlayers()) keepAcrossScenes(p);
-  keepAcrossScenes(GlobalData::achivement);
-  GlobalData::rps = GlobalData::replies();
+  if (!ctx().shared().tmsc || done) return;
+  keepAcrossScenes(ctx().shared().tmsc);
+  for (dl::AudioPlayer* p : ctx().shared().effectPlayers()) keepAcrossScenes(p);
+  keepAcrossScenes(ctx().shared().achivement);
+  ctx().shared().rps = ctx().shared().replies();
 }
 
 void MissionController::setUpMission() {
   if (hud.s_gp) hud.s_gp->text = std::to_string(session.gp) + " GP";
   if (hud.tut) {
-    hud.tut->tut_id = GlobalData::mis;
+    hud.tut->tut_id = ctx().shared().mis;
     hud.tut->begin();
   }
-  if ((session.coins > 399 || GlobalData::mis > 2) && hud.coinePanel) hud.coinePanel->setBool("f", true);
+  if ((session.coins > 399 || ctx().shared().mis > 2) && hud.coinePanel) hud.coinePanel->setBool("f", true);
   if (hud.s_coins) hud.s_coins->text = std::to_string(session.coins) + " C ";
   session.gspeed = 1;
-  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(0);
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(0);
   if (dl::AudioPlayer* m = music()) m->setVolume(PlayerRecord::mv());
   if (PlayerRecord::ingmm()) {
     if (dl::AudioPlayer* m = music()) m->setVolume(0);
     if (hud.items.size() > 11 && hud.items[11]) hud.items[11]->color = kDimmed;
   }
   if (PlayerRecord::ingfxv()) {
-    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+    for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(0);
     if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kDimmed;
   }
@@ -262,7 +262,7 @@ dl::Routine MissionController::reportKills() {
 }
 
 void MissionController::reportLeaderboardLoad() {
-  auto& games = dl::Services::get().games;
+  auto& games = ctx().services().games;
   if (!games) return;
   dl::ObjHandle self = obj().handle();
   games->loadPlayerScore(GPGSIds::leaderboard_total_score, [this, self](bool ok, long long score) {
@@ -289,8 +289,8 @@ void MissionController::update() {
       if (auto* an = hud.s_gp->obj().get<dl::Animator>()) an->setBool("blink", false);
   }
   stepSpawnClock();
-  if (session.ongoing && !session.pause && GlobalData::mis != 0) leakWatch_.observe(*this);
-  if (session.finish && GlobalData::mis != 0) stepEndSequence();
+  if (session.ongoing && !session.pause && ctx().shared().mis != 0) leakWatch_.observe(*this);
+  if (session.finish && ctx().shared().mis != 0) stepEndSequence();
   if (hud.gpd && !hud.gpd->text.empty()) stepHud();
 }
 

@@ -35,7 +35,7 @@ void MissionController::finMission() {
   dl::AudioPlayer* m = music();
   if (!m) {
     // The menu's demo never grades or pays; it starts over so the menu is never empty.
-    if (GlobalData::mis == 0) {
+    if (ctx().shared().mis == 0) {
       session.finish = false;
       session.level = 0;
       startMission();
@@ -49,8 +49,8 @@ void MissionController::finMission() {
   apply(session.closeRing());
   bp_open = false;
   if (hud.bset) hud.bset->setBool("open", false);
-  const int n = GlobalData::mis;
-  const int a = GlobalData::act;
+  const int n = ctx().shared().mis;
+  const int a = ctx().shared().act;
   const BattleSession::Outcome o = session.outcome(n, a);
   PlayerRecord::Batch change;  // progress, stars and earnings are saved together
   if (o.won) {
@@ -78,7 +78,7 @@ void MissionController::finMission() {
   } else {
     showLoss(n);
   }
-  result.advice = Advice::tip(AdviceFacts::of(*this), Catalogue::get()).line;
+  result.advice = Advice::tip(AdviceFacts::of(*this), ctx().catalogue()).line;
   if (result.fin_hint && !result.advice.empty())
     result.fin_hint->text += (result.fin_hint->text.empty() ? "" : "\n") + result.advice;
   for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, o.earned / 100);

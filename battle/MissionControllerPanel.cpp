@@ -31,8 +31,8 @@ void flag(dl::Animator* a, const char* f, bool on) {
 // Panel pictures 0..7: the guns in gun-id order, then the components, as the catalogue lists them.
 std::vector<std::string> panelItems() {
   std::vector<std::string> keys;
-  for (const Catalogue::Gun& g : Catalogue::get().guns()) keys.push_back(g.key);
-  for (const Catalogue::Component& c : Catalogue::get().components()) keys.push_back(c.key);
+  for (const Catalogue::Gun& g : ctx().catalogue().guns()) keys.push_back(g.key);
+  for (const Catalogue::Component& c : ctx().catalogue().components()) keys.push_back(c.key);
   return keys;
 }
 
@@ -67,13 +67,13 @@ void MissionController::setGunsAndSpecs() {
   };
   const std::vector<std::string> keys = panelItems();
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (!GlobalData::unlocked(keys[i])) continue;
+    if (!ctx().shared().unlocked(keys[i])) continue;
     open(i);
-    if (i < hud.gpr.size() && hud.gpr[i]) hud.gpr[i]->text = Catalogue::get().battleLabel(keys[i]);
+    if (i < hud.gpr.size() && hud.gpr[i]) hud.gpr[i]->text = ctx().catalogue().battleLabel(keys[i]);
   }
-  if (GlobalData::refiller_loading_time != PlayerRecord::kNotBought) open(8);
-  if (GlobalData::megabooster_loading_time != PlayerRecord::kNotBought) open(9);
-  const int best = std::clamp(GlobalData::current_max, 1, 4);
+  if (ctx().shared().refiller_loading_time != PlayerRecord::kNotBought) open(8);
+  if (ctx().shared().megabooster_loading_time != PlayerRecord::kNotBought) open(9);
+  const int best = std::clamp(ctx().shared().current_max, 1, 4);
   if (hud.items.size() > 10 && hud.items[10]) hud.items[10]->sprite = "builder_" + std::to_string(best);
   session.sbuilder = best;
   if (hud.b4 && best <= 3) hud.b4->sprite = "builder_4_lock";
@@ -91,9 +91,9 @@ void MissionController::chooseGun(const std::string& n) {
 
 void MissionController::chooseSpec(int id) {
   dl::play(sounds.gbtn_click);
-  const bool unlocked = id == 3   ? GlobalData::unlocked(GlobalData::OILCOMPONENT)
-                        : id == 2 ? GlobalData::unlocked(GlobalData::BOOSTER)
-                                  : id == 1 && GlobalData::unlocked(GlobalData::GUNPAD);
+  const bool unlocked = id == 3   ? ctx().shared().unlocked(GlobalData::OILCOMPONENT)
+                        : id == 2 ? ctx().shared().unlocked(GlobalData::BOOSTER)
+                                  : id == 1 && ctx().shared().unlocked(GlobalData::GUNPAD);
   apply(session.pickComponent(id, unlocked));
 }
 
@@ -121,13 +121,13 @@ bool MissionController::onBack() {
 }
 
 void MissionController::openCoinpanel() {
-  if (GlobalData::mis <= 2) return;
-  dl::play(GlobalData::bclick);
+  if (ctx().shared().mis <= 2) return;
+  dl::play(ctx().shared().bclick);
   flag(hud.coinePanel, "f", true);
 }
 
 void MissionController::closeCoinPanel() {
-  dl::play(GlobalData::bclick);
+  dl::play(ctx().shared().bclick);
   flag(hud.coinePanel, "f", false);
 }
 
@@ -180,7 +180,7 @@ void MissionController::openBuilderPanel() {
 }
 
 void MissionController::setBuilder(int bid) {
-  if (auto no = session.chooseBuilder(bid, GlobalData::current_max)) return refused(*no);
+  if (auto no = session.chooseBuilder(bid, ctx().shared().current_max)) return refused(*no);
   flag(hud.bset, "open", false);
   bp_open = false;
   if (hud.items.size() > 10 && hud.items[10]) hud.items[10]->sprite = "builder_" + std::to_string(bid);
@@ -192,15 +192,15 @@ bool MissionController::panelReady(int item) const {
 }
 
 void MissionController::refillAll() {
-  if (Economy::Answer no = Economy::supportRefusal(GlobalData::refiller_loading_time, session.sbuilder, panelReady(8),
-                                                   "Mega re-filler is still loading"))
+  if (Economy::Answer no = Economy::supportRefusal(ctx().shared().refiller_loading_time, session.sbuilder,
+                                                   panelReady(8), "Mega re-filler is still loading"))
     return showToast(no->text, 2);
   bool started = false;
   for (auto& [site, h] : session.at_guns) {
     Gun* g = h.get();
     if (!g || !session.economy().megaRefill(*g)) continue;
     if (!started) {
-      startRoutine(reload(hud.items[8], GlobalData::refiller_loading_time));
+      startRoutine(reload(hud.items[8], ctx().shared().refiller_loading_time));
       started = true;
     }
     jobRefused(g->refill());
@@ -208,7 +208,7 @@ void MissionController::refillAll() {
 }
 
 void MissionController::boostAll() {
-  if (Economy::Answer no = Economy::supportRefusal(GlobalData::megabooster_loading_time, session.sbuilder,
+  if (Economy::Answer no = Economy::supportRefusal(ctx().shared().megabooster_loading_time, session.sbuilder,
                                                    panelReady(9), "Mega booster is still loading"))
     return showToast(no->text, 2);
   bool started = false;
@@ -216,7 +216,7 @@ void MissionController::boostAll() {
     Gun* g = h.get();
     if (!g || !session.economy().megaBoost(*g)) continue;
     if (!started) {
-      startRoutine(reload(hud.items[9], GlobalData::megabooster_loading_time));
+      startRoutine(reload(hud.items[9], ctx().shared().megabooster_loading_time));
       started = true;
     }
     jobRefused(g->startBoosting());
@@ -260,11 +260,11 @@ void MissionController::onoffMusic() {
 void MissionController::onoffSound() {
   if (PlayerRecord::ingfxv()) {
     PlayerRecord::setIngfxv(false);
-    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+    for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(PlayerRecord::fxv());
     if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kWhite;
   } else {
-    for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+    for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(0);
     PlayerRecord::setIngfxv(true);
     if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kDimmed;

@@ -38,7 +38,7 @@ constexpr std::array<BarShape, dl::WaveTable::kKinds> kBars = {{{1.0f / 2, 0.5f}
 
 void MissionController::buildPhaseList() {
   const std::vector<dl::GameObject*>& elist = stage.elist;
-  for (const dl::WavePhase& p : dl::WaveTable::phases(GlobalData::mis, GlobalData::act)) {
+  for (const dl::WavePhase& p : dl::WaveTable::phases(ctx().shared().mis, ctx().shared().act)) {
     std::vector<dl::GameObject*> ens;
     std::vector<int> count, gap, powers;
     for (const dl::WaveEntry& e : p.entries) {
@@ -55,7 +55,7 @@ void MissionController::buildPhaseList() {
 }
 
 void MissionController::startMission() {
-  session.real = GlobalData::mis != 0;
+  session.real = ctx().shared().mis != 0;
   apply(session.startPhase([](const dl::GameObject* e) { return e ? e->get<Enemy>()->sname : std::string(); }));
   showPhase();
 }
@@ -93,7 +93,7 @@ void MissionController::spawn(int kind, bool shielded) {
   if (!e) return;
   e->field = this;
   e->eid = session.eid;
-  if (GlobalData::act == 2) {
+  if (ctx().shared().act == 2) {
     e->health *= ActRules::kNightHealth;
     e->fhealth *= ActRules::kNightHealth;
   }
@@ -124,7 +124,7 @@ ProBar* MissionController::healthBar(int eid) const {
 }
 
 void MissionController::unitDown(const Enemy& e) {
-  session.real = GlobalData::mis != 0;
+  session.real = ctx().shared().mis != 0;
   if (session.real) session.unitKilled(e.vlu);
   BattleSession::Events events = session.unitGone();
   if (dl::logsVerbose())
@@ -143,14 +143,14 @@ void MissionController::unitThrough(const Enemy& e) {
 }
 
 void MissionController::closePhase() {
-  if (GlobalData::mis == 0) return;
+  if (ctx().shared().mis == 0) return;
   leaks.report = leakWatch_.finish(session.level, *this);
   ++leaks.serial;
 }
 
 void MissionController::markPhaseEnd() {
   dl::Engine& e = dl::Engine::get();
-  if (GlobalData::mis != 0 && e.observed()) e.checkpoint(battleLine(*this));
+  if (ctx().shared().mis != 0 && e.observed()) e.checkpoint(battleLine(*this));
 }
 
 void MissionController::registerOps() {

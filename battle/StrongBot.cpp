@@ -100,7 +100,8 @@ class Strong {
   void operator()() {
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
     MissionController* m = MissionController::in(dl::Engine::get().scene());
-    if (!m || GlobalData::mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene()) return;
+    if (!m || ctx().shared().mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene())
+      return;
     // A new battle may get its controller at the address the last one had, so the scene's first
     // frame tells battles apart; otherwise one battle's refusals and refills would steer the next.
     const long begun = e_.frameCount() - e_.sceneFrames();
@@ -289,7 +290,7 @@ class Strong {
   // --- upkeep ----------------------------------------------------------------------------------
 
   bool chooseBuilder(MissionController& m) {
-    const int best = GlobalData::current_max;
+    const int best = ctx().shared().current_max;
     if (m.session.sbuilder == best) return false;
     if (!(m.hud.bset && m.hud.bset->getBool("open"))) return hands_.press("builder", "openBuilderPanel");
     const std::string arg = std::to_string(best);
@@ -317,7 +318,7 @@ class Strong {
         m.session.ongoing && m.session.life <= 2 && m.liveEnemies() > 0 && freePad(m) && m.session.gp < cheapestGun(m);
     if (!dire) return panelShown(m) && hands_.press("panel", "closeCoinPanel");
     const int coins = bankCoins(m);
-    if (coins < Economy::exchange(1)->coins || GlobalData::mis <= 2) return false;
+    if (coins < Economy::exchange(1)->coins || ctx().shared().mis <= 2) return false;
     if (!panelShown(m)) return hands_.press("panel", "openCoinpanel");
     int pickIx = 1;
     for (int i = 4; i >= 1; --i)
@@ -355,7 +356,7 @@ class Strong {
     }
     if (low.empty()) return false;
     // The mega refiller serves several at once where the builder allows it.
-    if (low.size() >= 2 && m.session.sbuilder > 1 && GlobalData::refiller_loading_time != PlayerRecord::kNotBought &&
+    if (low.size() >= 2 && m.session.sbuilder > 1 && ctx().shared().refiller_loading_time != PlayerRecord::kNotBought &&
         m.hud.items.size() > 8 && m.hud.items[8] && m.hud.items[8]->fillAmount == 1 &&
         hands_.press("megarefill", "refillAll")) {
       for (Tile* t : low) ++refills_[t->obj().name];
@@ -397,8 +398,8 @@ class Strong {
     }
     if (ready.empty()) return false;
     if (ready.size() >= 2 && m.session.sbuilder > 1 &&
-        GlobalData::megabooster_loading_time != PlayerRecord::kNotBought && m.hud.items.size() > 9 && m.hud.items[9] &&
-        m.hud.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
+        ctx().shared().megabooster_loading_time != PlayerRecord::kNotBought && m.hud.items.size() > 9 &&
+        m.hud.items[9] && m.hud.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
       return true;
     for (Tile* t : ready)
       if (m.session.economy().affords(Economy::boostPrice(*t->gun.get())) &&

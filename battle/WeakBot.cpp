@@ -31,7 +31,8 @@ class Weak {
   void operator()() {
     if (e_.sceneFrames() % kActEvery != kActEvery - 1) return;
     MissionController* m = MissionController::in(e_.scene());
-    if (!m || GlobalData::mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene()) return;
+    if (!m || ctx().shared().mis == 0 || m->session.finish || m->session.pause || m->obj().scene() != &e_.scene())
+      return;
     // A new battle starts with fresh hands, as in the strong player: nothing carries over.
     const long begun = e_.frameCount() - e_.sceneFrames();
     if (m != seen_ || begun != begun_) seen_ = m, begun_ = begun, hands_ = BotHands(e_);

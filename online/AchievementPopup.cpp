@@ -70,7 +70,7 @@ void AchievementPopup::install(dl::Engine& e) {
 // The keeper stays active while the popup itself comes and goes.
 void AchievementPopup::update() {
   if (showing || !name) return;
-  auto& games = dl::Services::get().games;
+  auto& games = ctx().services().games;
   dl::Unlock unlock;
   if (!games || !games->takeUnlock(unlock)) return;
   name->text = unlock.title;
@@ -82,7 +82,7 @@ void AchievementPopup::update() {
 
 dl::Routine AchievementPopup::play() {
   dl::GameObject* root = name->obj().parent();
-  if (GlobalData::achivement) GlobalData::achivement->play();
+  if (ctx().shared().achivement) ctx().shared().achivement->play();
   root->setActive(true);
   const float total = kFade + kSeconds + kFade;
   // A clock summing frame times, not a count of fixed steps.

@@ -16,7 +16,7 @@ const char* const kFailed = "The achievements could not be loaded. Try again lat
 const dl::Color kWonInk{1.0f, 0.85f, 0.45f, 1}, kOpenInk{0.95f, 0.9f, 0.82f, 1}, kDimInk{0.72f, 0.64f, 0.55f, 1};
 
 void click() {
-  if (GlobalData::bclick) GlobalData::bclick->play();
+  if (ctx().shared().bclick) ctx().shared().bclick->play();
 }
 
 std::string progressText(const dl::AchievementState& a) {
@@ -65,7 +65,7 @@ void AchievementScreen::open() {
   page = 0;
   fillPage();
   if (list.empty() && status) status->text = kLoading;
-  auto& games = dl::Services::get().games;
+  auto& games = ctx().services().games;
   if (!games) return show(false, {});
   dl::ObjHandle self = obj().handle();
   games->loadAchievements([this, self](bool ok, const std::vector<dl::AchievementState>& answer) {

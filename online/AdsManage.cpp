@@ -5,32 +5,29 @@
 #include "platform/core/Ops.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Services.h"
+#include "shell/GameContext.h"
 
 namespace {
-dl::AdsClient* ads() { return dl::Services::get().ads.get(); }
+dl::AdsClient* ads() { return ctx().services().ads.get(); }
 }  // namespace
 
 void AdsManage::describe(dl::Fields& f) { f.val("strip", strip); }
 
-void AdsManage::unitIds() {
-  static bool read = false;
-  if (read || !dl::Engine::alive()) return;
-  read = true;
-  const dl::Settings& s = dl::Engine::get().settings();
-  interstial = s.str("ads_interstitial_unit", "dustline-interstitial");
-  reward = s.str("ads_rewarded_unit", "dustline-rewarded");
-  banner = s.str("ads_banner_unit", "dustline-banner");
-}
+AdsManage::Units::Units(dl::Engine& e)
+    : interstial(e.settings().str("ads_interstitial_unit", "dustline-interstitial")),
+      reward(e.settings().str("ads_rewarded_unit", "dustline-rewarded")),
+      banner(e.settings().str("ads_banner_unit", "dustline-banner")) {}
+
+const AdsManage::Units& AdsManage::units() { return ctx().part<Units>(); }
 
 void AdsManage::start() {
-  unitIds();
   am = this;
-  if (dl::AdsClient* a = ads()) a->loadInterstitial(interstial);
+  if (dl::AdsClient* a = ads()) a->loadInterstitial(units().interstial);
   if (strip) RequestBanner();
 }
 
 void AdsManage::RequestBanner() {
-  if (dl::AdsClient* a = ads()) a->requestBanner(banner);
+  if (dl::AdsClient* a = ads()) a->requestBanner(units().banner);
 }
 
 void AdsManage::showAd() {

@@ -3,13 +3,21 @@
 
 #include "platform/core/Behaviour.h"
 
+namespace dl {
+class Engine;
+}
+
 // The banner strip and the interstitial of the scene it sits in.
 class AdsManage : public dl::BehaviourOf<AdsManage> {
  public:
   static constexpr const char* kKind = "AdsManage";
   static inline AdsManage* am = nullptr;  // the instance whose scene started last
-  // Ad unit ids, settings of the build, read on first use.
-  static inline std::string interstial, reward, banner;
+  // Ad unit ids, settings of the build, read from each engine's settings at its first ask.
+  struct Units {
+    explicit Units(dl::Engine& e);
+    std::string interstial, reward, banner;
+  };
+  static const Units& units();
 
   // Whether this scene has room for the banner at the bottom (a battle's gun panel leaves none).
   bool strip = true;
@@ -22,7 +30,5 @@ class AdsManage : public dl::BehaviourOf<AdsManage> {
   // Shows the interstitial if it has finished loading; otherwise nothing, and nothing waits.
   void showAd();
 
-  // Reads the unit ids once.
-  static void unitIds();
   static void registerOps();
 };

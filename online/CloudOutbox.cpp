@@ -19,11 +19,6 @@ double steadySeconds() {
 }
 }  // namespace
 
-CloudOutbox& CloudOutbox::get() {
-  static CloudOutbox outbox;
-  return outbox;
-}
-
 double CloudOutbox::delayAfter(int failures) {
   if (failures <= 0) return 0;
   double d = kFirstDelay;
@@ -42,14 +37,14 @@ void CloudOutbox::pump() {
   if (pumping_) return;  // a write dropped while sending commits, which calls here again
   pumping_ = true;
   dl::PrefsStore& store = dl::Engine::get().prefs();
-  const dl::CloudDatabase* cloud = dl::Services::get().cloud.get();
+  const dl::CloudDatabase* cloud = ctx().services().cloud.get();
   // What is in flight went from another save, to another cloud or for another account: its answer
   // is not this queue's.
-  if (store.id() != store_ || cloud != cloud_ || GlobalData::email != account_) {
+  if (store.id() != store_ || cloud != cloud_ || ctx().shared().email != account_) {
     reset();
     store_ = store.id();
     cloud_ = cloud;
-    account_ = GlobalData::email;
+    account_ = ctx().shared().email;
     // A change goes out as it is committed, not a frame later.
     store.onCloudCommitted([this] { pump(); });
   }
@@ -97,7 +92,7 @@ void CloudOutbox::answered(const std::string& path, const std::string& value, bo
   if (ok) {
     failures_ = 0;
     retryAt_ = 0;
-    GamesReports::get().serverBack();
+    ctx().part<GamesReports>().serverBack();
     dl::Engine::get().prefs().confirmCloud(path, value);
     return;
   }

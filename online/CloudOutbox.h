@@ -21,7 +21,7 @@ class CloudOutbox {
   static constexpr double kFirstDelay = 1, kLongestDelay = 60;
   using Clock = std::function<double()>;  // seconds, steady
 
-  static CloudOutbox& get();
+  // One per engine: ctx().part<CloudOutbox>().
   // Every frame, and after each commit that queued a write: sends what is due.
   void pump();
   // The pause after `failures` failures in a row.

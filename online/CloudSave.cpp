@@ -6,10 +6,10 @@
 std::string CloudSave::userKey(const std::string& email) { return CloudQueue::userKey(email); }
 
 std::optional<dl::CloudRef> CloudSave::record(const std::string& email) {
-  std::optional<dl::CloudRef> root = GlobalData::db;
+  std::optional<dl::CloudRef> root = ctx().shared().db;
   // A game started past the login scene has not taken the root yet.
   if (!root)
-    if (auto& cloud = dl::Services::get().cloud) root = cloud->root();
+    if (auto& cloud = ctx().services().cloud) root = cloud->root();
   if (!root) return std::nullopt;
   return root->child("server_1").child("users").child(userKey(email));
 }

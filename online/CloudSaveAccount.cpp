@@ -24,13 +24,13 @@ void CloudSaveAccount::remove(const std::string& email, Done done) {
 
 void CloudSaveAccount::deleteSignedIn() {
   // A write still waiting would bring part of the record back after its removal.
-  CloudQueue::drop(GlobalData::email);
-  auto& auth = dl::Services::get().auth;
+  CloudQueue::drop(ctx().shared().email);
+  auto& auth = ctx().services().auth;
   if (!auth) {
-    remove(GlobalData::email, [](bool, const std::string&) { signOutAndWipe(); });
+    remove(ctx().shared().email, [](bool, const std::string&) { signOutAndWipe(); });
     return;
   }
-  auth->deleteUser([email = GlobalData::email](bool ok, const std::string& error) {
+  auth->deleteUser([email = ctx().shared().email](bool ok, const std::string& error) {
     if (ok) {
       dl::logLine("cloud account deleted");
       signOutAndWipe();
@@ -42,21 +42,21 @@ void CloudSaveAccount::deleteSignedIn() {
 }
 
 void CloudSaveAccount::signOutKeepingSave() {
-  CloudQueue::drop(GlobalData::email);
-  if (auto& games = dl::Services::get().games) games->signOut();
+  CloudQueue::drop(ctx().shared().email);
+  if (auto& games = ctx().services().games) games->signOut();
   PlayerRecord::setEmail("");
-  GlobalData::email = "";
+  ctx().shared().email = "";
 }
 
 void CloudSaveAccount::signOutAndWipe() {
-  if (auto& games = dl::Services::get().games) games->signOut();
+  if (auto& games = ctx().services().games) games->signOut();
   {
     PlayerRecord::Batch change;
     PlayerRecord::wipe();
-    CloudQueue::drop(GlobalData::email);  // what waits was this account's only
+    CloudQueue::drop(ctx().shared().email);  // what waits was this account's only
   }
-  GamesReports::get().clear();
-  GlobalData::email = "";
-  if (GlobalData::tmsc && GlobalData::tmsc->isPlaying()) GlobalData::tmsc->pause();
+  ctx().part<GamesReports>().clear();
+  ctx().shared().email = "";
+  if (ctx().shared().tmsc && ctx().shared().tmsc->isPlaying()) ctx().shared().tmsc->pause();
   dl::Engine::get().loadScene(SID::Login);
 }

@@ -43,7 +43,7 @@ json CloudSaveRecord::missions() {
 std::vector<std::string> CloudSaveRecord::items() {
   std::vector<std::string> out;
   for (const char* key : GlobalData::itemKeys())
-    if (std::string(key) != GlobalData::TALOS && GlobalData::unlocked(key)) out.push_back(key);
+    if (std::string(key) != GlobalData::TALOS && ctx().shared().unlocked(key)) out.push_back(key);
   return out;
 }
 

@@ -97,6 +97,6 @@ void CloudSaveRestore::apply(const Plan& plan, const std::string& email) {
     // The player chose the cloud's record: nothing older may overwrite it.
     CloudQueue::drop(email);
   }
-  GlobalData::loadShared();
-  GlobalData::email = email;
+  ctx().shared().loadShared();
+  ctx().shared().email = email;
 }

@@ -15,12 +15,12 @@ int number(const json& record, const char* key) { return std::stoi(record.at(key
 
 bool CloudSaveUpload::run(const std::string& email, const std::string& displayName, Done done) {
   const json record = CloudSaveRecord::account(email, displayName);
-  GlobalData::refiller_loading_time = number(record, "rrt");
-  GlobalData::megabooster_loading_time = number(record, "brt");
-  GlobalData::current_max = number(record, "bid");
-  GlobalData::init_gamepoints = number(record, "intgp");
+  ctx().shared().refiller_loading_time = number(record, "rrt");
+  ctx().shared().megabooster_loading_time = number(record, "brt");
+  ctx().shared().current_max = number(record, "bid");
+  ctx().shared().init_gamepoints = number(record, "intgp");
   PlayerRecord::setItem(GlobalData::TALOS);
-  GlobalData::idata[GlobalData::TALOS] = true;
+  ctx().shared().idata[GlobalData::TALOS] = true;
   if (email.size() < 2) return false;
   // The whole record goes now: once it is there, what waited for it until now is superseded.
   const std::int64_t superseded = CloudQueue::mark();
@@ -39,7 +39,7 @@ bool CloudSaveUpload::run(const std::string& email, const std::string& displayNa
       PlayerRecord::Batch change;
       CloudQueue::drop(email, superseded);
       PlayerRecord::setEmail(email);
-      GlobalData::email = email;
+      ctx().shared().email = email;
     } else {
       dl::logLine("account record upload failed: " + error);
     }
@@ -49,7 +49,7 @@ bool CloudSaveUpload::run(const std::string& email, const std::string& displayNa
 }
 
 void CloudSaveUpload::setGuns(bool sync, const std::string& email) {
-  GlobalData::fillItems();
+  ctx().shared().fillItems();
   if (!sync) return;
   std::optional<dl::CloudRef> ref = CloudSave::record(email);
   if (!ref) return;

@@ -12,7 +12,7 @@
 
 namespace {
 
-dl::GamesService* games() { return dl::Services::get().games.get(); }
+dl::GamesService* games() { return ctx().services().games.get(); }
 
 // Random, not the engine's seeded source: battles must repeat exactly whatever the network does.
 std::string newRequestId() {
@@ -25,18 +25,13 @@ std::string newRequestId() {
 
 }  // namespace
 
-GamesReports& GamesReports::get() {
-  static GamesReports reports;
-  return reports;
-}
-
 double GamesReports::now() const {
   if (clock_) return clock_();
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void GamesReports::increment(const Steps& steps, bool kills) {
-  if (!GlobalData::authentic()) {
+  if (!ctx().authentic()) {
     if (auto* g = games()) g->incrementAchievements(newRequestId(), steps, {});
     return;
   }
@@ -60,7 +55,7 @@ void GamesReports::increment(const Steps& steps, bool kills) {
 }
 
 void GamesReports::unlock(const std::string& id) {
-  if (!GlobalData::authentic()) return;
+  if (!ctx().authentic()) return;
   for (const Report& r : queue_)
     if (r.kind == Report::Unlock && r.id == id && !r.sent) return;
   Report r;
@@ -71,7 +66,7 @@ void GamesReports::unlock(const std::string& id) {
 }
 
 void GamesReports::score(const std::string& board, long long score) {
-  if (!GlobalData::authentic()) return;
+  if (!ctx().authentic()) return;
   for (Report& r : queue_)
     if (r.kind == Report::Score && r.id == board && !r.sent) {
       r.score = std::max(r.score, score);
@@ -101,7 +96,7 @@ void GamesReports::push(Report r) {
 void GamesReports::pump() {
   if (service_ != games()) clear();
   if (inFlight_ || queue_.empty()) return;
-  if (!GlobalData::authentic()) {
+  if (!ctx().authentic()) {
     dl::logLine("games reports: " + std::to_string(queue_.size()) + " dropped, nobody is signed in any more");
     clear();
     return;
@@ -135,7 +130,7 @@ void GamesReports::answered(bool ok) {
     if (!queue_.empty()) queue_.pop_front();
     failures_ = 0;
     retryAt_ = 0;
-    CloudOutbox::get().serverBack();
+    ctx().part<CloudOutbox>().serverBack();
     pump();
     return;
   }

@@ -21,7 +21,7 @@ class GamesReports {
   static constexpr double kKillInterval = 1;
   static constexpr size_t kMaxWaiting = 64;
 
-  static GamesReports& get();
+  // One per engine: ctx().part<GamesReports>().
   void increment(const Steps& steps, bool kills);
   void unlock(const std::string& id);
   void score(const std::string& board, long long score);

@@ -2,9 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "online/GPGSIds.h"
 #include "online/GamesReports.h"
+#include "shell/GameContext.h"
+
+KillReports::Held& KillReports::held() { return ctx().part<Held>(); }
 
 int KillReports::stepsPerKill(const char* id) {
   // achievement_2k_confirmed comes twice in a kill's six increments.
@@ -12,15 +16,14 @@ int KillReports::stepsPerKill(const char* id) {
 }
 
 void KillReports::flush() {
-  if (pending_ == 0) return;
-  const int kills = pending_;
-  pending_ = 0;
+  if (held().count == 0) return;
+  const int kills = std::exchange(held().count, 0);
   // A kill's six increments in their order; the counter named twice takes both steps at once.
-  GamesReports::get().increment({{GPGSIds::achievement_500_confirmed, kills},
-                                 {GPGSIds::achievement_2k_confirmed,
-                                  stepsPerKill(GPGSIds::achievement_2k_confirmed) * kills},
-                                 {GPGSIds::achievement_5k_confirmed, kills},
-                                 {GPGSIds::achievement_10k_confirmed, kills},
-                                 {GPGSIds::achievement_10_confirmed, kills}},
-                                true);
+  ctx().part<GamesReports>().increment({{GPGSIds::achievement_500_confirmed, kills},
+                                        {GPGSIds::achievement_2k_confirmed,
+                                         stepsPerKill(GPGSIds::achievement_2k_confirmed) * kills},
+                                        {GPGSIds::achievement_5k_confirmed, kills},
+                                        {GPGSIds::achievement_10k_confirmed, kills},
+                                        {GPGSIds::achievement_10_confirmed, kills}},
+                                       true);
 }

@@ -60,7 +60,7 @@ void LeaderboardScreen::open() {
   if (own_rank) own_rank->text = "";
   if (own_score) own_score->text = "";
   if (status) status->text = kLoading;
-  auto& games = dl::Services::get().games;
+  auto& games = ctx().services().games;
   if (!games) return show(false, {});
   dl::ObjHandle self = obj().handle();
   games->loadTopScores(GPGSIds::leaderboard_total_score, [this, self](bool ok, const dl::LeaderboardPage& page) {
@@ -69,7 +69,7 @@ void LeaderboardScreen::open() {
 }
 
 void LeaderboardScreen::closeLeaderboard() {
-  if (GlobalData::bclick) GlobalData::bclick->play();
+  if (ctx().shared().bclick) ctx().shared().bclick->play();
   if (box) box->setActive(false);
 }
 

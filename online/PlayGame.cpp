@@ -48,11 +48,13 @@ bool idleText(const std::string& text) {
   return text == kSignedInText || text == kSignedOutText || text == kAllSaved || isWaitingText(text);
 }
 
-dl::Services& services() { return dl::Services::get(); }
+dl::Services& services() { return ctx().services(); }
 
 // Playing offline nobody can sign up, so nobody is told to.
 bool reachable() { return !dynamic_cast<dl::OfflineGamesService*>(services().games.get()); }
 }  // namespace
+
+std::string& PlayGame::signedOutNote() { return ctx().part<SignedOutNote>().text; }
 
 void PlayGame::describe(dl::Fields& f) {
   f.ref("stat", stat);
@@ -82,23 +84,23 @@ void PlayGame::start() {
   if (privacy_policy) {
     privacy_policy->setActive(false);
     if (offline) offline->setActive(false);
-    if (auto& cloud = services().cloud) GlobalData::db = cloud->root();
-    GlobalData::email = PlayerRecord::email();
+    if (auto& cloud = services().cloud) ctx().shared().db = cloud->root();
+    ctx().shared().email = PlayerRecord::email();
     if (PlayerRecord::tc().empty()) {
       privacy_policy->setActive(true);
       return;
     }
-    GlobalData::loadShared();
+    ctx().shared().loadShared();
     SLoader::Load(SID::Menu);
   }
-  if (inout_text && inout_back) showSignInState(GlobalData::authentic() && !GlobalData::email.empty());
+  if (inout_text && inout_back) showSignInState(ctx().authentic() && !ctx().shared().email.empty());
   sceneStartSignIn();
 }
 
 void PlayGame::showSignInState(bool signedIn) {
   shownSignedIn_ = signedIn;
-  if (signedIn) signedOutNote_.clear();
-  say(signedIn ? kSignedInText : signedOutNote_.empty() ? kSignedOutText : signedOutNote_);
+  if (signedIn) signedOutNote().clear();
+  say(signedIn ? kSignedInText : signedOutNote().empty() ? kSignedOutText : signedOutNote());
   if (inout_text) inout_text->text = signedIn ? kSignOutLabel : kSignInLabel;
   if (inout_back) inout_back->color = Palette::signInButton(signedIn);
 }
@@ -107,8 +109,8 @@ void PlayGame::showSignInState(bool signedIn) {
 // so as a battle starts.
 void PlayGame::sceneStartSignIn() {
   if (!log_user) return;
-  if (!GlobalData::email.empty()) {
-    if (!GlobalData::authentic()) {
+  if (!ctx().shared().email.empty()) {
+    if (!ctx().authentic()) {
       activatePG();
       signin();
     }
@@ -121,10 +123,10 @@ void PlayGame::update() {
   if (auto& games = services().games; games && games->takeAccountDeleted()) accountDeletedElsewhere();
   if (log_user) return;
   // The kept sign-in answers after the scene started: the idle look follows it.
-  const bool signedIn = GlobalData::authentic() && !GlobalData::email.empty();
-  const bool noted = !signedOutNote_.empty();
-  const bool idle = idleText(msg) || (noted && msg == signedOutNote_);
-  const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote_);
+  const bool signedIn = ctx().authentic() && !ctx().shared().email.empty();
+  const bool noted = !signedOutNote().empty();
+  const bool idle = idleText(msg) || (noted && msg == signedOutNote());
+  const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote());
   if (inout_text && idle && stale) showSignInState(signedIn);
   if (inout_text) showWaiting();
   if (msg != logged_) say(msg);  // a text the cloud save's steps set
@@ -136,7 +138,7 @@ void PlayGame::update() {
 void PlayGame::accountDeletedElsewhere() {
   dl::logLine("the cloud account was deleted on another device; signed out, the save kept");
   CloudSaveAccount::signOutKeepingSave();
-  signedOutNote_ = kDeletedElsewhere;
+  signedOutNote() = kDeletedElsewhere;
   say(kDeletedElsewhere);
   if (inout_text && inout_back) showSignInState(false);
 }
@@ -174,9 +176,9 @@ void PlayGame::signin() {
 }
 
 void PlayGame::SignInSettings() {
-  if (GlobalData::authentic() && !GlobalData::email.empty()) {
+  if (ctx().authentic() && !ctx().shared().email.empty()) {
     say("LOGGING OUT");
-    signedOutNote_.clear();
+    signedOutNote().clear();
     CloudSaveAccount::signOutAndWipe();
     return;
   }
@@ -291,7 +293,7 @@ void PlayGame::continueToGame() {
     say("YOU MUST AGREE TO OUR PRIVACY POLICIES");
     return;
   }
-  GlobalData::loadShared();
+  ctx().shared().loadShared();
   PlayerRecord::setTc("set");
   SLoader::Load(SID::Menu);
 }
@@ -301,25 +303,25 @@ void PlayGame::continueToGame() {
 void PlayGame::incrementalAchivements(const std::string& id, int steps) {
   KillReports::flush();
   // Sent signed in or not: the games service decides what an anonymous step means.
-  GamesReports::get().increment({{id, steps}}, false);
+  ctx().part<GamesReports>().increment({{id, steps}}, false);
 }
 
 void PlayGame::unlockAchivement(const std::string& id) {
   KillReports::flush();
-  GamesReports::get().unlock(id);
+  ctx().part<GamesReports>().unlock(id);
 }
 
 void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
   KillReports::flush();
-  GamesReports::get().score(lbid, score);
+  ctx().part<GamesReports>().score(lbid, score);
 }
 
 void PlayGame::ShowAchivementsUI() {
-  if (GlobalData::authentic() && AchievementScreen::g) AchievementScreen::g->open();
+  if (ctx().authentic() && AchievementScreen::g) AchievementScreen::g->open();
 }
 
 void PlayGame::ShowLeaderboardUI() {
-  if (GlobalData::authentic() && LeaderboardScreen::g) LeaderboardScreen::g->open();
+  if (ctx().authentic() && LeaderboardScreen::g) LeaderboardScreen::g->open();
 }
 
 void PlayGame::registerOps() {

@@ -84,8 +84,11 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   void showSignedIn(const char* label);
   // The server said the account is gone: signed out here too, the save kept, the player told.
   void accountDeletedElsewhere();
-  // Shown instead of the signed-out text until the player signs in again.
-  static inline std::string signedOutNote_;
+  // Shown instead of the signed-out text until the player signs in again; the running engine's.
+  struct SignedOutNote {
+    std::string text;
+  };
+  static std::string& signedOutNote();
   // The idle look of the button and the status line, signed in or not.
   void showSignInState(bool signedIn);
   // The changes that wait for the cloud, and once they are through, that all are saved.

@@ -30,7 +30,7 @@ void setOpen(dl::Animator* panel, bool open) {
 
 void PlayGame::showSignedIn(const char* label) {
   shownSignedIn_ = true;
-  signedOutNote_.clear();
+  signedOutNote().clear();
   if (inout_text) inout_text->text = label;
   if (inout_back) inout_back->color = Palette::signInButton(true);
 }
@@ -79,19 +79,19 @@ void PlayGame::syncNewDataAsANewAccount() {
 }
 
 void PlayGame::askToDeleteAccount() {
-  if (!GlobalData::email.empty() && PlayerRecord::has(PlayerRecord::EMAIL) && GlobalData::authentic())
+  if (!ctx().shared().email.empty() && PlayerRecord::has(PlayerRecord::EMAIL) && ctx().authentic())
     setOpen(delete_panel, true);
   else msg = kNotSignedUp;
 }
 
 void PlayGame::deleteAccount() {
   // Only a signed-in player has a record to delete; nobody else's device is wiped by it.
-  if (GlobalData::email.empty()) {
+  if (ctx().shared().email.empty()) {
     msg = kNotSignedUp;
     return;
   }
   msg = kErasing;
-  signedOutNote_.clear();
+  signedOutNote().clear();
   CloudSaveAccount::deleteSignedIn();
 }
 

@@ -18,7 +18,7 @@
 #include "shell/PlayerRecord.h"
 
 namespace {
-dl::AdsClient* ads() { return dl::Services::get().ads.get(); }
+dl::AdsClient* ads() { return ctx().services().ads.get(); }
 // The panel that holds the client's listener; another one's end must not unsubscribe it.
 Purchases* subscriber = nullptr;
 }  // namespace
@@ -41,10 +41,10 @@ CoinPanelHost* Purchases::host() const {
   return nullptr;
 }
 
-bool Purchases::signedIn() const { return !GlobalData::email.empty() && GlobalData::authentic(); }
+bool Purchases::signedIn() const { return !ctx().shared().email.empty() && ctx().authentic(); }
 
 void Purchases::start() {
-  AdsManage::unitIds();
+  AdsManage::units();  // the settings are read as the panel starts, not at the first advertisement
   // Events come between frames; one that finds the panel gone does nothing.
   dl::ObjHandle self = obj().handle();
   auto on = [self, this](void (Purchases::*fn)()) {
@@ -84,7 +84,7 @@ void Purchases::onDestroy() {
 }
 
 void Purchases::loadAd() {
-  if (dl::AdsClient* a = ads()) a->loadRewarded(AdsManage::reward);
+  if (dl::AdsClient* a = ads()) a->loadRewarded(AdsManage::units().reward);
 }
 
 void Purchases::openClosePanel() {

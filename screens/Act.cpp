@@ -48,7 +48,7 @@ void Act::describe(dl::Fields& f) {
 
 void Act::start() {
   an = mback ? mback->obj().get<dl::Animator>() : nullptr;
-  currentAct = 0;
+  ctx().shared().act = 0;
 }
 
 void Act::update() {
@@ -75,7 +75,7 @@ void Act::swapBack() {
 }
 
 void Act::gotoAct(int act) {
-  if (act == currentAct) return;
+  if (act == ctx().shared().act) return;
   if (mn) mn->text = mname;
   if (md) md->text = mdesc;
   id = act;
@@ -85,8 +85,8 @@ void Act::gotoAct(int act) {
   }
   if (shine) shine->enabled = true;
   if (minimap) minimap->sprite = mapSprite(aid);
-  if (GlobalData::bclick && !GlobalData::bclick->isPlaying()) GlobalData::bclick->play();
-  currentAct = act;
+  if (ctx().shared().bclick && !ctx().shared().bclick->isPlaying()) ctx().shared().bclick->play();
+  ctx().shared().act = act;
   if (an) an->setBool("fade", true);
   // The newest selection owns the background swap; an older one still counting would otherwise
   // put its own picture back after the fade.

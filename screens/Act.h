@@ -32,9 +32,7 @@ class Act : public dl::BehaviourOf<Act> {
   int atime = 0;
   int sec = 0;
   // Frames of the background's fade-out after which its picture is swapped.
-  static inline int animLeangth = 20;
-  // The chosen act, kept in the shared state so that the battle reads it without this screen.
-  static inline int& currentAct = GlobalData::act;
+  static constexpr int animLeangth = 20;
   // The act whose background swap is under way, 0 when none.
   int id = 0;
 

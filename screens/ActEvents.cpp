@@ -26,7 +26,7 @@ bool ActEvents::mayLeave() const {
 }
 
 void ActEvents::menuHandle() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   open = !open;
   if (MissionController* m = MissionController::in(scene())) {
     m->session.pause = open;
@@ -36,9 +36,9 @@ void ActEvents::menuHandle() {
 
 void ActEvents::restart(bool close) {
   if (!mayLeave()) return;
-  play(GlobalData::bclick);
-  if (GlobalData::act == 1) dl::Engine::get().loadScene(SID::Act1);
-  else if (GlobalData::act == 2) dl::Engine::get().loadScene(SID::Act2);
+  play(ctx().shared().bclick);
+  if (ctx().shared().act == 1) dl::Engine::get().loadScene(SID::Act1);
+  else if (ctx().shared().act == 2) dl::Engine::get().loadScene(SID::Act2);
   if (close) {
     open = !open;
     if (MissionController::in(scene()) && MissionController::in(scene())->hud.menu)
@@ -48,30 +48,30 @@ void ActEvents::restart(bool close) {
 
 void ActEvents::gotoHome() {
   if (!mayLeave()) return;
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MissionPick);
   if (AdsManage::am) AdsManage::am->showAd();
-  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(PlayerRecord::mv());
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(PlayerRecord::mv());
 }
 
 void ActEvents::gotoMenu() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MenuStatic);
   // The battle silenced the title music; the menu would otherwise stay silent.
-  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(PlayerRecord::mv());
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(PlayerRecord::mv());
 }
 
 void ActEvents::changeSpeed(int speed) {
   for (dl::Image* box : {x1, x2, x4})
     if (box) box->sprite = "untick";
-  play(GlobalData::tick);
+  play(ctx().shared().tick);
   dl::Image* on = speed == 1 ? x1 : speed == 2 ? x2 : speed == 4 ? x4 : nullptr;
   if (on) on->sprite = "tick";
   if (MissionController::in(scene())) MissionController::in(scene())->session.gspeed = speed;
 }
 
 void ActEvents::changeAutoPlay() {
-  play(GlobalData::tick);
+  play(ctx().shared().tick);
   MissionController* m = MissionController::in(scene());
   if (!m) return;
   m->session.autoPlay = !m->session.autoPlay;

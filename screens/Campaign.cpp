@@ -222,7 +222,7 @@ class Campaign {
     const int act = (mission_ - 1) / 12 + 1, slot = (mission_ - 1) % 12 + 1;
     const std::string a = std::to_string(act), s = std::to_string(slot);
     if (step_ == 0) {
-      if (Act::currentAct == act || hands_.press("act", "gotoAct", &a)) step_ = 1;
+      if (ctx().shared().act == act || hands_.press("act", "gotoAct", &a)) step_ = 1;
     } else if (step_ == 1 && ++waited_ > 10) {
       if (hands_.press("mission", "gotoMission", &s)) step_ = 2;
     }
@@ -243,7 +243,7 @@ class Campaign {
       return;
     }
     if (step_ < 2) {
-      if (weak_) tip_ = Advice::tip(AdviceFacts::of(*m), Catalogue::get());
+      if (weak_) tip_ = Advice::tip(AdviceFacts::of(*m), ctx().catalogue());
       record(*m);
       step_ = 2;
     }
@@ -255,7 +255,7 @@ class Campaign {
   bool stuck(const MissionController& m) {
     if (!stall_.stalled({m.session.level, m.session.life, m.session.dcount, m.session.bat_ekill}, e_.sceneFrames()))
       return false;
-    std::cerr << "dustline: campaign stuck: battle " << battles_ + 1 << ", mission " << GlobalData::mis << ", phase "
+    std::cerr << "dustline: campaign stuck: battle " << battles_ + 1 << ", mission " << ctx().shared().mis << ", phase "
               << m.session.level << "/" << m.session.ml.size() << " made no progress in 10 game minutes" << std::endl;
     done_ = true;
     e_.quit(1);
@@ -273,7 +273,7 @@ class Campaign {
   void record(const MissionController& m) {
     noteLeaks(m);
     ++battles_;
-    const int mission = GlobalData::mis;
+    const int mission = ctx().shared().mis;
     const bool won = m.session.life > 0;
     const int stars = !won ? 0 : m.session.life >= 10 ? 3 : m.session.life >= 5 ? 2 : 1;
     const int earned = won ? earnings(mission, stars) : 0;

@@ -23,7 +23,7 @@ bool featureAt(int row, int step) {
 
 // The market's price of an item: a gun's or component's by its key, a feature step's by its row.
 int CampaignShop::priceOf(const Item& item) {
-  const Catalogue& c = Catalogue::get();
+  const Catalogue& c = ctx().catalogue();
   if (item.category == 4) {
     const auto& all = c.features();
     if (item.row < 0 || item.row >= static_cast<int>(all.size()) || item.step < 1 || item.step > 3) return 0;

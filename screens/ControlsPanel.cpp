@@ -79,7 +79,7 @@ void ControlsPanel::refresh() {
 
 void ControlsPanel::showPage(int x) {
   if (x != 0 && x != 1) return;
-  play(GlobalData::tick);
+  play(ctx().shared().tick);
   if (sound_page) sound_page->setActive(x == 0);
   if (page) page->setActive(x == 1);
   for (size_t i = 0; i < tabs.size(); ++i) paintTab(tabs[i], static_cast<int>(i) == x);
@@ -88,7 +88,7 @@ void ControlsPanel::showPage(int x) {
 void ControlsPanel::listen(const std::string& id) {
   const KeyAction* a = KeyBindings::action(id);
   if (!a) return;
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   listening_ = id;
   if (hint) hint->text = "Press the new key for " + a->label + ". Esc keeps the old one.";
   refresh();
@@ -105,10 +105,10 @@ void ControlsPanel::take(const std::string& id, const std::string& key) {
   if (key == "Escape" && id != "back") {
     if (hint) hint->text = kHint;
   } else if (!KeyBindings::rebind(id, key)) {
-    play(GlobalData::wclick);
+    play(ctx().shared().wclick);
     if (hint) hint->text = KeyBindings::shown(key) + " cannot be bound; " + KeyBindings::shown(was) + " stays.";
   } else {
-    play(GlobalData::tick);
+    play(ctx().shared().tick);
     const KeyAction* other = KeyBindings::actionFor(was);
     if (hint)
       hint->text = other && other->id != id ? KeyBindings::shown(key) + " was taken: " + other->label + " now has " +
@@ -119,7 +119,7 @@ void ControlsPanel::take(const std::string& id, const std::string& key) {
 }
 
 void ControlsPanel::resetKeys() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   if (!listening_.empty()) Hotkeys::capture(nullptr);
   listening_.clear();
   KeyBindings::resetAll();

@@ -17,7 +17,7 @@ void tickBoxes(const std::vector<dl::Image*>& boxes, size_t chosen) {
 }
 
 void changed() {
-  if (GlobalData::tick) GlobalData::tick->play();
+  if (ctx().shared().tick) ctx().shared().tick->play();
   DisplaySettings::applyTo(dl::Engine::get().scene());
 }
 }  // namespace

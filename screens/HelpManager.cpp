@@ -36,7 +36,7 @@ void HelpManager::start() {
 }
 
 void HelpManager::showPrices() {
-  const Catalogue& c = Catalogue::get();
+  const Catalogue& c = ctx().catalogue();
   auto text = [this](const std::string& name) -> dl::Text* {
     dl::GameObject* o = scene().find(name, false);
     return o ? o->get<dl::Text>() : nullptr;
@@ -67,7 +67,7 @@ void HelpManager::light(size_t page) {
 void HelpManager::clickItem(int x) {
   // A tab without a page is a slip of the scene data; the page shown stays.
   if (x < 0 || static_cast<size_t>(x) >= panels.size()) return;
-  if (GlobalData::tick) GlobalData::tick->play();
+  if (ctx().shared().tick) ctx().shared().tick->play();
   const size_t i = static_cast<size_t>(x);
   light(i);
   if (pager) {

@@ -35,7 +35,7 @@ struct Row {
 // Rows of the four categories, as the catalogue lists them: ground guns, air guns, components and
 // the features, which choose their pictures by level.
 std::vector<std::vector<Row>> rowsOf() {
-  const Catalogue& c = Catalogue::get();
+  const Catalogue& c = ctx().catalogue();
   std::vector<std::vector<Row>> rows(4);
   for (const Catalogue::Gun& g : c.guns()) rows[g.kind == "ground" ? 0 : 1].push_back({g.key, g.picture});
   for (const Catalogue::Component& p : c.components()) rows[2].push_back({p.key, p.picture});
@@ -44,12 +44,12 @@ std::vector<std::vector<Row>> rowsOf() {
 }
 
 const Catalogue::Component* componentOfRow(int row) {
-  const auto& all = Catalogue::get().components();
+  const auto& all = ctx().catalogue().components();
   return row >= 0 && row < static_cast<int>(all.size()) ? &all[static_cast<size_t>(row)] : nullptr;
 }
 
 const Catalogue::Feature* featureOfRow(int row) {
-  const auto& all = Catalogue::get().features();
+  const auto& all = ctx().catalogue().features();
   return row >= 0 && row < static_cast<int>(all.size()) ? &all[static_cast<size_t>(row)] : nullptr;
 }
 
@@ -116,7 +116,7 @@ void Market::describe(dl::Fields& f) {
 void Market::start() {
   current_.take(this);
   // A scene started on its own (development) has not been through the login's shared-state load.
-  if (GlobalData::idata.empty()) GlobalData::loadShared();
+  if (ctx().shared().idata.empty()) ctx().shared().loadShared();
   if (buy_fx) buy_fx->setVolume(PlayerRecord::fxv());
   coins = PlayerRecord::coins();
   setText(coins_value, std::to_string(coins) + " C");
@@ -131,16 +131,16 @@ void Market::start() {
 void Market::onDestroy() { current_.release(); }
 
 std::string Market::getGName(int n) {
-  const Catalogue::Gun* g = Catalogue::get().gun(n);
+  const Catalogue::Gun* g = ctx().catalogue().gun(n);
   return g ? g->key : "";
 }
 
 int Market::featureValue(int row) {
   switch (row) {
-    case 0: return GlobalData::refiller_loading_time;
-    case 1: return GlobalData::megabooster_loading_time;
-    case 2: return GlobalData::init_gamepoints;
-    case 3: return GlobalData::current_max;
+    case 0: return ctx().shared().refiller_loading_time;
+    case 1: return ctx().shared().megabooster_loading_time;
+    case 2: return ctx().shared().init_gamepoints;
+    case 3: return ctx().shared().current_max;
     default: return 0;
   }
 }
@@ -158,18 +158,18 @@ std::string Market::featurePicture(int row, int value) {
 int Market::gunOfRow(int row) const {
   if (catid != 1 && catid != 2) return -1;
   const std::vector<Row> rows = rowsOf()[static_cast<size_t>(catid - 1)];
-  return row >= 0 && row < static_cast<int>(rows.size()) ? Catalogue::get().gunId(rows[static_cast<size_t>(row)].name)
+  return row >= 0 && row < static_cast<int>(rows.size()) ? ctx().catalogue().gunId(rows[static_cast<size_t>(row)].name)
                                                          : -1;
 }
 
 bool Market::canBuy() const {
   if (int gun_id = gunOfRow(iid); gun_id >= 0) {
-    const Catalogue::Gun* gun = Catalogue::get().gun(gun_id);
-    return gun && gun->marketPrice != 0 && !GlobalData::unlocked(gun->key);
+    const Catalogue::Gun* gun = ctx().catalogue().gun(gun_id);
+    return gun && gun->marketPrice != 0 && !ctx().shared().unlocked(gun->key);
   }
   if (catid == 3) {
     const Catalogue::Component* c = componentOfRow(iid);
-    return c && !GlobalData::unlocked(c->key);
+    return c && !ctx().shared().unlocked(c->key);
   }
   if (catid == 4 && iid >= 0 && iid < 4)
     return ladderStep(ladders()[static_cast<size_t>(iid)], featureValue(iid)) >= 0 ||
@@ -225,7 +225,7 @@ void Market::setCategory(int cid) {
       owned = r == 2 ? v > PlayerRecord::kDefaultIntgp : r == 3 ? v > 1 : v != PlayerRecord::kNotBought;
     } else {
       setSprite(img, rows[r].picture);
-      owned = GlobalData::unlocked(rows[r].name);
+      owned = ctx().shared().unlocked(rows[r].name);
     }
     if (owned) setSprite(lock, "unlock");
   }
@@ -271,7 +271,7 @@ void Market::selGun(int gid) {
          static_cast<float>(static_cast<int>(gun->base.f_speed / GunUpdateDetails::m_speed * 100)),
          static_cast<float>(static_cast<int>(static_cast<float>(gun->base.f_range) / GunUpdateDetails::m_range * 100)),
          static_cast<float>(ratePercent));
-    const Catalogue::Gun* sold = Catalogue::get().gun(gun_id);
+    const Catalogue::Gun* sold = ctx().catalogue().gun(gun_id);
     setText(priceLabel, canBuy() ? priceText(sold->marketPrice) : "ALREADY UNLOCKED");
     setText(desc, sold->description);
     return;
@@ -316,27 +316,27 @@ void Market::paid(int price) {
   PlayerRecord::setCoins(coins);
   setText(coins_value, std::to_string(coins) + " C");
   // Battles started later in this process read the mirrors and the map.
-  GlobalData::loadShared();
+  ctx().shared().loadShared();
   play(buy_fx);
 }
 
 void Market::refused(const std::string& m) {
   showmsg(m);
-  play(GlobalData::wclick);
+  play(ctx().shared().wclick);
 }
 
 void Market::buyGun(int gun_id) {
-  const Catalogue::Gun* gun = Catalogue::get().gun(gun_id);
+  const Catalogue::Gun* gun = ctx().catalogue().gun(gun_id);
   if (!gun || guns.size() <= static_cast<size_t>(gun_id) || !guns[static_cast<size_t>(gun_id)]) return;
   const std::string key = gun->key;
   const int price = gun->marketPrice;
-  if (GlobalData::unlocked(key)) return refused("You have already purchased this item");
+  if (ctx().shared().unlocked(key)) return refused("You have already purchased this item");
   if (coins < price) return refused("Not enough coins to buy the item");
   PlayGame::unlockAchivement(kAchReady);
   showmsg("Item successfully purchased");
   PlayerRecord::Batch change;  // the item and its price are saved together
   PlayerRecord::setItem(key);
-  GlobalData::idata[key] = true;
+  ctx().shared().idata[key] = true;
   paid(price);
 }
 
@@ -345,14 +345,14 @@ void Market::buyComponent(int row) {
   if (!c) return;
   const std::string key = c->key;
   const int price = c->marketPrice;
-  if (GlobalData::unlocked(key)) return refused("You have already purchased this item");
+  if (ctx().shared().unlocked(key)) return refused("You have already purchased this item");
   if (coins < price) return refused("Not enough coins to buy this item");
   if (key == GlobalData::GUNPAD || key == GlobalData::OILCOMPONENT) PlayGame::unlockAchivement(kAchBusiness);
   PlayGame::unlockAchivement(kAchValuable);
   showmsg("You have successfully purchased this item");
   PlayerRecord::Batch change;
   PlayerRecord::setItem(key);
-  GlobalData::idata[key] = true;
+  ctx().shared().idata[key] = true;
   paid(price);
 }
 
@@ -375,19 +375,19 @@ void Market::buyFeature(int row) {
   switch (row) {
     case 0:
       PlayerRecord::setRrt(next);
-      GlobalData::refiller_loading_time = next;
+      ctx().shared().refiller_loading_time = next;
       break;
     case 1:
       PlayerRecord::setBrt(next);
-      GlobalData::megabooster_loading_time = next;
+      ctx().shared().megabooster_loading_time = next;
       break;
     case 2:
       PlayerRecord::setIntgp(next);
-      GlobalData::init_gamepoints = next;
+      ctx().shared().init_gamepoints = next;
       break;
     default:
       PlayerRecord::setBid(next);
-      GlobalData::current_max = next;
+      ctx().shared().current_max = next;
       break;
   }
   if (step == 0 && (row == 0 || builder)) PlayGame::unlockAchivement(kAchBusiness);
@@ -413,7 +413,7 @@ void Market::showmsg(const std::string& m) { MessageStrip::show(*this, msg, a_ms
 void Market::resetAnim() { MessageStrip::hide(a_msg); }
 
 void Market::gotoHome() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MenuStatic);
 }
 

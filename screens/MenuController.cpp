@@ -43,7 +43,7 @@ void MenuController::describe(dl::Fields& f) {
 void MenuController::start() {
   current_.take(this);
   prog = PlayerRecord::prog();
-  if (GlobalData::tmsc && !GlobalData::tmsc->isPlaying()) GlobalData::tmsc->play();
+  if (ctx().shared().tmsc && !ctx().shared().tmsc->isPlaying()) ctx().shared().tmsc->play();
   if (open()) unlock();
   if (onmsg) readAnnouncement();
   // A phone app is left by the system, not by a button of its own.
@@ -67,9 +67,9 @@ void MenuController::unlock() {
 }
 
 void MenuController::readAnnouncement() {
-  std::optional<dl::CloudRef> root = GlobalData::db;
+  std::optional<dl::CloudRef> root = ctx().shared().db;
   if (!root)
-    if (auto& cloud = dl::Services::get().cloud) root = cloud->root();
+    if (auto& cloud = ctx().services().cloud) root = cloud->root();
   if (!root) return;
   // The answer comes back through the main-thread queue; the menu may be gone by then.
   dl::ObjHandle self = obj().handle();
@@ -80,43 +80,43 @@ void MenuController::readAnnouncement() {
 }
 
 void MenuController::gotoMission() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MissionPick);
 }
 
 void MenuController::gotoUpgrades() {
   if (!open()) {
-    play(GlobalData::wclick);
+    play(ctx().shared().wclick);
     if (MissionController::in(scene())) MissionController::in(scene())->showToast(kClosed, 2);
     return;
   }
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   SLoader::Load(SID::Upgrade);
 }
 
 void MenuController::gotoMarket() {
   if (!open()) {
-    play(GlobalData::wclick);
+    play(ctx().shared().wclick);
     if (MissionController::in(scene())) MissionController::in(scene())->showToast(kClosed, 2);
     return;
   }
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   SLoader::Load(SID::Market);
 }
 
 void MenuController::gotoHelp() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::HelpPanel);
 }
 
 void MenuController::gotoSettings() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::Settings);
 }
 
 void MenuController::openScoreBoard() {
-  play(GlobalData::bclick);
-  if (!GlobalData::authentic()) {
+  play(ctx().shared().bclick);
+  if (!ctx().authentic()) {
     if (mc) mc->showToast(kSignUp, 2);
     return;
   }
@@ -124,8 +124,8 @@ void MenuController::openScoreBoard() {
 }
 
 void MenuController::openAchivements() {
-  play(GlobalData::bclick);
-  if (!GlobalData::authentic()) {
+  play(ctx().shared().bclick);
+  if (!ctx().authentic()) {
     if (mc) mc->showToast(kSignUp, 2);
     return;
   }
@@ -143,18 +143,18 @@ bool MenuController::onBack() {
 }
 
 void MenuController::askQuit() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   if (quit_box) quit_box->setActive(true);
 }
 
 void MenuController::closeQuit() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   if (quit_box) quit_box->setActive(false);
 }
 
 // Every change already reached the save as it was made; the window's state is written on the way out.
 void MenuController::quitGame() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().quit();
 }
 

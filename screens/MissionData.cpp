@@ -61,7 +61,7 @@ void MissionData::reset() {
   if (a) a->setBool("trans", false);
   if (currentMiss) {
     show(back, true);
-    if (dl::Image* img = face()) img->sprite = Act::missSprite(Act::currentAct);
+    if (dl::Image* img = face()) img->sprite = Act::missSprite(ctx().shared().act);
   }
   fr = 0;
 }
@@ -69,7 +69,7 @@ void MissionData::reset() {
 void MissionData::update() {
   ++fr;
   // Nothing to show before an act is chosen.
-  if (fr == stime && Act::currentAct > 0) reveal();
+  if (fr == stime && ctx().shared().act > 0) reveal();
 }
 
 void MissionData::reveal() {
@@ -84,7 +84,7 @@ void MissionData::reveal() {
   showFace(true);
   unlocked = false;
 
-  const int n = missionNumber(soff, Act::currentAct);
+  const int n = missionNumber(soff, ctx().shared().act);
   if (lvl) lvl->text = std::to_string(n);
   const int prog = PlayerRecord::prog();
   dl::Image* img = face();
@@ -94,7 +94,7 @@ void MissionData::reveal() {
     return;
   }
   if (prog == n) show(back, true);
-  if (img) img->sprite = Act::missSprite(Act::currentAct);
+  if (img) img->sprite = Act::missSprite(ctx().shared().act);
   unlocked = true;
   const int stars = PlayerRecord::missionStars(n);
   if (stars < 1 || stars > 3) return;
@@ -110,20 +110,20 @@ bool MissionData::lockedByALesserWin(int n, int prog) {
 
 void MissionData::gotoMission(int mid) {
   if (!unlocked) return;
-  if (GlobalData::bclick) GlobalData::bclick->play();
+  if (ctx().shared().bclick) ctx().shared().bclick->play();
   MissionPanel* panel = MissionPanel::st;
-  if (Act::currentAct == 1) {
+  if (ctx().shared().act == 1) {
     if (panel && panel->loading) panel->loading->setActive(true);
     SLoader::Load(SID::Act1);
-  } else if (Act::currentAct == 2) {
-    if (GlobalData::unlocked(GlobalData::ZAT)) {
+  } else if (ctx().shared().act == 2) {
+    if (ctx().shared().unlocked(GlobalData::ZAT)) {
       if (panel && panel->loading) panel->loading->setActive(true);
       SLoader::Load(SID::Act2);
     } else if (panel) {
       panel->showToast("You must have air support before start the second war", 2);
     }
   }
-  GlobalData::mis = missionNumber(mid, Act::currentAct);
+  ctx().shared().mis = missionNumber(mid, ctx().shared().act);
 }
 
 void MissionData::registerOps() {

@@ -22,8 +22,7 @@ void MissionPanel::describe(dl::Fields& f) {
 
 void MissionPanel::start() {
   current_.take(this);
-  chosen_.take(this);
-  GlobalData::mis = 0;
+  ctx().shared().mis = 0;
   if (sid == 1) MissionSelect();
 }
 
@@ -33,7 +32,7 @@ void MissionPanel::MissionSelect() {
 }
 
 void MissionPanel::gotoHome() {
-  if (GlobalData::bclick) GlobalData::bclick->play();
+  if (ctx().shared().bclick) ctx().shared().bclick->play();
   dl::Engine::get().loadScene(SID::MenuStatic);
 }
 

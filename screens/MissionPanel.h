@@ -40,5 +40,4 @@ class MissionPanel : public dl::BehaviourOf<MissionPanel> {
 
  private:
   dl::Current<MissionPanel> current_{st};
-  dl::Current<MissionPanel> chosen_{GlobalData::csdata};
 };

@@ -22,7 +22,7 @@ void SceneLink::load(int sid) {
 // The shared click follows the sound-effect volume, which a button's own player would not.
 void SceneLink::back(int sid) {
   if (!known(sid)) return;
-  if (GlobalData::bclick) GlobalData::bclick->play();
+  if (ctx().shared().bclick) ctx().shared().bclick->play();
   dl::Engine::get().loadScene(sid);
 }
 

@@ -32,8 +32,8 @@ void SettingsManager::start() {
   if (fxv) fxv->onChange.push_back({"fxvValueChangeCheck", dl::Arg::none(), self});
   // The live players are the truth; without them (the screen opened on its own) the save is.
   auto& e = dl::Engine::get();
-  if (mv) e.setSliderValue(*mv, GlobalData::tmsc ? GlobalData::tmsc->volume() : PlayerRecord::mv());
-  if (fxv) e.setSliderValue(*fxv, GlobalData::bclick ? GlobalData::bclick->volume() : PlayerRecord::fxv());
+  if (mv) e.setSliderValue(*mv, ctx().shared().tmsc ? ctx().shared().tmsc->volume() : PlayerRecord::mv());
+  if (fxv) e.setSliderValue(*fxv, ctx().shared().bclick ? ctx().shared().bclick->volume() : PlayerRecord::fxv());
   showPercents();
   showLeaks();
 }
@@ -41,7 +41,7 @@ void SettingsManager::start() {
 void SettingsManager::mvValueChangeCheck() {
   if (!mv) return;
   PlayerRecord::setMv(mv->value);
-  if (GlobalData::tmsc) GlobalData::tmsc->setVolume(mv->value);
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(mv->value);
   showPercents();
 }
 
@@ -49,7 +49,7 @@ void SettingsManager::fxvValueChangeCheck() {
   if (!fxv) return;
   PlayerRecord::setFxv(fxv->value);
   // The achievement sound keeps its own volume.
-  for (dl::AudioPlayer* p : GlobalData::effectPlayers())
+  for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
     if (p) p->setVolume(fxv->value);
   showPercents();
 }

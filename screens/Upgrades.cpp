@@ -112,7 +112,7 @@ void Upgrades::start() {
   coins = PlayerRecord::coins();
   if (coins_value) coins_value->text = std::to_string(coins) + " C ";
   // Started straight into this scene (development, tests) the login never filled the map.
-  if (GlobalData::idata.empty()) GlobalData::fillItems();
+  if (ctx().shared().idata.empty()) ctx().shared().fillItems();
   if (tut) {
     tut->tut_id = -1;
     tut->begin();
@@ -120,7 +120,7 @@ void Upgrades::start() {
   setGList();
   setGunD(0);
   showCard(0);
-  if (GlobalData::email.empty() || !GlobalData::authentic()) showmsg("Sign up to save progress in cloud");
+  if (ctx().shared().email.empty() || !ctx().authentic()) showmsg("Sign up to save progress in cloud");
 }
 
 void Upgrades::onDestroy() { current_.release(); }
@@ -186,7 +186,7 @@ void Upgrades::showCard(int gid) {
 
 void Upgrades::setGList() {
   for (int i = 0; i < GunUpdateDetails::kGuns && i < static_cast<int>(gs.size()); ++i) {
-    if (!GlobalData::unlocked(GunUpdateDetails::nameOf(i)) || !gs[i]) continue;
+    if (!ctx().shared().unlocked(GunUpdateDetails::nameOf(i)) || !gs[i]) continue;
     if (auto* img = gs[i]->get<dl::Image>()) img->color = kHidden;
     if (auto* ev = gs[i]->get<ActEvents>()) ev->gid = i;
     if (i < static_cast<int>(gimgs.size()) && gimgs[i]) gimgs[i]->sprite = GunUpdateDetails::spriteOf(i);
@@ -256,7 +256,7 @@ void Upgrades::setGunD(int c) {
 }
 
 void Upgrades::up(int aid) {
-  play(GlobalData::tick);
+  play(ctx().shared().tick);
   coins = PlayerRecord::coins();
   if (aid < 0 || aid >= kStats) return;
   const GunUpdateDetails d(cur);
@@ -303,7 +303,7 @@ void Upgrades::showmsg(const std::string& m) { MessageStrip::show(*this, msg, a_
 void Upgrades::resetAnim() { MessageStrip::hide(a_msg); }
 
 void Upgrades::gotoHome() {
-  play(GlobalData::bclick);
+  play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MenuStatic);
 }
 

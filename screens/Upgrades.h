@@ -29,7 +29,7 @@ class Upgrades : public dl::BehaviourOf<Upgrades>, public CoinPanelHost {
   // The live screen, for the coin panel; null while no upgrade scene runs.
   static inline Upgrades* g = nullptr;
   // Bank coins as last read; re-read at every start and every buy tap.
-  static inline int coins = 0;
+  int coins = 0;
 
   dl::Text* cons = nullptr;
   dl::Text* coins_value = nullptr;

@@ -1,16 +1,11 @@
 #include "shell/Catalogue.h"
 
 #include <fstream>
-#include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-
-#ifndef DUSTLINE_ASSETS
-#define DUSTLINE_ASSETS "assets"
-#endif
 
 namespace {
 
@@ -26,16 +21,6 @@ std::array<T, N> fixed(const nlohmann::json& o, const char* k) {
 }
 
 }  // namespace
-
-const Catalogue& Catalogue::get() {
-  static std::map<std::string, Catalogue> loaded;
-  // Asked at every kill: a reference, not a copy of the folder's name.
-  static const std::string built = DUSTLINE_ASSETS;
-  const std::string& dir = dl::Engine::alive() ? dl::Engine::get().config().assetsDir : built;
-  auto it = loaded.find(dir);
-  if (it == loaded.end()) it = loaded.emplace(dir, load(dir + "/catalogue.json")).first;
-  return it->second;
-}
 
 Catalogue Catalogue::load(const std::string& path) {
   std::ifstream in(path);

@@ -43,9 +43,8 @@ class Catalogue {
   // follow them.
   static constexpr std::array<const char*, 4> kFeatureKeys = {"MEGA REFILLER", "MEGA BOOSTER", "INITIAL GP", "BUILDER"};
 
-  // The catalogue of the running game's assets (or of the source tree's with no engine), read
-  // once per assets folder. A missing or broken file is one log line and an empty catalogue.
-  static const Catalogue& get();
+  // The running game's catalogue is its context's (GameContext::catalogue), read once per engine.
+  // A missing or broken file is one log line and an empty catalogue.
   static Catalogue load(const std::string& path);
   static Catalogue parse(const nlohmann::json& doc);
 

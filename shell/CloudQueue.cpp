@@ -16,8 +16,8 @@ std::string CloudQueue::userKey(const std::string& email) {
 std::string CloudQueue::prefix(const std::string& email) { return "server_1/users/" + userKey(email) + "/"; }
 
 void CloudQueue::put(const std::string& child, const std::string& value) {
-  if (GlobalData::email.empty()) return;
-  dl::Engine::get().prefs().queueCloud(prefix(GlobalData::email) + child, nlohmann::json(value).dump());
+  if (ctx().shared().email.empty()) return;
+  dl::Engine::get().prefs().queueCloud(prefix(ctx().shared().email) + child, nlohmann::json(value).dump());
 }
 
 void CloudQueue::drop(const std::string& email, std::int64_t upTo) {
@@ -27,6 +27,6 @@ void CloudQueue::drop(const std::string& email, std::int64_t upTo) {
 std::int64_t CloudQueue::mark() { return dl::Engine::get().prefs().cloudOutbox().last(); }
 
 int CloudQueue::waiting() {
-  if (GlobalData::email.empty()) return 0;
-  return dl::Engine::get().prefs().cloudOutbox().count(prefix(GlobalData::email));
+  if (ctx().shared().email.empty()) return 0;
+  return dl::Engine::get().prefs().cloudOutbox().count(prefix(ctx().shared().email));
 }

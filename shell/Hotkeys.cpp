@@ -10,10 +10,14 @@
 #include "shell/KeyBindings.h"
 #include "shell/KeyHint.h"
 
-Hotkeys::Capture& Hotkeys::capture_() {
-  static Capture c;
-  return c;
-}
+namespace {
+// A capture under way belongs to the running engine's screen.
+struct Listening {
+  Hotkeys::Capture capture;
+};
+}  // namespace
+
+Hotkeys::Capture& Hotkeys::capture_() { return dl::Engine::get().part<Listening>().capture; }
 
 void Hotkeys::install() {
   dl::KeyInput::setHandler(&Hotkeys::handle);

@@ -20,10 +20,12 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 dl::PrefsStore& store() { return dl::Engine::get().prefs(); }
 
 // A hand-edited, foreign or older save may hold anything; saying so on every read would flood the
-// log, so each key and value is told once.
+// log, so each key and value is told once a run.
+struct Told {
+  std::set<std::string> values;
+};
 void noteOutOfRange(const std::string& key, const std::string& stored, const std::string& read) {
-  static std::set<std::string> told;
-  if (told.insert(key + "=" + stored).second)
+  if (dl::Engine::get().part<Told>().values.insert(key + "=" + stored).second)
     dl::logLine("save value " + key + " = " + stored + " is out of range; read as " + read);
 }
 
@@ -59,7 +61,7 @@ float readVolume(const std::string& key) {
 // battle could not pay for the guns it needs (0 builds none at all).
 int mostStartingGp() {
   int most = PlayerRecord::kDefaultIntgp;
-  for (const Catalogue::Feature& f : Catalogue::get().features())
+  for (const Catalogue::Feature& f : ctx().catalogue().features())
     if (f.key == "INITIAL GP") most = std::max(most, *std::max_element(f.values.begin(), f.values.end()));
   return most;
 }

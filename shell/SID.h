@@ -14,6 +14,4 @@ struct SID {
   static constexpr int HelpPanel = 9;
   static constexpr int LoadScreen = 10;
   static constexpr int Count = 11;
-  // The scene most recently requested through SLoader::Load; -1 until then.
-  static inline int cs = -1;
 };

@@ -14,8 +14,13 @@ class SLoader {
     static constexpr const char* kKind = "LoadingMono";
   };
 
-  static inline std::function<void()> onLoaderCallback;
-  static inline std::shared_ptr<dl::AsyncLoad> asyncOperation;
+  // What a switch under way keeps, one for each engine.
+  struct State {
+    std::function<void()> onLoaderCallback;
+    std::shared_ptr<dl::AsyncLoad> asyncOperation;
+    int requested = -1;  // the scene most recently asked for through Load; -1 until then
+  };
+  static State& state();  // the running engine's
 
   static void Load(int sid);
   static dl::Routine LoadSceneAsync(int sid);

@@ -174,7 +174,7 @@ dl::Routine Tutorial::typeSen(std::string s) {
       at += std::min(charLength(static_cast<unsigned char>(s[at])), s.size() - at);
     if (at > from) {
       if (msg) msg->text += s.substr(from, at - from);
-      if (GlobalData::msg_letter) GlobalData::msg_letter->play();
+      if (ctx().shared().msg_letter) ctx().shared().msg_letter->play();
     }
     co_await dl::frames(1);
   }

@@ -14,9 +14,9 @@
 class BattleFixture : public GameFixture {
  protected:
   MissionController& enter(int act, int mission, int gp = 500) {
-    Act::currentAct = act;
-    GlobalData::mis = mission;
-    GlobalData::init_gamepoints = gp;
+    ctx().shared().act = act;
+    ctx().shared().mis = mission;
+    ctx().shared().init_gamepoints = gp;
     engine->loadSceneNow(act == 2 ? SID::Act2 : SID::Act1);
     ticks(1);
     EXPECT_NE(MissionController::in(engine->scene()), nullptr);

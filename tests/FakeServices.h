@@ -8,6 +8,7 @@
 #include "online/GamesReports.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/net/Services.h"
+#include "shell/GameContext.h"
 
 // Signed in or not as the test says; keeps the reports and counts the built-in screens opened.
 // Every report is taken, answered through the main-thread queue as a real service's would be.
@@ -44,7 +45,7 @@ class FakeGames : public dl::GamesService {
     answer(std::move(done));
   }
   static void answer(std::function<void(bool)> done) {
-    if (done) dl::MainThreadQueue::main().post([done = std::move(done)] { done(true); });
+    if (done) dl::Engine::get().mainQueue().post([done = std::move(done)] { done(true); });
   }
   void loadPlayerScore(const std::string&, std::function<void(bool, long long)>) override {}
   void loadAchievements(std::function<void(bool, const std::vector<dl::AchievementState>&)>) override {}
@@ -93,8 +94,8 @@ class FakeCloud : public dl::CloudDatabase {
 // runs the fakes' answers, as frames would.
 inline void deliver() {
   for (int i = 0; i < 50; ++i) {
-    CloudOutbox::get().pump();
-    GamesReports::get().pump();
-    dl::MainThreadQueue::main().drain();
+    ctx().part<CloudOutbox>().pump();
+    ctx().part<GamesReports>().pump();
+    dl::Engine::get().mainQueue().drain();
   }
 }

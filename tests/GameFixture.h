@@ -24,7 +24,6 @@ class GameFixture : public ::testing::Test {
     failOnBrokenLinks();
     engine.reset();
     linksTaken_ = 0;
-    forgetSharedSounds();
     dl::EngineConfig cfg;
     cfg.assetsDir = assetsDir;
     cfg.dataDir = dataDir;
@@ -34,18 +33,9 @@ class GameFixture : public ::testing::Test {
     dl::setLogSink([](const std::string&) {});
     boot();
   }
-  // The shared players live in the engine that made them; a new engine must not reach them.
-  static void forgetSharedSounds() {
-    GlobalData::tmsc = GlobalData::bclick = GlobalData::tick = GlobalData::wclick = nullptr;
-    GlobalData::msg_letter = GlobalData::achivement = nullptr;
-    GlobalData::r11 = GlobalData::r12 = GlobalData::r13 = GlobalData::r21 = GlobalData::r22 = nullptr;
-    GlobalData::r23 = GlobalData::r51 = GlobalData::r52 = GlobalData::r53 = nullptr;
-    GlobalData::rps = {};
-  }
   void TearDown() override {
     failOnBrokenLinks();
     engine.reset();
-    forgetSharedSounds();
     dl::setLogSink(nullptr);
   }
   void ticks(int n) {

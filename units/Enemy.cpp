@@ -101,7 +101,7 @@ void Enemy::turnAlongRoute(dl::Vec2 target, float dt, int speed) {
 void Enemy::getThrough() {
   // The menu's demo has no lives to lose: a demo unit that gets through only leaves the map, so
   // the demo runs on until it drains instead of freezing at its tenth.
-  if (!field || GlobalData::mis == 0) {
+  if (!field || ctx().shared().mis == 0) {
     health = 0;
     return;
   }
@@ -110,7 +110,7 @@ void Enemy::getThrough() {
 }
 
 void Enemy::die() {
-  const bool real = GlobalData::mis != 0;
+  const bool real = ctx().shared().mis != 0;
   if (!ck) {
     ck = true;
     if (real && field) KillReports::killed();

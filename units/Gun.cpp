@@ -184,7 +184,7 @@ void Gun::shoot(Enemy& w) {
     bullet->shoot = anim;
     bullet->target = &w;
   }
-  if (GlobalData::mis != 0 && parts.gun)
+  if (ctx().shared().mis != 0 && parts.gun)
     if (auto* sound = parts.gun->get<dl::AudioPlayer>()) sound->play();
 }
 
@@ -262,7 +262,7 @@ void Gun::replySound(int time) {
   const int coin = dl::Engine::get().random().range(0, 2);
   // rps holds r11, r12, r13, r21, r22, r23, r51, r52, r53.
   const size_t slot = time > upper ? 6 : time > 100 ? 3 : 0;
-  if (dl::AudioPlayer* p = GlobalData::rps[slot + static_cast<size_t>(coin)]) p->play();
+  if (dl::AudioPlayer* p = ctx().shared().rps[slot + static_cast<size_t>(coin)]) p->play();
 }
 
 // A gun sold in the middle of a job ends the job; Sam is free again rather than stuck on it.

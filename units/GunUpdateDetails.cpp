@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/Catalogue.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 
 namespace {
@@ -93,16 +94,16 @@ int GunUpdateDetails::storedLevel(int gid, const std::string& stat) {
   return PlayerRecord::gunLevel(gid, stat, static_cast<int>(GunUpdateDetails(gid).levels(stat)));
 }
 
-int GunUpdateDetails::idOf(const std::string& name) { return Catalogue::get().gunId(name); }
+int GunUpdateDetails::idOf(const std::string& name) { return ctx().catalogue().gunId(name); }
 
 std::string GunUpdateDetails::nameOf(int gid) {
-  const Catalogue::Gun* g = Catalogue::get().gun(gid);
+  const Catalogue::Gun* g = ctx().catalogue().gun(gid);
   return g ? g->key : "";
 }
 
 const char* GunUpdateDetails::spriteOf(int gid) {
-  const Catalogue::Gun* g = Catalogue::get().gun(gid);
+  const Catalogue::Gun* g = ctx().catalogue().gun(gid);
   return g ? g->picture.c_str() : "";
 }
 
-std::string GunUpdateDetails::priceLabel(int gid) { return Catalogue::get().battleLabel(nameOf(gid)); }
+std::string GunUpdateDetails::priceLabel(int gid) { return ctx().catalogue().battleLabel(nameOf(gid)); }

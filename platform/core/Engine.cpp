@@ -30,7 +30,7 @@ std::vector<std::function<void(Scene&)>>& sceneReadyHooks() {
 
 void Engine::addSceneReadyHook(std::function<void(Scene&)> hook) { sceneReadyHooks().push_back(std::move(hook)); }
 
-Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), random_(cfg.seed) {
+Engine::Engine(const EngineConfig& cfg) : cfg_(cfg), queue_(std::make_unique<MainThreadQueue>()), random_(cfg.seed) {
   g_engine = this;
   timers_ = std::make_unique<Timers>();
   scene_ = std::make_unique<Scene>(-1, "empty");
@@ -48,6 +48,7 @@ void Engine::runStartChecks() {
 
 Engine::~Engine() {
   closeScenes();
+  destroyParts();
   retire();
 }
 
@@ -61,14 +62,21 @@ void Engine::closeScenes() {
   persistent_.reset();
 }
 
+void Engine::destroyParts() {
+  // Newest first: a part made by another's use may rely on it.
+  while (!parts_.empty()) {
+    std::unique_ptr<Part> last = std::move(parts_.back().part);
+    parts_.pop_back();
+    last.reset();
+  }
+}
+
 void Engine::retire() {
   if (g_engine == this) g_engine = nullptr;
 }
 
 Engine& Engine::get() { return *g_engine; }
 bool Engine::alive() { return g_engine != nullptr; }
-
-MainThreadQueue& Engine::mainQueue() { return MainThreadQueue::main(); }
 
 void Engine::loadClips() {
   std::error_code ec;

@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Arg.h"
@@ -30,6 +33,7 @@ class SoundLibrary;
 class SpriteLibrary;
 class Timers;
 struct Binding;
+struct Services;
 
 // The handle of a background scene load: its progress runs from 0 to 1.
 struct AsyncLoad {
@@ -76,6 +80,9 @@ class Engine {
   virtual ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
+  // The running engine: the one current-instance pointer of the process, for what the scene system
+  // runs without a caller to hand it in (behaviours' steps and destructors, timers, key handlers).
+  // Set by the constructor and cleared by the destructor, so it never outlives its engine.
   static Engine& get();
   static bool alive();
 
@@ -199,7 +206,14 @@ class Engine {
   virtual SoundLibrary& sounds() = 0;
   virtual AudioOut& audio() = 0;
   virtual void setAudio(std::unique_ptr<AudioOut> out) = 0;
-  MainThreadQueue& mainQueue();
+  MainThreadQueue& mainQueue() { return *queue_; }
+  // The outside services of this engine: offline ones on its own queue until others are installed.
+  virtual Services& services() = 0;
+  // The one object of type T that belongs to this engine, made on first use (from the engine when
+  // T takes one) and destroyed with it, after its scenes and before its services: how the layers
+  // above keep their per-run state (the game's context) without statics that outlive the engine.
+  template <class T>
+  T& part();
   const Settings& settings() const { return *settings_; }
   const Clip* clip(const std::string& name) const;
   virtual Vec2 spriteSize(const std::string& sprite) = 0;
@@ -223,10 +237,29 @@ class Engine {
   virtual void stepLoads() = 0;
   // The scenes go while behaviours still see a live engine; then the engine is no longer current.
   void closeScenes();
+  // The engine's parts go after its scenes and before its services.
+  void destroyParts();
   void retire();
   static std::vector<std::function<void(Scene&)>>& sceneHooks();
 
+  struct Part {
+    virtual ~Part() = default;
+  };
+  template <class T>
+  struct PartOf : Part {
+    template <class... A>
+    explicit PartOf(A&... a) : value(a...) {}
+    T value;
+  };
+  struct Slot {
+    const std::type_info* type;
+    std::unique_ptr<Part> part;
+  };
+
   EngineConfig cfg_;
+  // First made, last gone: the services post to the queue, and the parts use both.
+  std::unique_ptr<MainThreadQueue> queue_;
+  std::vector<Slot> parts_;
   std::unique_ptr<Scene> scene_, persistent_;
   int sceneFrames_ = 0;
   int directLoad_ = -1;
@@ -256,5 +289,17 @@ class Engine {
   int inputDepth_ = 0;
   std::vector<std::string> brokenLinks_;
 };
+
+template <class T>
+T& Engine::part() {
+  for (Slot& s : parts_)
+    if (*s.type == typeid(T)) return static_cast<PartOf<T>*>(s.part.get())->value;
+  std::unique_ptr<PartOf<T>> made;
+  if constexpr (std::is_constructible_v<T, Engine&>) made = std::make_unique<PartOf<T>>(*this);
+  else made = std::make_unique<PartOf<T>>();
+  T& value = made->value;
+  parts_.push_back({&typeid(T), std::move(made)});
+  return value;
+}
 
 }  // namespace dl

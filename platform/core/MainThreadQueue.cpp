@@ -4,11 +4,6 @@
 
 namespace dl {
 
-MainThreadQueue& MainThreadQueue::main() {
-  static MainThreadQueue queue;
-  return queue;
-}
-
 void MainThreadQueue::post(std::function<void()> task) {
   if (!task) return;
   std::lock_guard<std::mutex> lock(mutex_);

@@ -5,11 +5,10 @@
 
 namespace dl {
 
-// Work handed to the main thread: any thread may post, the engine drains once per frame.
+// Work handed to the main thread: any thread may post, the engine that owns it drains it once per
+// frame.
 class MainThreadQueue {
  public:
-  static MainThreadQueue& main();  // the queue the engine drains every frame
-
   void post(std::function<void()> task);
   // Runs what was posted before the call; what those tasks post waits for the next drain, so a task
   // that re-posts itself cannot stall a frame.

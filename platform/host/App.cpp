@@ -191,7 +191,8 @@ int runApp(const CliOptions& opts, int startScene) {
     // --cloud before the setting; neither starts our own server, --offline none at all.
     const std::string cloud = opts.cloud.empty() ? e.settings().str("cloud_url") : opts.cloud;
     // A replay plays offline: a server's answers come when the network brings them, not at a tick.
-    OnlineSetup online(OnlineChoice{opts.offline || replaying, cloud, cfg.dataDir, binaryDir(), ""}, e.mainQueue());
+    OnlineSetup online(OnlineChoice{opts.offline || replaying, cloud, cfg.dataDir, binaryDir(), ""}, e.services(),
+                       e.mainQueue());
     if (engineReady()) engineReady()(e);
     int first = opts.scene >= 0 ? opts.scene : startScene;
     if (replaying) first = replay.scene;

@@ -13,6 +13,7 @@
 #include "platform/core/Timers.h"
 #include "platform/host/LinkCheck.h"
 #include "platform/host/SceneBuilder.h"
+#include "platform/net/Services.h"
 #include "platform/render/FrameGrab.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/store/PrefsStore.h"
@@ -33,7 +34,8 @@ namespace {
 constexpr size_t kMinLoadFrames = 30;
 }  // namespace
 
-FullEngine::FullEngine(const EngineConfig& cfg) : Engine(cfg) {
+FullEngine::FullEngine(const EngineConfig& cfg)
+    : Engine(cfg), services_(std::make_unique<Services>(Services::offline(mainQueue()))) {
   pointer_ = std::make_unique<PointerInput>(*this);
   sprites_ = std::make_unique<SpriteLibrary>((fs::path(cfg.assetsDir) / "sprites").string());
   sounds_ = std::make_unique<SoundLibrary>((fs::path(cfg.assetsDir) / "sounds").string());
@@ -55,6 +57,9 @@ FullEngine::~FullEngine() {
   // longer current while the libraries go.
   closeScenes();
   grab_.reset();
+  destroyParts();
+  // What the services still had queued dies with them, unrun, never in the next engine's frame.
+  services_.reset();
   retire();
 }
 

@@ -48,6 +48,7 @@ class FullEngine final : public Engine {
   AudioOut& audio() override { return *audio_; }
   void setAudio(std::unique_ptr<AudioOut> out) override;
   Vec2 spriteSize(const std::string& sprite) override;
+  Services& services() override { return *services_; }
 
  private:
   void afterFrameHooks() override;
@@ -56,6 +57,7 @@ class FullEngine final : public Engine {
   void swapTo(std::unique_ptr<SceneBuilder> builder);
   bool reachable(GameObject& control);
 
+  std::unique_ptr<Services> services_;
   std::unique_ptr<SpriteLibrary> sprites_;
   std::unique_ptr<SoundLibrary> sounds_;
   std::unique_ptr<PrefsStore> prefs_;

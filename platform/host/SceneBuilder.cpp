@@ -29,9 +29,14 @@ namespace dl {
 
 namespace {
 
+// The scenes each scene's data names to make ahead, as the running engine's assets say.
+struct AheadTable {
+  std::map<int, std::vector<int>> scenes;
+};
 std::map<int, std::vector<int>>& aheadTable() {
-  static std::map<int, std::vector<int>> table;
-  return table;
+  static AheadTable none;  // a scene read with no engine running: nothing is made ahead
+  if (!Engine::alive()) return none.scenes;
+  return Engine::get().part<AheadTable>().scenes;
 }
 
 // What drawing ahead may add to one step of a background load: with the loading screen's own

@@ -19,6 +19,8 @@ class OfflineGamesService : public GamesService {
   void signOut() override {}
   void unlockAchievement(const std::string& id, std::function<void(bool ok)> done) override;
   void incrementAchievement(const std::string& id, int steps, std::function<void(bool ok)> done) override;
+  void incrementAchievements(const std::string& requestId, const Steps& steps,
+                             std::function<void(bool ok)> done) override;
   void submitScore(const std::string& board, long long score, std::function<void(bool ok)> done) override;
   void loadPlayerScore(const std::string& board, std::function<void(bool ok, long long score)> done) override;
   void loadAchievements(std::function<void(bool ok, const std::vector<AchievementState>&)> done) override;

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace dl {
 
-OnlineSetup::OnlineSetup(const OnlineChoice& choice, MainThreadQueue& queue, HttpTimeouts timeouts) : queue_(queue) {
+OnlineSetup::OnlineSetup(const OnlineChoice& choice, Services& services, MainThreadQueue& queue, HttpTimeouts timeouts)
+    : services_(services), queue_(queue) {
   if (choice.offline) return;
   url_ = choice.url;
   if (url_.empty()) startOwnServer(choice);
@@ -24,20 +25,18 @@ OnlineSetup::OnlineSetup(const OnlineChoice& choice, MainThreadQueue& queue, Htt
   http_ = std::make_shared<HttpClient>(queue, timeouts);
   const std::string tokens = choice.dataDir.empty() ? "" : (fs::path(choice.dataDir) / kTokenFile).string();
   auto session = std::make_shared<RestSession>(url_, http_, tokens);
-  auto& services = Services::get();
-  services.install(std::make_unique<RestGamesService>(session, queue));
-  services.install(std::make_unique<RestAuthService>(session, queue));
-  services.install(std::make_unique<RestCloudDatabase>(session, queue));
+  services_.install(std::make_unique<RestGamesService>(session, queue));
+  services_.install(std::make_unique<RestAuthService>(session, queue));
+  services_.install(std::make_unique<RestCloudDatabase>(session, queue));
   logDebug("online services on " + url_);
 }
 
 OnlineSetup::~OnlineSetup() {
   if (!http_) return;
   Services offline = Services::offline(queue_);
-  auto& services = Services::get();
-  services.install(std::move(offline.games));
-  services.install(std::move(offline.auth));
-  services.install(std::move(offline.cloud));
+  services_.install(std::move(offline.games));
+  services_.install(std::move(offline.auth));
+  services_.install(std::move(offline.cloud));
   // Completions still queued hold the session, not the worker's thread: it ends here.
   http_->stop();
   server_.reset();

@@ -8,6 +8,7 @@ namespace dl {
 
 class MainThreadQueue;
 class UserCloud;
+struct Services;
 
 struct OnlineChoice {
   bool offline = false;   // keep the offline services
@@ -25,7 +26,8 @@ class OnlineSetup {
  public:
   static constexpr const char* kTokenFile = "cloud_token";
 
-  OnlineSetup(const OnlineChoice& choice, MainThreadQueue& queue, HttpTimeouts timeouts = {});
+  // The services are the engine's (Engine::services), answering on its queue.
+  OnlineSetup(const OnlineChoice& choice, Services& services, MainThreadQueue& queue, HttpTimeouts timeouts = {});
   ~OnlineSetup();
   OnlineSetup(const OnlineSetup&) = delete;
   OnlineSetup& operator=(const OnlineSetup&) = delete;
@@ -38,6 +40,7 @@ class OnlineSetup {
  private:
   void startOwnServer(const OnlineChoice& choice);
 
+  Services& services_;
   MainThreadQueue& queue_;
   std::unique_ptr<UserCloud> server_;
   std::shared_ptr<HttpClient> http_;

@@ -28,8 +28,12 @@ std::string valueProblem(const nlohmann::json& value) {
 }  // namespace
 
 void GamesService::incrementAchievements(const std::string&, const Steps& steps, std::function<void(bool ok)> done) {
-  for (const auto& [id, n] : steps) incrementAchievement(id, n, {});
-  if (done) MainThreadQueue::main().post([done = std::move(done)] { done(true); });
+  // The last increment's answer stands for the request: it arrives as the service's answers do.
+  for (size_t i = 0; i < steps.size(); ++i) {
+    std::function<void(bool)> answer;
+    if (done && i + 1 == steps.size()) answer = [done](bool) { done(true); };
+    incrementAchievement(steps[i].first, steps[i].second, std::move(answer));
+  }
 }
 
 CloudRef::CloudRef(CloudDatabase* db, std::string path, std::string error)
@@ -82,11 +86,6 @@ void CloudDatabase::refuseRead(CloudReadDone done) {
 
 void CloudDatabase::refuseWrite(CloudWriteDone done, const std::string& error) {
   if (done) completions_.post([done = std::move(done), error] { done(false, error); });
-}
-
-Services& Services::get() {
-  static Services services = offline(MainThreadQueue::main());
-  return services;
 }
 
 AccountGate* Services::accountGate() const { return dynamic_cast<AccountGate*>(games.get()); }

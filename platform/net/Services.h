@@ -184,15 +184,14 @@ class AdsClient {
   virtual void setListener(AdsListener listener) = 0;
 };
 
-// One of each service for the process. Swap implementations at start-up or in tests only: refs and
-// pending completions of a replaced service are not carried over.
+// One of each service, owned by the engine (Engine::services). Swap implementations at start-up or in
+// tests only: refs and pending completions of a replaced service are not carried over.
 struct Services {
   std::unique_ptr<GamesService> games;
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<CloudDatabase> cloud;
   std::unique_ptr<AdsClient> ads;
 
-  static Services& get();  // offline services on MainThreadQueue::main() until others are installed
   static Services offline(MainThreadQueue& queue);
   // The desktop's e-mail and password sign-in, when the games service has one.
   AccountGate* accountGate() const;

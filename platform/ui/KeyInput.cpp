@@ -29,10 +29,14 @@ KeyInput::Handler& KeyInput::handler() {
   return h;
 }
 
-std::map<std::string, long>& KeyInput::pressedAt() {
-  static std::map<std::string, long> m;
-  return m;
-}
+namespace {
+// The frame each key last went down in, of the running engine: another engine counts its own frames.
+struct PressedAt {
+  std::map<std::string, long> frames;
+};
+}  // namespace
+
+std::map<std::string, long>& KeyInput::pressedAt() { return Engine::get().part<PressedAt>().frames; }
 
 bool KeyInput::wentDown(const std::string& key) {
   if (!Engine::alive()) return false;

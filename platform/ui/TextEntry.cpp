@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/core/Engine.h"
+
 namespace dl {
 
 namespace {
@@ -9,9 +11,11 @@ struct Focus {
   const void* who = nullptr;
   TextEntry::Owner owner;
 };
+// The field that has the keys, in the running engine: a field of an engine gone never has them.
 Focus& focus() {
-  static Focus f;
-  return f;
+  static Focus none;
+  if (!Engine::alive()) return none = {};
+  return Engine::get().part<Focus>();
 }
 std::string& ownClipboard() {
   static std::string text;

@@ -316,8 +316,10 @@ void UiScale::applyToCanvas(GameObject& canvas, float factor, const std::vector<
   }
 }
 
+float UiScale::factor() { return Engine::alive() ? Engine::get().part<Applied>().factor : kMin; }
+
 void UiScale::apply(Scene& scene, float factor) {
-  factor_ = factor;
+  if (Engine::alive()) Engine::get().part<Applied>().factor = factor;
   const std::vector<UiBox> spots = tapSpots(scene);
   for (GameObject* root : scene.roots())
     if (root->ui) applyToCanvas(*root, factor, spots);

@@ -31,8 +31,9 @@ class UiScale {
   // Sets every piece's zoom for `factor` (1 = as authored); may be called again at any time. The
   // world objects of the scene that catch taps count as neighbours no piece may newly cover.
   static void apply(Scene& scene, float factor);
-  // The factor last applied: the UI size the next scenes will most likely be shown at.
-  static float factor() { return factor_; }
+  // The factor last applied in the running engine: the UI size its next scenes will most likely be
+  // shown at; kMin before any.
+  static float factor();
   // `tapSpots`: canvas boxes a piece must not newly cover.
   static void applyToCanvas(GameObject& canvas, float factor, const std::vector<UiBox>& tapSpots = {});
 
@@ -43,7 +44,9 @@ class UiScale {
   static Vec2 anchorOf(const UiBox& b);
 
  private:
-  static inline float factor_ = kMin;
+  struct Applied {
+    float factor = kMin;
+  };
 };
 
 }  // namespace dl

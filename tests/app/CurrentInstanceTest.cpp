@@ -27,7 +27,6 @@ const Live kLive[] = {
     {"AchievementScreen::g", SID::MenuStatic, [] { return AchievementScreen::g; }},
     {"LeaderboardScreen::g", SID::MenuStatic, [] { return LeaderboardScreen::g; }},
     {"MissionPanel::st", SID::MissionPick, [] { return MissionPanel::st; }},
-    {"GlobalData::csdata", SID::MissionPick, [] { return GlobalData::csdata; }},
     {"Market::g", SID::Market, [] { return Market::g; }},
     {"Upgrades::g", SID::Upgrade, [] { return Upgrades::g; }},
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Catalogue.h"
+#include "shell/GameContext.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ Advice::Facts lost(std::vector<LeakReport::Through> through, std::vector<LeakRep
 }
 
 TEST(AdviceTest, TheLineFollowsWhatHappenedAndWhatThePlayerHas) {
-  const Catalogue& c = Catalogue::get();
+  const Catalogue& c = ctx().catalogue();
   const int zat = c.gun("ZAT")->marketPrice, bors = c.gun("BORS")->marketPrice;
   int startGpPrice = 0;
   for (const auto& ft : c.features())
@@ -106,7 +107,7 @@ TEST(AdviceTest, TheLineFollowsWhatHappenedAndWhatThePlayerHas) {
 }
 
 TEST(AdviceTest, TheNamedPurchaseCarriesTheMarketPrice) {
-  const Catalogue& c = Catalogue::get();
+  const Catalogue& c = ctx().catalogue();
   Advice::Facts f = lost({unit("BOMBER", true, 2, 50)});
   f.coins = 1'000'000;
   const Advice::Tip t = Advice::tip(f, c);

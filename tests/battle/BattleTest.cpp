@@ -376,8 +376,8 @@ TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
 // While the result box shows, the battle behind it is still: nothing stays picked in the panel,
 // and a tap on any control of the HUD or the panel meets the box instead, won or lost.
 TEST_F(BattleTest, TheResultBoxTakesEveryTapWhileItShows) {
-  GlobalData::idata[GlobalData::TALOS] = true;
-  GlobalData::idata[GlobalData::GUNPAD] = true;
+  ctx().shared().idata[GlobalData::TALOS] = true;
+  ctx().shared().idata[GlobalData::GUNPAD] = true;
   for (int life : {10, 0}) {
     SCOPED_TRACE("life " + std::to_string(life));
     MissionController& m = BattleFixture::enter(1, 3, 2000);
@@ -401,21 +401,21 @@ TEST_F(BattleTest, TheResultBoxTakesEveryTapWhileItShows) {
     for (const char* name : {"fin_home", "fin_restart"})
       EXPECT_EQ(engine->tapTarget(engine->screenCentre(*object(name))), object(name)) << name;
   }
-  GlobalData::idata.clear();
+  ctx().shared().idata.clear();
 }
 
 TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
-  auto& services = dl::Services::get();
+  auto& services = ctx().services();
   auto before = std::move(services.games);
   auto fake = std::make_unique<FakeGames>();
   FakeGames& games = *fake;
   services.install(std::move(fake));
-  GlobalData::init_gamepoints = 500;
+  ctx().shared().init_gamepoints = 500;
   engine->loadSceneNow(SID::MenuStatic);
   ticks(1);
   MissionController* m = MissionController::in(engine->scene());
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(GlobalData::mis, 0);
+  EXPECT_EQ(ctx().shared().mis, 0);
   EXPECT_EQ(m->session.ml.size(), 1u);
   EXPECT_EQ(m->session.phase_e_count, 430);
   EXPECT_EQ(m->session.level, 1) << "the demo starts at once";

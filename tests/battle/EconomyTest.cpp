@@ -12,6 +12,7 @@
 #include "platform/core/Visual.h"
 #include "screens/ActEvents.h"
 #include "shell/Amount.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 #include "units/CoinMove.h"
 #include "units/Gun.h"
@@ -31,16 +32,9 @@ TEST(AmountTest, SumsStopAtZeroAndAtTheLargestStoredValue) {
 
 class EconomyTest : public BattleFixture {
  protected:
-  void TearDown() override {
-    GlobalData::idata.clear();
-    GlobalData::refiller_loading_time = 0;
-    GlobalData::megabooster_loading_time = 0;
-    GlobalData::current_max = 0;
-    BattleFixture::TearDown();
-  }
   Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
   Gun& build(MissionController& m, const std::string& gun, int site) {
-    GlobalData::idata[gun] = true;
+    ctx().shared().idata[gun] = true;
     op(m, "setGunsAndSpecs");
     op(m, "chooseGun", gun);
     tile(site).onTap();
@@ -53,9 +47,9 @@ class EconomyTest : public BattleFixture {
 // A battle started on its own (--scene) reads the items before any load; the market that follows
 // must still find the map empty, or it would never load the save's purchases.
 TEST_F(EconomyTest, ABattleReadsTheItemsWithoutFillingAnUnloadedMap) {
-  GlobalData::idata.clear();
+  ctx().shared().idata.clear();
   enter(1, 1);
-  EXPECT_TRUE(GlobalData::idata.empty());
+  EXPECT_TRUE(ctx().shared().idata.empty());
 }
 
 TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
@@ -86,7 +80,7 @@ TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
 // After a reset no gun is picked, so a gun the GP cannot pay for is refused out loud again.
 TEST_F(EconomyTest, AfterAResetAnUnaffordableGunIsToldSo) {
   MissionController& m = enter(1, 1, 300);
-  GlobalData::idata[GlobalData::TALOS] = true;
+  ctx().shared().idata[GlobalData::TALOS] = true;
   op(m, "setGunsAndSpecs");
   op(m, "chooseGun", "TALOS");
   ASSERT_TRUE(m.session.choosing);
@@ -117,8 +111,8 @@ TEST_F(EconomyTest, TheCoinPanelOpensFromMissionThree) {
 }
 
 TEST_F(EconomyTest, TheMegaRefillerPaysGunByGunWithTheGpLeft) {
-  GlobalData::refiller_loading_time = 5;
-  GlobalData::current_max = 2;
+  ctx().shared().refiller_loading_time = 5;
+  ctx().shared().current_max = 2;
   MissionController& m = enter(1, 1, 2000);
   Gun& blob = build(m, GlobalData::BLOB, 105);
   Gun& bors = build(m, GlobalData::BORS, 106);
@@ -139,14 +133,14 @@ TEST_F(EconomyTest, TheMegaRefillerPaysGunByGunWithTheGpLeft) {
 }
 
 TEST_F(EconomyTest, SupportActionsAndBuildersRefuse) {
-  GlobalData::refiller_loading_time = PlayerRecord::kNotBought;
-  GlobalData::current_max = 1;
+  ctx().shared().refiller_loading_time = PlayerRecord::kNotBought;
+  ctx().shared().current_max = 1;
   MissionController& m = enter(1, 1);
   op(m, "refillAll");
   ticks(1);
   EXPECT_EQ(text("txt"), "You have to purchase this feature first");
   ticks(200);
-  GlobalData::refiller_loading_time = 10;
+  ctx().shared().refiller_loading_time = 10;
   op(m, "refillAll");
   ticks(1);
   EXPECT_EQ(text("txt"), "This won't work with Sam");
@@ -214,12 +208,12 @@ TEST_F(EconomyTest, LeavingForTheMenuOrTheMapBringsTheTitleMusicBack) {
     SCOPED_TRACE(home ? "mission map" : "main menu");
     enter(1, 1).session.finish = true;
     dl::AudioPlayer& title = engine->scene().create("title").add<dl::AudioPlayer>();
-    GlobalData::tmsc = &title;
+    ctx().shared().tmsc = &title;
     title.setVolume(0);
     if (home) events().gotoHome();
     else events().gotoMenu();
     EXPECT_FLOAT_EQ(title.volume(), 0.7f);
-    GlobalData::tmsc = nullptr;
+    ctx().shared().tmsc = nullptr;
     ticks(2);  // let the switch happen before the next battle is entered
   }
 }
@@ -253,10 +247,10 @@ TEST_F(EconomyTest, PanelButtonsNotYetBoughtCarryALockBesideTheirDash) {
       {{GlobalData::TALOS, GlobalData::ZAT, GlobalData::GUNPAD, GlobalData::OILCOMPONENT}, true, {0, 3, 5, 7, 8}},
   };
   for (const Case& c : cases) {
-    GlobalData::idata.clear();
-    for (const std::string& item : c.owned) GlobalData::idata[item] = true;
-    GlobalData::refiller_loading_time = c.refiller ? 300 : PlayerRecord::kNotBought;
-    GlobalData::megabooster_loading_time = PlayerRecord::kNotBought;
+    ctx().shared().idata.clear();
+    for (const std::string& item : c.owned) ctx().shared().idata[item] = true;
+    ctx().shared().refiller_loading_time = c.refiller ? 300 : PlayerRecord::kNotBought;
+    ctx().shared().megabooster_loading_time = PlayerRecord::kNotBought;
     MissionController& m = enter(1, 1);
     op(m, "setGunsAndSpecs");
     ASSERT_EQ(m.hud.locks.size(), 10u);
@@ -271,7 +265,7 @@ TEST_F(EconomyTest, PanelButtonsNotYetBoughtCarryALockBesideTheirDash) {
 }
 
 TEST_F(EconomyTest, StartDimsWhileAStartWouldBeRefused) {
-  GlobalData::idata[GlobalData::TALOS] = true;
+  ctx().shared().idata[GlobalData::TALOS] = true;
   MissionController& m = enter(1, 1);
   auto lit = [&] { return m.hud.start_phase->color.r == 1.0f; };
   ASSERT_NE(m.hud.start_phase, nullptr);

@@ -10,6 +10,7 @@
 #include "online/PlayGame.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/net/Services.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 #include "units/Enemy.h"
 
@@ -59,22 +60,14 @@ class AchievementReportsTest : public BattleFixture {
     BattleFixture::SetUp();
     auto fake = std::make_unique<FakeGames>();
     games = fake.get();
-    dl::Services::get().install(std::move(fake));
-    GamesReports::get().clear();
-    GamesReports::get().setClock([this] { return clock; });
-  }
-  void TearDown() override {
-    BattleFixture::TearDown();
-    dl::Services::get() = dl::Services::offline(dl::MainThreadQueue::main());
-    GamesReports::get().clear();
-    GamesReports::get().setClock({});
-    GlobalData::mis = 0;
+    ctx().services().install(std::move(fake));
+    ctx().part<GamesReports>().setClock([this] { return clock; });
   }
   // The reports go one at a time, each once the last was answered.
   void answerAll() {
     for (int i = 0; i < 100; ++i) {
-      dl::MainThreadQueue::main().drain();
-      GamesReports::get().pump();
+      dl::Engine::get().mainQueue().drain();
+      ctx().part<GamesReports>().pump();
     }
   }
   FakeGames* games = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/store/PrefsStore.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
 
@@ -44,26 +45,16 @@ class RewardedClipTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    auto& s = dl::Services::get();
-    old_ = {std::move(s.games), std::move(s.cloud), std::move(s.ads)};
+    auto& s = ctx().services();
     s.games = std::make_unique<FakeGames>();
-    auto c = std::make_unique<FakeCloud>(dl::MainThreadQueue::main());
+    auto c = std::make_unique<FakeCloud>(dl::Engine::get().mainQueue());
     cloud = c.get();
     s.cloud = std::move(c);
     dl::HouseAdSettings ads;
     ads.reward = 25.9;
-    s.ads = std::make_unique<dl::HouseAdsClient>(dl::MainThreadQueue::main(), ads);
-    GlobalData::db = cloud->root();
-    GlobalData::email = "ana.b@example.com";
-  }
-  void TearDown() override {
-    GlobalData::email = "";
-    GlobalData::db.reset();
-    auto& s = dl::Services::get();
-    s.games = std::move(old_.games);
-    s.cloud = std::move(old_.cloud);
-    s.ads = std::move(old_.ads);
-    GameFixture::TearDown();
+    s.ads = std::make_unique<dl::HouseAdsClient>(dl::Engine::get().mainQueue(), ads);
+    ctx().shared().db = cloud->root();
+    ctx().shared().email = "ana.b@example.com";
   }
   std::string text(const std::string& name) {
     dl::GameObject* o = engine->scene().find(name, false);
@@ -77,13 +68,6 @@ class RewardedClipTest : public GameFixture {
     engine->tap(engine->screenCentre(*o));
   }
   FakeCloud* cloud = nullptr;
-
- private:
-  struct {
-    std::unique_ptr<dl::GamesService> games;
-    std::unique_ptr<dl::CloudDatabase> cloud;
-    std::unique_ptr<dl::AdsClient> ads;
-  } old_;
 };
 
 TEST_F(RewardedClipTest, AWholeClipPaysASignedInPlayerOnTheDeviceAndInTheCloud) {

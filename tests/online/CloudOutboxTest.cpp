@@ -60,23 +60,14 @@ class CloudOutboxTest : public GameFixture {
     GameFixture::SetUp();
     std::filesystem::create_directories(dir.at("data"));
     boot(dir.at("data"));
-    auto c = std::make_unique<HeldCloud>(dl::MainThreadQueue::main());
+    auto c = std::make_unique<HeldCloud>(dl::Engine::get().mainQueue());
     cloud = c.get();
-    dl::Services::get().cloud = std::move(c);
-    GlobalData::db = cloud->root();
-    GlobalData::email = kAna;
-    outbox().reset();
+    ctx().services().cloud = std::move(c);
+    ctx().shared().db = cloud->root();
+    ctx().shared().email = kAna;
     outbox().setClock([this] { return now; });
   }
-  void TearDown() override {
-    outbox().setClock({});
-    outbox().reset();
-    GlobalData::email = "";
-    GlobalData::db.reset();
-    dl::Services::get() = dl::Services::offline(dl::MainThreadQueue::main());
-    GameFixture::TearDown();
-  }
-  static CloudOutbox& outbox() { return CloudOutbox::get(); }
+  static CloudOutbox& outbox() { return ctx().part<CloudOutbox>(); }
   // The rows as "path value", oldest first.
   std::vector<std::string> rows(const std::string& prefix = "") {
     std::vector<std::string> out;
@@ -156,11 +147,11 @@ TEST_F(CloudOutboxTest, AFailurePausesSendingLongerEachTimeUpToAMinute) {
 
 TEST_F(CloudOutboxTest, TheWritesOfABatchAreQueuedWithItAndEachAccountHasItsOwnQueue) {
   // Nobody signed in: nothing waits for anybody.
-  GlobalData::email = "";
+  ctx().shared().email = "";
   PlayerRecord::setCoins(10);
   EXPECT_TRUE(rows().empty());
 
-  GlobalData::email = kAna;
+  ctx().shared().email = kAna;
   {
     PlayerRecord::Batch change;
     PlayerRecord::setCoins(330);
@@ -172,7 +163,7 @@ TEST_F(CloudOutboxTest, TheWritesOfABatchAreQueuedWithItAndEachAccountHasItsOwnQ
   EXPECT_EQ(dl::PrefsStore(dir.at("data/prefs.db")).cloudOutbox().under("").size(), 2u);
 
   // Another account signed in: Ana's rows never go to Ben's record.
-  GlobalData::email = kBen;
+  ctx().shared().email = kBen;
   PlayerRecord::setCoins(5);
   outbox().pump();
   ASSERT_EQ(cloud->held.size(), 1u);

@@ -36,11 +36,6 @@ json without(json record, const std::string& key) {
 
 class CloudRestoreTest : public GameFixture {
  protected:
-  void TearDown() override {
-    GlobalData::email = "";
-    GlobalData::idata.clear();
-    GameFixture::TearDown();
-  }
   PlayGame& playGame() {
     engine->loadSceneNow(SID::MenuStatic);
     ticks(1);
@@ -103,7 +98,7 @@ TEST_F(CloudRestoreTest, ADamagedRecordLeavesTheDeviceUntouched) {
     EXPECT_EQ(saveDump(), before);
     EXPECT_EQ(pg.msg, std::string(kFetching) + " , " + c.reason);
     EXPECT_TRUE(fetchPanel.getBool("open")) << "the panel stays for another try or a new start";
-    EXPECT_EQ(GlobalData::email, "");
+    EXPECT_EQ(ctx().shared().email, "");
   }
 }
 
@@ -140,12 +135,12 @@ TEST_F(CloudRestoreTest, ASoundRecordReplacesTheWholeSave) {
     EXPECT_EQ(PlayerRecord::prog(), 4);
     EXPECT_EQ(PlayerRecord::email(), kEmail);
     EXPECT_EQ(PlayerRecord::tc(), "set");
-    EXPECT_EQ(GlobalData::email, kEmail);
-    EXPECT_EQ(GlobalData::refiller_loading_time, 10);
-    EXPECT_EQ(GlobalData::init_gamepoints, 800);
-    EXPECT_EQ(GlobalData::current_max, 2);
-    EXPECT_TRUE(GlobalData::idata[GlobalData::TALOS]) << "TALOS is never in the record, yet always owned";
-    EXPECT_FALSE(GlobalData::idata[GlobalData::BORS]);
+    EXPECT_EQ(ctx().shared().email, kEmail);
+    EXPECT_EQ(ctx().shared().refiller_loading_time, 10);
+    EXPECT_EQ(ctx().shared().init_gamepoints, 800);
+    EXPECT_EQ(ctx().shared().current_max, 2);
+    EXPECT_TRUE(ctx().shared().idata[GlobalData::TALOS]) << "TALOS is never in the record, yet always owned";
+    EXPECT_FALSE(ctx().shared().idata[GlobalData::BORS]);
     EXPECT_EQ(PlayerRecord::gunLevel(0, "damage", 10), -1);
   }
 }

@@ -48,31 +48,25 @@ class CloudSaveTest : public GameFixture {
   }
   void TearDown() override {
     online.reset();
-    GlobalData::email = "";
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
     GameFixture::TearDown();
   }
 
   // A device of its own: its save, its kept sign-in, the clients on the game's queue.
   void device(int n) {
     online.reset();
-    GlobalData::email = "";
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
     const std::string data = dir.at(("device" + std::to_string(n)).c_str());
     std::filesystem::create_directories(data);
     boot(data);
-    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), data, "", ""},
-                                               dl::MainThreadQueue::main());
+    online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), data, "", ""}, engine->services(),
+                                               engine->mainQueue());
   }
   // Ticks the game until every request has been answered.
   void settle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    CloudOutbox::get().pump();
+    ctx().part<CloudOutbox>().pump();
     while (dl::HttpClient::outstanding() > 0 && std::chrono::steady_clock::now() < end) {
       ticks(1);
-      CloudOutbox::get().pump();
+      ctx().part<CloudOutbox>().pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(dl::HttpClient::outstanding(), 0);
@@ -81,7 +75,7 @@ class CloudSaveTest : public GameFixture {
   // The sign-in chain up to the authenticated user: e-mail and password, the games sign-in, and
   // its auth code turned into the cloud's sign-in.
   dl::AuthUser signIn(const std::string& email, const std::string& name, bool newAccount) {
-    dl::AccountGate* gate = dl::Services::get().accountGate();
+    dl::AccountGate* gate = ctx().services().accountGate();
     EXPECT_TRUE(gate);
     if (!gate) return {};
     bool gateOk = false, gamesOk = false;
@@ -90,7 +84,7 @@ class CloudSaveTest : public GameFixture {
     else gate->signInWithPassword(email, kPassword, done);
     settle();
     EXPECT_TRUE(gateOk) << email;
-    auto& s = dl::Services::get();
+    auto& s = ctx().services();
     s.games->authenticate(false, [&](bool ok) { gamesOk = ok; });
     settle();
     EXPECT_TRUE(gamesOk);
@@ -199,9 +193,9 @@ TEST_F(CloudSaveTest, TheUploadGivesTheRecordItsShape) {
     settle();
     EXPECT_EQ(pg.msg, kSignedUp);
     EXPECT_EQ(label(), "SIGN OUT FROM DUSTLINE ONLINE");
-    EXPECT_EQ(GlobalData::email, kEmail);
+    EXPECT_EQ(ctx().shared().email, kEmail);
     EXPECT_EQ(PlayerRecord::email(), kEmail);
-    EXPECT_TRUE(GlobalData::idata[GlobalData::TALOS]);
+    EXPECT_TRUE(ctx().shared().idata[GlobalData::TALOS]);
     json record = cloudRecord(kEmail);
     ASSERT_TRUE(record.is_object()) << record.dump();
     const long long joined = std::stoll(record["j_date"].get<std::string>());
@@ -217,7 +211,7 @@ TEST_F(CloudSaveTest, AnEmailTooShortSendsNothing) {
   pg.uploadAccount("Nobody");
   EXPECT_EQ(pg.msg, "EMPTY EMAIL ADDRESS");
   EXPECT_EQ(dl::HttpClient::outstanding(), 0);
-  EXPECT_EQ(GlobalData::email, "");
+  EXPECT_EQ(ctx().shared().email, "");
   EXPECT_TRUE(PlayerRecord::item(GlobalData::TALOS));
 }
 
@@ -237,7 +231,7 @@ TEST_F(CloudSaveTest, AnotherDeviceFetchesExactlyWhatWasUploaded) {
     engine->prefs().setInt(key, v);
   playGame(kEmail).uploadAccount(user.displayName);
   settle();
-  ASSERT_EQ(GlobalData::email, kEmail);
+  ASSERT_EQ(ctx().shared().email, kEmail);
 
   device(2);
   engine->prefs().setInt("coins", 9);  // what the second device had goes
@@ -260,11 +254,11 @@ TEST_F(CloudSaveTest, AnotherDeviceFetchesExactlyWhatWasUploaded) {
   EXPECT_EQ(PlayerRecord::gunLevel(0, "range", 10), 1);
   EXPECT_EQ(PlayerRecord::tc(), "set");
   EXPECT_EQ(PlayerRecord::email(), kEmail);
-  EXPECT_EQ(GlobalData::email, kEmail);
-  EXPECT_EQ(GlobalData::current_max, 2);
-  EXPECT_TRUE(GlobalData::idata[GlobalData::TALOS]);
-  EXPECT_TRUE(GlobalData::idata[GlobalData::BORS]);
-  EXPECT_FALSE(GlobalData::idata[GlobalData::ZAT]);
+  EXPECT_EQ(ctx().shared().email, kEmail);
+  EXPECT_EQ(ctx().shared().current_max, 2);
+  EXPECT_TRUE(ctx().shared().idata[GlobalData::TALOS]);
+  EXPECT_TRUE(ctx().shared().idata[GlobalData::BORS]);
+  EXPECT_FALSE(ctx().shared().idata[GlobalData::ZAT]);
 }
 
 // Starting anew replaces the old record by this device's; nothing of the old one stays.
@@ -289,7 +283,7 @@ TEST_F(CloudSaveTest, StartingAnewReplacesTheOldRecord) {
   EXPECT_EQ(pg.msg, kSignedUp);
   EXPECT_EQ(label(), "SIGN OUT FROM THE DUSTLINE ONLINE");
   EXPECT_FALSE(fetchPanel.getBool("open"));
-  EXPECT_EQ(GlobalData::email, kEmail);
+  EXPECT_EQ(ctx().shared().email, kEmail);
   json record = cloudRecord(kEmail);
   EXPECT_EQ(record["coins"], "70");
   EXPECT_EQ(record["mis"], json({nullptr, "2"}));
@@ -321,8 +315,8 @@ TEST_F(CloudSaveTest, DeletingTheAccountRemovesTheRecordAndWipesTheDevice) {
   ticks(2);
   EXPECT_EQ(engine->sceneId(), SID::Login);
   EXPECT_EQ(engine->prefs().keys(), std::vector<std::string>{});
-  EXPECT_EQ(GlobalData::email, "");
-  EXPECT_FALSE(dl::Services::get().games->isAuthenticated());
+  EXPECT_EQ(ctx().shared().email, "");
+  EXPECT_FALSE(ctx().services().games->isAuthenticated());
   signIn(kEmail, "", true);  // the e-mail is free again, for an account with no record
   EXPECT_TRUE(cloudRecord(kEmail).is_null());
 }
@@ -334,7 +328,7 @@ TEST_F(CloudSaveTest, OnePlayersSignInIsRefusedOnAnothersRecord) {
   settle();
   device(2);
   signIn(kEmail, "Sand Walker", true);
-  auto root = dl::Services::get().cloud->root();
+  auto root = ctx().services().cloud->root();
   struct Case {
     const char* name;
     dl::CloudRef at;
@@ -354,7 +348,7 @@ TEST_F(CloudSaveTest, OnePlayersSignInIsRefusedOnAnothersRecord) {
     EXPECT_FALSE(read);
   }
   // The signed-in player's own changes still reach the record, through the queue of writes.
-  GlobalData::email = kEmail;
+  ctx().shared().email = kEmail;
   PlayerRecord::setCoins(15);
   settle();
   EXPECT_EQ(cloudRecord(kEmail)["coins"], "15");
@@ -371,7 +365,7 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
   PlayGame& pg = playGame(kEmail);
   pg.uploadAccount(user.displayName);
   settle();
-  ASSERT_EQ(GlobalData::email, kEmail);
+  ASSERT_EQ(ctx().shared().email, kEmail);
   kill(server->pid(), SIGKILL);
 
   PlayerRecord::setCoins(250);
@@ -392,7 +386,7 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
   EXPECT_EQ(PlayerRecord::coins(), 250);
   EXPECT_EQ(CloudQueue::waiting(), 1) << "the change the server missed waits for it";
   EXPECT_EQ(PlayerRecord::email(), kEmail);
-  EXPECT_EQ(GlobalData::email, kEmail);
+  EXPECT_EQ(ctx().shared().email, kEmail);
 }
 
 }  // namespace

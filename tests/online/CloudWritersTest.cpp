@@ -11,6 +11,7 @@
 #include "online/CloudOutbox.h"
 #include "screens/Market.h"
 #include "screens/Upgrades.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 
 namespace {
@@ -22,35 +23,28 @@ class CloudWritersTest : public BattleFixture {
  protected:
   void SetUp() override {
     BattleFixture::SetUp();
-    auto& s = dl::Services::get();
-    oldGames = std::move(s.games);
-    oldCloud = std::move(s.cloud);
+    install();
+  }
+  // The fakes in the services of the engine that runs now.
+  void install() {
+    auto& s = engine->services();
     s.games = std::make_unique<FakeGames>();
-    auto c = std::make_unique<FakeCloud>(dl::MainThreadQueue::main());
+    auto c = std::make_unique<FakeCloud>(engine->mainQueue());
     cloud = c.get();
     s.cloud = std::move(c);
-    GlobalData::db = cloud->root();
-  }
-  void TearDown() override {
-    GlobalData::email = "";
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
-    auto& s = dl::Services::get();
-    s.games = std::move(oldGames);
-    s.cloud = std::move(oldCloud);
-    BattleFixture::TearDown();
+    ctx().shared().db = cloud->root();
   }
   // The record as it stood before the change, which the cloud is taken to hold already.
   static void before(const std::function<void()>& set) {
-    const std::string signedIn = GlobalData::email;
-    GlobalData::email = "";
+    const std::string signedIn = ctx().shared().email;
+    ctx().shared().email = "";
     set();
-    GlobalData::email = signedIn;
+    ctx().shared().email = signedIn;
   }
   template <class Screen>
   Screen& screen(int sid, int coins) {
     before([&] { PlayerRecord::setCoins(coins); });
-    GlobalData::loadShared();
+    ctx().shared().loadShared();
     engine->loadSceneNow(sid);
     ticks(1);
     EXPECT_NE(Screen::g, nullptr);
@@ -75,8 +69,6 @@ class CloudWritersTest : public BattleFixture {
   }
 
   FakeCloud* cloud = nullptr;
-  std::unique_ptr<dl::GamesService> oldGames;
-  std::unique_ptr<dl::CloudDatabase> oldCloud;
 };
 
 TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
@@ -111,14 +103,12 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (signedIn ? " signed in" : " signed out"));
       boot();
+      install();
       PlayerRecord::setTutDone(-1);  // the screens' briefings would only slide over them
       PlayerRecord::setTutDone(-2);
-      GlobalData::idata.clear();
-      GlobalData::email = signedIn ? "ana.b@example.com" : "";
-      cloud->sets.clear();
-      CloudOutbox::get().reset();
+      ctx().shared().email = signedIn ? "ana.b@example.com" : "";
       c.act();
-      CloudOutbox::get().pump();
+      ctx().part<CloudOutbox>().pump();
       Writes expected;
       if (signedIn)
         for (auto& [path, value] : c.writes) expected.emplace_back(kUser + path, value);

@@ -19,6 +19,7 @@
 #include "platform/net/CloudProcess.h"
 #include "platform/net/OnlineSetup.h"
 #include "platform/net/Services.h"
+#include "shell/GameContext.h"
 #include "shell/SID.h"
 
 #ifdef DUSTLINE_CLOUD_BIN
@@ -37,10 +38,10 @@ class OnlineScreensTest : public GameFixture {
     server = dl::CloudProcess::start(DUSTLINE_CLOUD_BIN, dir.at("cloud.db"), dir.at("cloud.log"), error);
     ASSERT_TRUE(server) << error;
     online = std::make_unique<dl::OnlineSetup>(dl::OnlineChoice{false, server->url(), dir.path.string(), "", ""},
-                                               dl::MainThreadQueue::main());
+                                               engine->services(), engine->mainQueue());
     bool done = false, ok = false;
-    dl::Services::get().accountGate()->signUp("sand@dustline.example", "dunes-at-noon-7", "Sand Walker",
-                                              [&](bool o, const std::string&) { done = true, ok = o; });
+    ctx().services().accountGate()->signUp("sand@dustline.example", "dunes-at-noon-7", "Sand Walker",
+                                           [&](bool o, const std::string&) { done = true, ok = o; });
     ASSERT_TRUE(until([&] { return done; }) && ok);
     done = false;
     games().authenticate(false, [&](bool o) { done = true, ok = o; });
@@ -48,10 +49,10 @@ class OnlineScreensTest : public GameFixture {
     seedRivals();
   }
   void TearDown() override {
+    online.reset();  // it gives the engine's services back before the engine goes
     GameFixture::TearDown();
-    online.reset();
   }
-  static dl::GamesService& games() { return *dl::Services::get().games; }
+  static dl::GamesService& games() { return *ctx().services().games; }
 
   // Rival k scores k thousand. Straight into the server's database: sign-ups from one address
   // are limited to ten a minute.
@@ -262,12 +263,12 @@ TEST_F(OnlineScreensTest, AnUnlockPopsUpOnceWithItsNameAndSound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (GlobalData::achivement) GlobalData::achivement->stop();
+    if (ctx().shared().achivement) ctx().shared().achivement->stop();
     ASSERT_TRUE(answered(c.report));
     ticks(2);
     EXPECT_EQ(shown(), c.name);
-    ASSERT_NE(GlobalData::achivement, nullptr);
-    EXPECT_EQ(GlobalData::achivement->isPlaying(), *c.name != 0);
+    ASSERT_NE(ctx().shared().achivement, nullptr);
+    EXPECT_EQ(ctx().shared().achivement->isPlaying(), *c.name != 0);
     ticks(60 * 4);
     EXPECT_FALSE(popup->activeSelf()) << "the popup is short";
   }

@@ -16,19 +16,13 @@ class CampaignShopTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    forget();
     for (const char* g : {"BORS", "ZAT"}) PlayerRecord::setItem(g);
+    bors = GunUpdateDetails::idOf("BORS");
+    zat = GunUpdateDetails::idOf("ZAT");
   }
-  void TearDown() override {
-    forget();
-    GameFixture::TearDown();
-  }
-  static void forget() {
-    GlobalData::email.clear();
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
-  }
-  const int talos = 0, bors = GunUpdateDetails::idOf("BORS"), zat = GunUpdateDetails::idOf("ZAT");
+  // The catalogue's ids, read from the running engine's.
+  const int talos = 0;
+  int bors = -1, zat = -1;
 };
 
 // A campaign that builds mostly BORS must still grow its ZATs for the night's flyers.

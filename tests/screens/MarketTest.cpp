@@ -34,33 +34,25 @@ class MarketTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    auto& s = dl::Services::get();
-    oldGames = std::move(s.games);
-    oldCloud = std::move(s.cloud);
+    install();
+  }
+  // The fakes, signed in, in the services of the engine that runs now.
+  void install() {
+    auto& s = engine->services();
     auto g = std::make_unique<FakeGames>();
     games = g.get();
     s.games = std::move(g);
-    auto c = std::make_unique<FakeCloud>(dl::MainThreadQueue::main());
+    auto c = std::make_unique<FakeCloud>(engine->mainQueue());
     cloud = c.get();
     s.cloud = std::move(c);
-    GlobalData::db = cloud->root();
-    GlobalData::email = "ana.b@example.com";
-    GlobalData::idata.clear();
-  }
-  void TearDown() override {
-    GlobalData::email = "";
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
-    auto& s = dl::Services::get();
-    s.games = std::move(oldGames);
-    s.cloud = std::move(oldCloud);
-    GameFixture::TearDown();
+    ctx().shared().db = cloud->root();
+    ctx().shared().email = "ana.b@example.com";
   }
 
   // Opens the market the way the login leaves the shared state: loaded from the save.
   Market& open(int coins) {
     PlayerRecord::setCoins(coins);
-    GlobalData::loadShared();
+    ctx().shared().loadShared();
     engine->loadSceneNow(SID::Market);
     ticks(1);
     EXPECT_NE(Market::g, nullptr);
@@ -96,8 +88,6 @@ class MarketTest : public GameFixture {
 
   FakeGames* games = nullptr;
   FakeCloud* cloud = nullptr;
-  std::unique_ptr<dl::GamesService> oldGames;
-  std::unique_ptr<dl::CloudDatabase> oldCloud;
 };
 
 TEST_F(MarketTest, ANewPlayerSeesTalosOwnedAndEveryFeatureAtItsFirstStep) {
@@ -150,16 +140,16 @@ TEST_F(MarketTest, EveryPictureAndIconTheRowsCanShowExists) {
   };
   const int steps[][4] = {{1000, 1000, 300, 1}, {10, 10, 800, 2}, {5, 5, 2500, 3}, {1, 1, 6000, 4}};
   for (auto& s : steps) {
-    GlobalData::refiller_loading_time = s[0];
-    GlobalData::megabooster_loading_time = s[1];
-    GlobalData::init_gamepoints = s[2];
-    GlobalData::current_max = s[3];
+    ctx().shared().refiller_loading_time = s[0];
+    ctx().shared().megabooster_loading_time = s[1];
+    ctx().shared().init_gamepoints = s[2];
+    ctx().shared().current_max = s[3];
     for (int c = 1; c <= 4; ++c) {
       m.setCategory(c);
       look();
     }
   }
-  GlobalData::idata[GlobalData::BORS] = true;
+  ctx().shared().idata[GlobalData::BORS] = true;
   m.setCategory(1);
   look();
   for (const std::string& s : shown)
@@ -181,8 +171,8 @@ TEST_F(MarketTest, FeaturePicturesAndStarsFollowTheStepBought) {
                                          {800, 2, "st1_gp", "builder_3", 1},
                                          {2500, 3, "st2_gp", "builder_4", 2},
                                          {6000, 4, "st3_gp", "builder_4", 3}}) {
-    GlobalData::init_gamepoints = c.intgp;
-    GlobalData::current_max = c.bid;
+    ctx().shared().init_gamepoints = c.intgp;
+    ctx().shared().current_max = c.bid;
     m.setCategory(4);
     EXPECT_EQ(sprite("imgs[2]"), c.gp) << c.intgp;
     EXPECT_EQ(sprite("imgs[3]"), c.builder) << c.bid;
@@ -280,9 +270,7 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boot();
-    GlobalData::idata.clear();
-    games->unlocked.clear();
-    cloud->sets.clear();
+    install();
     for (auto& [k, v] : c.before) engine->prefs().setInt(k, v);
     Market& m = open(c.coins);
     deliver();
@@ -307,13 +295,13 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
     const bool item = c.cat < 4;
     EXPECT_EQ(cloudValue(item ? "items/" + c.key : c.key), std::to_string(c.value));
     if (item) {
-      EXPECT_TRUE(GlobalData::idata[c.key]);
+      EXPECT_TRUE(ctx().shared().idata[c.key]);
       EXPECT_EQ(sprite("stats[" + std::to_string(c.row) + "]"), "unlock");
       EXPECT_EQ(text("vlu"), "ALREADY UNLOCKED");
     }
     // The mirrors follow their keys at once, so the next battle in this process sees the step.
-    const int mirrors[] = {GlobalData::refiller_loading_time, GlobalData::megabooster_loading_time,
-                           GlobalData::init_gamepoints, GlobalData::current_max};
+    const int mirrors[] = {ctx().shared().refiller_loading_time, ctx().shared().megabooster_loading_time,
+                           ctx().shared().init_gamepoints, ctx().shared().current_max};
     if (!item) {
       EXPECT_EQ(mirrors[c.row], c.value);
     }
@@ -333,7 +321,7 @@ TEST_F(MarketTest, TheMegaRefillerClimbsItsLadderAndThenRefusesForFree) {
     deliver();
     EXPECT_EQ(text("msg"), "You have successfully purchased this feature");
     EXPECT_EQ(PlayerRecord::rrt(), s.rrt);
-    EXPECT_EQ(GlobalData::refiller_loading_time, s.rrt);
+    EXPECT_EQ(ctx().shared().refiller_loading_time, s.rrt);
     EXPECT_EQ(cloudValue("rrt"), std::to_string(s.rrt));
     EXPECT_EQ(filledStars(0), s.stars);
     EXPECT_EQ(sprite("stats[0]"), "unlock");
@@ -371,7 +359,7 @@ TEST_F(MarketTest, ExactlyThePriceBuysTheOilComponentAndOneCoinLessDoesNot) {
   m.unlockItem();
   EXPECT_EQ(text("msg"), "You have successfully purchased this item");
   EXPECT_TRUE(PlayerRecord::item(GlobalData::OILCOMPONENT));
-  EXPECT_TRUE(GlobalData::idata[GlobalData::OILCOMPONENT]);
+  EXPECT_TRUE(ctx().shared().idata[GlobalData::OILCOMPONENT]);
   EXPECT_EQ(PlayerRecord::coins(), 0);
   EXPECT_EQ(text("vlu"), "ALREADY UNLOCKED");
 }
@@ -393,7 +381,7 @@ TEST_F(MarketTest, ATabTapSelectsItsFirstRowSoTheBuyButtonNeverActsOnAHiddenRow)
 }
 
 TEST_F(MarketTest, SignedOutPurchasesStayOnTheDevice) {
-  GlobalData::email = "";
+  ctx().shared().email = "";
   Market& m = open(2500);
   m.selGun(1);
   m.unlockItem();

@@ -27,6 +27,7 @@
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
+#include "shell/SLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -50,28 +51,12 @@ double contrast(const dl::Color& a, const dl::Color& b) {
 
 class MenuTest : public GameFixture {
  protected:
-  void SetUp() override {
-    forgetSharedState();
-    GameFixture::SetUp();
-  }
   void TearDown() override {
     GameFixture::TearDown();
-    forgetSharedState();
-    dl::Services::get() = dl::Services::offline(dl::MainThreadQueue::main());
     dl::setOpenUrlRecorder(nullptr);
-  }
-  // The shared players belong to the engine that made them; a new engine starts without them.
-  static void forgetSharedState() {
-    GlobalData::tmsc = GlobalData::bclick = GlobalData::tick = GlobalData::wclick = GlobalData::msg_letter = nullptr;
-    GlobalData::r11 = GlobalData::r12 = GlobalData::r13 = GlobalData::r21 = GlobalData::r22 = GlobalData::r23 = nullptr;
-    GlobalData::r51 = GlobalData::r52 = GlobalData::r53 = GlobalData::achivement = nullptr;
-    GlobalData::rps = {};
-    GlobalData::db.reset();
-    GlobalData::mis = 0;
   }
   void reboot(const std::string& dir) {
     engine.reset();
-    forgetSharedState();
     boot(dir);
   }
   // Loads a scene and lets its entrance animations settle.
@@ -134,27 +119,27 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
     SCOPED_TRACE(std::string(c.button) + " with prog " + std::to_string(c.prog));
     reboot("");
     engine->prefs().setInt(PlayerRecord::PROG, c.prog);
-    SID::cs = -1;
+    SLoader::state().requested = -1;
     enter(SID::Menu);
     const bool open = c.prog > 1;
     for (const char* b : {"upgrade", "market"}) {
       EXPECT_EQ(white(object(b)->get<dl::Image>()->color), open) << b;
       EXPECT_EQ(object(std::string(b) + "_lock")->activeSelf(), !open) << b;
     }
-    ASSERT_NE(GlobalData::wclick, nullptr);
+    ASSERT_NE(ctx().shared().wclick, nullptr);
     tap(c.button);
     if (open) {
-      EXPECT_EQ(SID::cs, c.target);
-      EXPECT_TRUE(GlobalData::bclick->isPlaying());
+      EXPECT_EQ(SLoader::state().requested, c.target);
+      EXPECT_TRUE(ctx().shared().bclick->isPlaying());
       ticks(1);
       EXPECT_EQ(engine->sceneId(), SID::LoadScreen);
     } else {
-      EXPECT_TRUE(GlobalData::wclick->isPlaying());
-      EXPECT_FALSE(GlobalData::bclick->isPlaying());
+      EXPECT_TRUE(ctx().shared().wclick->isPlaying());
+      EXPECT_FALSE(ctx().shared().bclick->isPlaying());
       ticks(30);
       EXPECT_EQ(toast(), "You must finish the first battle");
       EXPECT_EQ(engine->sceneId(), SID::Menu);
-      EXPECT_EQ(SID::cs, -1);
+      EXPECT_EQ(SLoader::state().requested, -1);
     }
   }
 }
@@ -172,7 +157,7 @@ TEST_F(MenuTest, TheReturnedMenuOpensOnTheSameRule) {
 TEST_F(MenuTest, GamesServiceScreensNeedASignedInPlayer) {
   auto games = std::make_unique<FakeGames>();
   FakeGames* fake = games.get();
-  dl::Services::get().install(std::move(games));
+  ctx().services().install(std::move(games));
   for (bool signedIn : {false, true}) {
     SCOPED_TRACE(signedIn ? "signed in" : "signed out");
     fake->signedIn = signedIn;
@@ -214,10 +199,10 @@ TEST_F(MenuTest, TheAnnouncementComesFromTheCloudWhenThereIsOne) {
     dl::CloudSnapshot answer;
     answer.exists = c.exists;
     answer.value = nlohmann::json::parse(c.value);
-    auto cloud = std::make_unique<FakeCloud>(dl::MainThreadQueue::main(), c.ok, answer);
+    auto cloud = std::make_unique<FakeCloud>(dl::Engine::get().mainQueue(), c.ok, answer);
     FakeCloud* fake = cloud.get();
-    dl::Services::get().install(std::move(cloud));
-    GlobalData::db = fake->root();
+    ctx().services().install(std::move(cloud));
+    ctx().shared().db = fake->root();
     enter(SID::MenuStatic);
     EXPECT_EQ(fake->reads, std::vector<std::string>{"server_1/on_msg"});
     EXPECT_EQ(object("onmsg")->get<dl::Text>()->text, c.shown);
@@ -238,26 +223,26 @@ TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
   fs::remove_all(dir);
   reboot(dir.string());
   enter(SID::Menu);
-  ASSERT_NE(GlobalData::tmsc, nullptr);
-  const float achievementWas = GlobalData::achivement->volume();
+  ASSERT_NE(ctx().shared().tmsc, nullptr);
+  const float achievementWas = ctx().shared().achivement->volume();
   enter(SID::Settings);
   auto* mv = object("mv")->get<dl::Slider>();
   auto* fxv = object("fxv")->get<dl::Slider>();
-  EXPECT_FLOAT_EQ(mv->value, GlobalData::tmsc->volume());
-  EXPECT_FLOAT_EQ(fxv->value, GlobalData::bclick->volume());
+  EXPECT_FLOAT_EQ(mv->value, ctx().shared().tmsc->volume());
+  EXPECT_FLOAT_EQ(fxv->value, ctx().shared().bclick->volume());
 
   engine->setSliderValue(*mv, 0);
   engine->setSliderValue(*fxv, 0.3f);
-  EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), 0);
-  std::vector<dl::AudioPlayer*> effects = {GlobalData::bclick, GlobalData::tick, GlobalData::wclick,
-                                           GlobalData::msg_letter};
-  effects.insert(effects.end(), GlobalData::rps.begin(), GlobalData::rps.end());
+  EXPECT_FLOAT_EQ(ctx().shared().tmsc->volume(), 0);
+  std::vector<dl::AudioPlayer*> effects = {ctx().shared().bclick, ctx().shared().tick, ctx().shared().wclick,
+                                           ctx().shared().msg_letter};
+  effects.insert(effects.end(), ctx().shared().rps.begin(), ctx().shared().rps.end());
   ASSERT_EQ(effects.size(), 13u);
   for (dl::AudioPlayer* p : effects) {
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->volume(), 0.3f) << p->clip;
   }
-  EXPECT_FLOAT_EQ(GlobalData::achivement->volume(), achievementWas);
+  EXPECT_FLOAT_EQ(ctx().shared().achivement->volume(), achievementWas);
   EXPECT_EQ(object("mv_value")->get<dl::Text>()->text, "0%");
   EXPECT_EQ(object("fxv_value")->get<dl::Text>()->text, "30%");
 
@@ -266,14 +251,13 @@ TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
   EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0);
   EXPECT_FLOAT_EQ(PlayerRecord::fxv(), 0.3f);
   enter(SID::Menu);
-  ASSERT_NE(GlobalData::tmsc, nullptr);
-  EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), 0);
-  EXPECT_FLOAT_EQ(GlobalData::r53->volume(), 0.3f);
+  ASSERT_NE(ctx().shared().tmsc, nullptr);
+  EXPECT_FLOAT_EQ(ctx().shared().tmsc->volume(), 0);
+  EXPECT_FLOAT_EQ(ctx().shared().r53->volume(), 0.3f);
   enter(SID::Settings);
   EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, 0);
   EXPECT_FLOAT_EQ(object("fxv")->get<dl::Slider>()->value, 0.3f);
   engine.reset();
-  forgetSharedState();
   fs::remove_all(dir);
 }
 
@@ -301,9 +285,9 @@ TEST_F(MenuTest, VolumesOutsideTheirRangeShowAndPlayAsTheNearestVolume) {
     engine->prefs().setFloat(PlayerRecord::MV, c.stored);
     engine->prefs().setFloat(PlayerRecord::FXV, c.stored);
     enter(SID::Menu);
-    ASSERT_NE(GlobalData::tmsc, nullptr);
-    EXPECT_FLOAT_EQ(GlobalData::tmsc->volume(), c.volume);
-    EXPECT_FLOAT_EQ(GlobalData::bclick->volume(), c.volume);
+    ASSERT_NE(ctx().shared().tmsc, nullptr);
+    EXPECT_FLOAT_EQ(ctx().shared().tmsc->volume(), c.volume);
+    EXPECT_FLOAT_EQ(ctx().shared().bclick->volume(), c.volume);
     enter(SID::Settings);
     EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, c.volume);
     EXPECT_EQ(object("mv_value")->get<dl::Text>()->text, c.shown);

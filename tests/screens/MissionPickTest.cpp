@@ -16,6 +16,7 @@
 #include "shell/GlobalData.h"
 #include "shell/PlayerRecord.h"
 #include "shell/SID.h"
+#include "shell/SLoader.h"
 
 namespace {
 constexpr int kAllRevealed = 40;  // the twelfth button shows on tick 36
@@ -24,14 +25,6 @@ const char* kAirRefusal = "You must have air support before start the second war
 
 class MissionPickTest : public GameFixture {
  protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    GlobalData::idata.clear();
-    GlobalData::mis = 0;
-    Act::currentAct = 1;
-    SID::cs = -1;
-  }
-
   // Opens the screen on a save holding `prog` and these star counts.
   void open(int prog, const std::map<int, int>& stars = {}) {
     PlayerRecord::setProg(prog);
@@ -90,7 +83,7 @@ TEST_F(MissionPickTest, ButtonsFollowProgressAndStars) {
     SetUp();
     open(c.prog, c.prog == 1 ? std::map<int, int>{} : stars);
     ticks(kAllRevealed);
-    ASSERT_EQ(Act::currentAct, c.opensOn);
+    ASSERT_EQ(ctx().shared().act, c.opensOn);
     EXPECT_TRUE(act(c.opensOn).shine->enabled);
     EXPECT_FALSE(act(3 - c.opensOn).shine->enabled);
     EXPECT_EQ(object("minimap")->get<dl::Image>()->sprite, Act::mapSprite(c.opensOn));
@@ -98,7 +91,7 @@ TEST_F(MissionPickTest, ButtonsFollowProgressAndStars) {
 
     // Then the other act, then back: each selection shows that act's buttons anew.
     for (int actNo : {c.opensOn, 3 - c.opensOn}) {
-      if (actNo != Act::currentAct) {
+      if (actNo != ctx().shared().act) {
         act(actNo).gotoAct(actNo);
         ticks(kAllRevealed);
       }
@@ -134,7 +127,7 @@ TEST_F(MissionPickTest, TheMissionALesserWinLeftLockedSaysHowToOpenIt) {
     SetUp();
     open(c.prog, c.stars);
     ticks(kAllRevealed);
-    if (Act::currentAct != c.actNo) {
+    if (ctx().shared().act != c.actNo) {
       act(c.actNo).gotoAct(c.actNo);
       ticks(kAllRevealed);
     }
@@ -159,7 +152,7 @@ TEST_F(MissionPickTest, ButtonsRevealOneAfterAnother) {
   EXPECT_FALSE(button(1).face()->obj().get<dl::Button>()->interactable);
   engine->tap(engine->screenCentre(button(1).face()->obj()));
   ticks(2);
-  EXPECT_EQ(SID::cs, -1) << "a hidden button took a tap";
+  EXPECT_EQ(SLoader::state().requested, -1) << "a hidden button took a tap";
   EXPECT_TRUE(button(1).face()->enabled);
   EXPECT_TRUE(button(1).face()->obj().get<dl::Button>()->interactable);
   ticks(31);
@@ -175,36 +168,36 @@ TEST_F(MissionPickTest, ButtonsRevealOneAfterAnother) {
 TEST_F(MissionPickTest, SecondWarNeedsAirSupport) {
   open(13);
   ticks(kAllRevealed);
-  ASSERT_EQ(Act::currentAct, 2);
+  ASSERT_EQ(ctx().shared().act, 2);
   ASSERT_TRUE(button(1).unlocked);
 
   engine->tap(engine->screenCentre(button(1).face()->obj()));
   ticks(2);
   EXPECT_EQ(engine->sceneId(), SID::MissionPick);
-  EXPECT_EQ(SID::cs, -1);
+  EXPECT_EQ(SLoader::state().requested, -1);
   EXPECT_TRUE(panel().toastShowing());
   EXPECT_EQ(text("toast_txt"), kAirRefusal);
-  EXPECT_EQ(GlobalData::mis, 13);
+  EXPECT_EQ(ctx().shared().mis, 13);
   EXPECT_FALSE(object("loading")->activeSelf());
 
   // A second refusal while the first shows is dropped.
   act(4).gotoAct(4);
   EXPECT_EQ(text("toast_txt"), kAirRefusal);
   // A locked mission does nothing at all.
-  GlobalData::mis = 0;
+  ctx().shared().mis = 0;
   button(2).gotoMission(2);
-  EXPECT_EQ(GlobalData::mis, 0);
+  EXPECT_EQ(ctx().shared().mis, 0);
 
   // The toast fades in, holds two seconds, fades out, and leaves its colours as they were.
   ticks(60 * 3 + 10);
   EXPECT_FALSE(panel().toastShowing());
   EXPECT_FALSE(object("toast_back")->activeSelf());
 
-  GlobalData::idata[GlobalData::ZAT] = true;
+  ctx().shared().idata[GlobalData::ZAT] = true;
   button(1).gotoMission(1);
-  EXPECT_EQ(SID::cs, SID::Act2);
+  EXPECT_EQ(SLoader::state().requested, SID::Act2);
   EXPECT_TRUE(object("loading")->activeSelf());
-  EXPECT_EQ(GlobalData::mis, 13);
+  EXPECT_EQ(ctx().shared().mis, 13);
   ticks(1);
   EXPECT_EQ(engine->sceneId(), SID::LoadScreen);
 }
@@ -214,9 +207,9 @@ TEST_F(MissionPickTest, FirstWarMissionLoadsItsBattle) {
   open(5);
   ticks(kAllRevealed);
   button(5).gotoMission(5);
-  EXPECT_EQ(GlobalData::mis, 5);
-  EXPECT_EQ(Act::currentAct, 1);
-  EXPECT_EQ(SID::cs, SID::Act1);
+  EXPECT_EQ(ctx().shared().mis, 5);
+  EXPECT_EQ(ctx().shared().act, 1);
+  EXPECT_EQ(SLoader::state().requested, SID::Act1);
 }
 
 // Acts 3 to 5 answer with their toast and show their title, while the playable act stays
@@ -240,7 +233,7 @@ TEST_F(MissionPickTest, LaterWarsAreComingSoon) {
     EXPECT_EQ(text("mn"), act(c.aid).mname);
     EXPECT_EQ(text("md"), act(c.aid).mdesc);
     EXPECT_FALSE(act(c.aid).mname.empty());
-    EXPECT_EQ(Act::currentAct, 1);
+    EXPECT_EQ(ctx().shared().act, 1);
     EXPECT_TRUE(act(1).shine->enabled);
     EXPECT_FALSE(act(c.aid).shine->enabled);
     EXPECT_EQ(object("minimap")->get<dl::Image>()->sprite, "map1");
@@ -263,10 +256,10 @@ TEST_F(MissionPickTest, SelectedActIgnoresASecondTap) {
 // Opening the screen clears the chosen mission and the act until an element selects one; the
 // background fades out, changes picture once 20 ticks of the fade-out have passed, and fades in.
 TEST_F(MissionPickTest, BackgroundSwapsAfterTheFadeOut) {
-  GlobalData::mis = 7;
+  ctx().shared().mis = 7;
   open(13);
   ticks(1);
-  EXPECT_EQ(GlobalData::mis, 0);
+  EXPECT_EQ(ctx().shared().mis, 0);
   auto* back = object("mback")->get<dl::SpriteRenderer>();
   auto* an = object("mback")->get<dl::Animator>();
   ticks(kAllRevealed);
@@ -305,5 +298,5 @@ TEST_F(MissionPickTest, HomeGoesToTheMenu) {
   panel().gotoHome();
   ticks(1);
   EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
-  EXPECT_EQ(SID::cs, -1);
+  EXPECT_EQ(SLoader::state().requested, -1);
 }

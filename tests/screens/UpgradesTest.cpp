@@ -27,21 +27,12 @@ class UpgradesTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    GlobalData::email.clear();
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
     PlayerRecord::setTutDone(-1);  // the dialogue would only slide over the lines under test
-  }
-  void TearDown() override {
-    GlobalData::email.clear();
-    GlobalData::db.reset();
-    GlobalData::idata.clear();
-    GameFixture::TearDown();
   }
 
   // The screen as a player reaches it: the login has filled the unlocked-items map.
   Upgrades& open() {
-    GlobalData::fillItems();
+    ctx().shared().fillItems();
     engine->loadSceneNow(SID::Upgrade);
     ticks(1);
     EXPECT_NE(Upgrades::g, nullptr);
@@ -127,7 +118,7 @@ TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
   Upgrades& u = open();
   u.up(Upgrades::Damage);
   EXPECT_EQ(PlayerRecord::coins(), 0);
-  EXPECT_EQ(Upgrades::coins, 0);
+  EXPECT_EQ(u.coins, 0);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   EXPECT_EQ(text("coins_value"), "0 C ");
   EXPECT_EQ(text("msg"), "Ability is upgraded");
@@ -302,15 +293,15 @@ TEST_F(UpgradesTest, SelectingASlotMarksItAloneAndShowsItsGun) {
 }
 
 TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
-  FakeCloud cloud(dl::MainThreadQueue::main());
-  auto& services = dl::Services::get();
+  FakeCloud cloud(dl::Engine::get().mainQueue());
+  auto& services = ctx().services();
   std::unique_ptr<dl::GamesService> before = std::move(services.games);
   auto games = std::make_unique<FakeGames>();
   FakeGames& seen = *games;
   services.games = std::move(games);
 
-  GlobalData::email = "ana@dustline.example";
-  GlobalData::db = cloud.root();
+  ctx().shared().email = "ana@dustline.example";
+  ctx().shared().db = cloud.root();
   PlayerRecord::setCoins(5000);
   Upgrades& u = open();
   EXPECT_EQ(text("msg"), "");  // signed in: no sign-up message
@@ -338,7 +329,7 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
 TEST_F(UpgradesTest, NotSignedInStoresLocallyAndWritesNothingToTheCloud) {
   dl::MainThreadQueue queue;
   FakeCloud cloud(queue);
-  GlobalData::db = cloud.root();  // reachable, but nobody signed in
+  ctx().shared().db = cloud.root();  // reachable, but nobody signed in
   PlayerRecord::setCoins(600);
   Upgrades& u = open();
   u.up(Upgrades::Range);

@@ -43,24 +43,19 @@ size_t glyphs(const std::string& s) {
 
 class KeyHintTest : public GameFixture, public ::testing::WithParamInterface<HintCase> {
  protected:
-  void TearDown() override {
-    GlobalData::idata.clear();
-    GameFixture::TearDown();
-  }
-
   void show(int percent) {
     const HintCase& c = GetParam();
     boot();
     engine->prefs().setInt("ui_scale", percent);
     for (const char* tut : {"tut_1", "tut_3", "tut_13"}) engine->prefs().setInt(tut, 1);
     engine->prefs().setInt("coins", 5000);
-    Act::currentAct = c.mission > 12 ? 2 : 1;
-    GlobalData::mis = c.mission;
-    GlobalData::init_gamepoints = 300;
+    ctx().shared().act = c.mission > 12 ? 2 : 1;
+    ctx().shared().mis = c.mission;
+    ctx().shared().init_gamepoints = 300;
     // Some items bought, some locked: the marks of both kinds show.
-    GlobalData::idata.clear();
+    ctx().shared().idata.clear();
     for (const char* item : {GlobalData::TALOS, GlobalData::GUNPAD, GlobalData::BOOSTER})
-      GlobalData::idata[item] = true;
+      ctx().shared().idata[item] = true;
     engine->loadSceneNow(c.scene);
     ticks(90);
     if (c.callUp) {

@@ -48,15 +48,15 @@ class PlayerRecordTest : public GameFixture {
       for (auto& stat : PlayerRecord::gunStats()) EXPECT_EQ(GunUpdateDetails::storedLevel(gid, stat), -1);
     for (int id : {-1, -2, 1, 2, 3, 12, 13, 16}) EXPECT_FALSE(PlayerRecord::tutDone(id));
     for (int m = 0; m < 25; ++m) EXPECT_EQ(PlayerRecord::missionStars(m), 0);
-    GlobalData::idata.clear();
-    GlobalData::loadShared();
-    EXPECT_TRUE(GlobalData::idata.at("TALOS"));
+    ctx().shared().idata.clear();
+    ctx().shared().loadShared();
+    EXPECT_TRUE(ctx().shared().idata.at("TALOS"));
     for (size_t i = 1; i < GlobalData::itemKeys().size(); ++i)
-      EXPECT_FALSE(GlobalData::idata.at(GlobalData::itemKeys()[i]));
-    EXPECT_EQ(GlobalData::refiller_loading_time, 1000);
-    EXPECT_EQ(GlobalData::megabooster_loading_time, 1000);
-    EXPECT_EQ(GlobalData::current_max, 1);
-    EXPECT_EQ(GlobalData::init_gamepoints, 300);
+      EXPECT_FALSE(ctx().shared().idata.at(GlobalData::itemKeys()[i]));
+    EXPECT_EQ(ctx().shared().refiller_loading_time, 1000);
+    EXPECT_EQ(ctx().shared().megabooster_loading_time, 1000);
+    EXPECT_EQ(ctx().shared().current_max, 1);
+    EXPECT_EQ(ctx().shared().init_gamepoints, 300);
   }
   void writeEverything() {
     PlayerRecord::setCoins(4200);
@@ -93,12 +93,12 @@ TEST_F(PlayerRecordTest, EverythingSurvivesARestartAndAWipeRestoresTheDefaults) 
   EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0.25f);
   EXPECT_TRUE(PlayerRecord::ingmm());
   EXPECT_EQ(PlayerRecord::email(), "fox@dunes.example");
-  GlobalData::loadShared();
-  EXPECT_TRUE(GlobalData::idata.at("ZAT"));
-  EXPECT_TRUE(GlobalData::idata.at("OIL COMPONENT"));
-  EXPECT_FALSE(GlobalData::idata.at("BORS"));
-  EXPECT_EQ(GlobalData::refiller_loading_time, 5);
-  EXPECT_EQ(GlobalData::init_gamepoints, 2500);
+  ctx().shared().loadShared();
+  EXPECT_TRUE(ctx().shared().idata.at("ZAT"));
+  EXPECT_TRUE(ctx().shared().idata.at("OIL COMPONENT"));
+  EXPECT_FALSE(ctx().shared().idata.at("BORS"));
+  EXPECT_EQ(ctx().shared().refiller_loading_time, 5);
+  EXPECT_EQ(ctx().shared().init_gamepoints, 2500);
 
   PlayerRecord::wipe();
   expectFresh();
@@ -112,17 +112,17 @@ TEST_F(PlayerRecordTest, ItemsCountAsBoughtOnlyAtExactlyOneAndTalosAlways) {
   store.setInt("SOLO", 1);
   store.setString("BLOB", "1");
   store.setInt("TALOS", 0);
-  GlobalData::loadShared();
-  EXPECT_FALSE(GlobalData::idata.at("BORS"));
-  EXPECT_TRUE(GlobalData::idata.at("SOLO"));
-  EXPECT_FALSE(GlobalData::idata.at("BLOB"));
-  EXPECT_TRUE(GlobalData::idata.at("TALOS"));
-  for (const char* key : {"SOLO", "TALOS"}) EXPECT_TRUE(GlobalData::unlocked(key)) << key;
-  for (const char* key : {"BORS", "BLOB", "SOL0", "solo", ""}) EXPECT_FALSE(GlobalData::unlocked(key)) << key;
-  EXPECT_EQ(GlobalData::idata.size(), GlobalData::itemKeys().size()) << "a mistyped read added a key";
+  ctx().shared().loadShared();
+  EXPECT_FALSE(ctx().shared().idata.at("BORS"));
+  EXPECT_TRUE(ctx().shared().idata.at("SOLO"));
+  EXPECT_FALSE(ctx().shared().idata.at("BLOB"));
+  EXPECT_TRUE(ctx().shared().idata.at("TALOS"));
+  for (const char* key : {"SOLO", "TALOS"}) EXPECT_TRUE(ctx().shared().unlocked(key)) << key;
+  for (const char* key : {"BORS", "BLOB", "SOL0", "solo", ""}) EXPECT_FALSE(ctx().shared().unlocked(key)) << key;
+  EXPECT_EQ(ctx().shared().idata.size(), GlobalData::itemKeys().size()) << "a mistyped read added a key";
 }
 
-TEST_F(PlayerRecordTest, NotSignedInWhileOffline) { EXPECT_FALSE(GlobalData::authentic()); }
+TEST_F(PlayerRecordTest, NotSignedInWhileOffline) { EXPECT_FALSE(ctx().authentic()); }
 
 // A value outside its range, as a hand-edited, foreign or damaged save may hold it, reads as the
 // nearest end of the range; ints wider than 32 bits are clamped whole, never cut to their low bits.

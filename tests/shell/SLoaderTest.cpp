@@ -9,45 +9,42 @@ class SLoaderTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    SLoader::onLoaderCallback = nullptr;
-    SLoader::asyncOperation.reset();
-    SID::cs = -1;
     engine->loadSceneNow(SID::Login);
   }
 };
 
 TEST_F(SLoaderTest, ProgressIsZeroWithoutALoadAndReleasesTheHandleAtExactlyOne) {
   EXPECT_EQ(SLoader::getLoadingProgress(), 0.0f);
-  SLoader::asyncOperation = std::make_shared<dl::AsyncLoad>();
-  SLoader::asyncOperation->progress = 0.5f;
+  SLoader::state().asyncOperation = std::make_shared<dl::AsyncLoad>();
+  SLoader::state().asyncOperation->progress = 0.5f;
   EXPECT_EQ(SLoader::getLoadingProgress(), 0.5f);
-  EXPECT_NE(SLoader::asyncOperation, nullptr);
-  SLoader::asyncOperation->progress = 1.0f;
+  EXPECT_NE(SLoader::state().asyncOperation, nullptr);
+  SLoader::state().asyncOperation->progress = 1.0f;
   EXPECT_EQ(SLoader::getLoadingProgress(), 1.0f);
-  EXPECT_EQ(SLoader::asyncOperation, nullptr);
+  EXPECT_EQ(SLoader::state().asyncOperation, nullptr);
   EXPECT_EQ(SLoader::getLoadingProgress(), 0.0f);
 }
 
 TEST_F(SLoaderTest, GoesThroughTheLoadingSceneWhichDrawsBeforeTheLoadStarts) {
   SLoader::Load(SID::Upgrade);
-  EXPECT_EQ(SID::cs, SID::Upgrade);
+  EXPECT_EQ(SLoader::state().requested, SID::Upgrade);
   ticks(1);
   ASSERT_EQ(engine->sceneId(), SID::LoadScreen);
-  EXPECT_EQ(SLoader::asyncOperation, nullptr);
+  EXPECT_EQ(SLoader::state().asyncOperation, nullptr);
   ticks(1);  // the loading scene's first tick runs the pending action
-  EXPECT_EQ(SLoader::onLoaderCallback, nullptr);
-  EXPECT_EQ(SLoader::asyncOperation, nullptr);  // the routine waits a frame before loading
+  EXPECT_EQ(SLoader::state().onLoaderCallback, nullptr);
+  EXPECT_EQ(SLoader::state().asyncOperation, nullptr);  // the routine waits a frame before loading
   ticks(1);
-  ASSERT_NE(SLoader::asyncOperation, nullptr);
+  ASSERT_NE(SLoader::state().asyncOperation, nullptr);
   for (int i = 0; i < 200 && engine->sceneId() != SID::Upgrade; ++i) ticks(1);
   EXPECT_EQ(engine->sceneId(), SID::Upgrade);
-  EXPECT_TRUE(SLoader::asyncOperation == nullptr || SLoader::asyncOperation->done);
+  EXPECT_TRUE(SLoader::state().asyncOperation == nullptr || SLoader::state().asyncOperation->done);
 }
 
 TEST_F(SLoaderTest, TwoLoadsBeforeTheLoadingSceneRunsLoadOnlyTheSecond) {
   SLoader::Load(SID::Upgrade);
   SLoader::Load(SID::Market);
-  EXPECT_EQ(SID::cs, SID::Market);
+  EXPECT_EQ(SLoader::state().requested, SID::Market);
   for (int i = 0; i < 300 && engine->sceneId() != SID::Market; ++i) {
     ticks(1);
     ASSERT_NE(engine->sceneId(), SID::Upgrade);
@@ -66,7 +63,7 @@ TEST_F(SLoaderTest, ALoadAskedJustAsTheLoadingSceneArrivesIsTheOneThatRuns) {
 
 TEST_F(SLoaderTest, TheCallbackRunsOnceAndDirectSwitchesLeaveTheRequestedScene) {
   int runs = 0;
-  SLoader::onLoaderCallback = [&] { ++runs; };
+  SLoader::state().onLoaderCallback = [&] { ++runs; };
   SLoader::LoaderCallback();
   SLoader::LoaderCallback();
   EXPECT_EQ(runs, 1);
@@ -75,7 +72,7 @@ TEST_F(SLoaderTest, TheCallbackRunsOnceAndDirectSwitchesLeaveTheRequestedScene) 
   engine->loadScene(SID::HelpPanel);
   ticks(1);
   EXPECT_EQ(engine->sceneId(), SID::HelpPanel);
-  EXPECT_EQ(SID::cs, SID::Market);
+  EXPECT_EQ(SLoader::state().requested, SID::Market);
 }
 
 TEST_F(SLoaderTest, ALoadingSceneOpenedDirectlyShowsAnEmptyBarAndStays) {

@@ -95,11 +95,6 @@ class TutorialTest : public GameFixture {
     audio = a.get();
     engine->setAudio(std::move(a));
   }
-  void TearDown() override {
-    GlobalData::msg_letter = nullptr;
-    GlobalData::mis = 0;
-    GameFixture::TearDown();
-  }
 
   // Loads the panel-only scene with a letter sound standing in for the shared one.
   Tutorial& visit() {
@@ -107,7 +102,7 @@ class TutorialTest : public GameFixture {
     dl::GameObject& s = engine->scene().create("letter_sound");
     auto& p = s.add<dl::AudioPlayer>();
     p.clip = "letter";
-    GlobalData::msg_letter = &p;
+    ctx().shared().msg_letter = &p;
     ticks(1);
     return tutorial();
   }
@@ -341,8 +336,8 @@ TEST_F(TutorialTest, BattlesBeginTheDialogueOfTheirMission) {
   };
   for (const Case c : {Case{1, 1, true}, Case{1, 4, false}, Case{2, 13, true}, Case{2, 14, false}}) {
     engine->prefs().deleteAll();
-    Act::currentAct = c.act;
-    GlobalData::mis = c.mission;
+    ctx().shared().act = c.act;
+    ctx().shared().mis = c.mission;
     engine->loadSceneNow(c.act == 2 ? SID::Act2 : SID::Act1);
     ticks(1);
     ASSERT_NE(MissionController::in(engine->scene()), nullptr);
@@ -396,10 +391,10 @@ TEST_F(BriefingPlaceTest, TheBriefingCoversNoOpenPadNorTheControlsNorTheDamageRo
   for (const Case& c : cases) {
     SCOPED_TRACE("scene " + std::to_string(c.scene));
     engine->prefs().deleteAll();
-    GlobalData::idata.clear();
-    GlobalData::fillItems();
-    Act::currentAct = c.act;
-    GlobalData::mis = c.mission;
+    ctx().shared().idata.clear();
+    ctx().shared().fillItems();
+    ctx().shared().act = c.act;
+    ctx().shared().mis = c.mission;
     engine->loadSceneNow(c.scene);
     ticks(200);
     dl::GameObject* panel = engine->scene().find("tut_panel", true);
@@ -414,6 +409,6 @@ TEST_F(BriefingPlaceTest, TheBriefingCoversNoOpenPadNorTheControlsNorTheDamageRo
       EXPECT_FALSE(overlap(p, onScreen(*o))) << name << " lies under the briefing";
     }
   }
-  GlobalData::idata.clear();
-  GlobalData::mis = 0;
+  ctx().shared().idata.clear();
+  ctx().shared().mis = 0;
 }

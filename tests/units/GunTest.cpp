@@ -17,7 +17,10 @@
 
 namespace {
 
-TEST(GunCatalogue, TablesHoldTheirLevelsAndTheIrregularPrices) {
+// The tables read the running engine's catalogue.
+class GunCatalogue : public GameFixture {};
+
+TEST_F(GunCatalogue, TablesHoldTheirLevelsAndTheIrregularPrices) {
   struct Case {
     int gid;
     size_t ranges, damage, speeds, rates;

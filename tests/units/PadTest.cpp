@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Visual.h"
 #include "platform/render/SpriteLibrary.h"
+#include "shell/GameContext.h"
 #include "shell/PlayerRecord.h"
 #include "units/Gun.h"
 #include "units/SpriteClick.h"
@@ -22,16 +23,12 @@ class PadTest : public BattleFixture {
   MissionController* m = nullptr;
   void SetUp() override {
     BattleFixture::SetUp();
-    GlobalData::idata[GlobalData::GUNPAD] = true;
-    GlobalData::idata[GlobalData::BOOSTER] = true;
-    GlobalData::idata[GlobalData::OILCOMPONENT] = true;
-    GlobalData::idata[GlobalData::BORS] = true;
-    GlobalData::idata[GlobalData::TALOS] = true;
+    ctx().shared().idata[GlobalData::GUNPAD] = true;
+    ctx().shared().idata[GlobalData::BOOSTER] = true;
+    ctx().shared().idata[GlobalData::OILCOMPONENT] = true;
+    ctx().shared().idata[GlobalData::BORS] = true;
+    ctx().shared().idata[GlobalData::TALOS] = true;
     m = &enter(1, 1, 1000);
-  }
-  void TearDown() override {
-    GlobalData::idata.clear();
-    BattleFixture::TearDown();
   }
   Tile& tile(int n) { return *object("Tile (" + std::to_string(n) + ")")->get<Tile>(); }
   void pickGun(const std::string& name) { op(*m, "chooseGun", name); }

@@ -154,8 +154,8 @@ std::vector<Gun*> placeThirtyGuns(dl::Engine& engine, MissionController& m) {
 // The battle scene of act 1 running the demo's one phase of 430 units, started at set-up, every
 // queued unit due at once: one spawn a tick.
 MissionController& enterTheDemo(dl::Engine& engine) {
-  Act::currentAct = 1;
-  GlobalData::mis = 0;
+  ctx().shared().act = 1;
+  ctx().shared().mis = 0;
   engine.loadSceneNow(SID::Act1);
   engine.tick(1.0f / 60);
   MissionController& m = *MissionController::in(dl::Engine::get().scene());
@@ -166,7 +166,7 @@ MissionController& enterTheDemo(dl::Engine& engine) {
 // From here on the demo's kills count and report as a mission's do, and the per-frame work of a
 // mission (the leak watch) runs; units that get through cost lives, more than the phase holds.
 void playAsAMission(MissionController& m) {
-  GlobalData::mis = 1;
+  ctx().shared().mis = 1;
   m.session.life = 1 << 20;
 }
 
@@ -220,7 +220,7 @@ void SteadyThirtyGuns(benchmark::State& state) {
   const long allocs = timedTicks(state, *engine);
   state.counters["units"] = static_cast<double>(m.liveEnemies());
   state.SetItemsProcessed(state.iterations());
-  GlobalData::mis = 0;
+  ctx().shared().mis = 0;
   if (shotsOf(guns) != shots || m.session.dcount != gone || m.session.eid != spawned)
     state.SkipWithError("a unit spawned, a gun fired or a unit died: the tick is not steady");
   else if (allocs > 0) state.SkipWithError("a steady tick allocated on the heap");
@@ -238,7 +238,7 @@ void BusyThirtyGuns(benchmark::State& state) {
   auto engine = boot();
   MissionController& m = enterTheDemo(*engine);
   playAsAMission(m);
-  Catalogue::get();  // read as a mission's build panel starts, not at the first kill
+  ctx().catalogue();  // read as a mission's build panel starts, not at the first kill
   const std::vector<Gun*> guns = placeThirtyGuns(*engine, m);
   for (int i = 0; i < 120; ++i) engine->tick(1.0f / 60);
   const int shots = shotsOf(guns), gone = m.session.dcount, spawned = m.session.eid;
@@ -248,7 +248,7 @@ void BusyThirtyGuns(benchmark::State& state) {
   state.counters["deaths_per_tick"] = perTick(m.session.dcount - gone);
   state.counters["spawns_per_tick"] = perTick(m.session.eid - spawned);
   state.SetItemsProcessed(state.iterations());
-  GlobalData::mis = 0;
+  ctx().shared().mis = 0;
   if (shotsOf(guns) == shots || m.session.dcount == gone || m.session.eid == spawned || !m.session.ongoing)
     state.SkipWithError("the measured ticks lack a spawn, a shot or a death, or the phase ended");
   else if (perTick(static_cast<int>(allocs)) > kBusyAllocsPerTick)
@@ -260,8 +260,8 @@ BENCHMARK(BusyThirtyGuns)->Unit(benchmark::kMicrosecond)->Iterations(300);
 // covers (a tick at speed 4 is four of game time).
 long playMission(dl::Engine& engine, int act, int mission, benchmark::State* timed = nullptr) {
   if (timed) timed->PauseTiming();  // the scene load is not a frame tick
-  Act::currentAct = act;
-  GlobalData::mis = mission;
+  ctx().shared().act = act;
+  ctx().shared().mis = mission;
   engine.loadSceneNow(act == 1 ? SID::Act1 : SID::Act2);
   engine.tick(1.0f / 60);
   MissionController* m = MissionController::in(dl::Engine::get().scene());

@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/host/FullEngine.h"
 #include "platform/net/OfflineServices.h"
 
 namespace {
@@ -115,15 +118,6 @@ TEST(OfflineServicesTest, EmptyCompletionsAreAllowed) {
   EXPECT_TRUE(queue.empty());
 }
 
-TEST(ServicesTest, DefaultsAreOfflineAndInstallSwapsOne) {
-  dl::Services& services = dl::Services::get();
-  EXPECT_FALSE(services.games->isAuthenticated());
-  auto replacement = std::make_unique<dl::OfflineAdsClient>(dl::MainThreadQueue::main());
-  const dl::AdsClient* expected = replacement.get();
-  services.install(std::unique_ptr<dl::AdsClient>(std::move(replacement)));
-  EXPECT_EQ(dl::Services::get().ads.get(), expected);
-}
-
 // Records what reaches the database, so a refused name can be seen never to get there.
 class RecordingCloud : public dl::CloudDatabase {
  public:
@@ -154,6 +148,24 @@ class RecordingCloud : public dl::CloudDatabase {
   }
   dl::MainThreadQueue& queue_;
 };
+
+// Each engine has services of its own: offline at first, whatever the engine before it installed.
+TEST(ServicesTest, EachEngineStartsOfflineAndInstallSwapsOne) {
+  dl::setLogSink([](const std::string&) {});  // an engine without assets says so
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    dl::FullEngine engine{dl::EngineConfig{}};
+    dl::Services& services = engine.services();
+    EXPECT_FALSE(services.games->isAuthenticated());
+    EXPECT_TRUE(dynamic_cast<dl::OfflineAdsClient*>(services.ads.get()));
+    EXPECT_TRUE(dynamic_cast<dl::OfflineCloudDatabase*>(services.cloud.get()));
+    auto replacement = std::make_unique<RecordingCloud>(engine.mainQueue());
+    const dl::CloudDatabase* expected = replacement.get();
+    services.install(std::unique_ptr<dl::CloudDatabase>(std::move(replacement)));
+    EXPECT_EQ(engine.services().cloud.get(), expected);
+  }
+  dl::setLogSink(nullptr);
+}
 
 class CloudRefTest : public ::testing::Test {
  protected:

@@ -340,12 +340,13 @@ TEST(OnlineSetupTest, TheUsersOwnServerIsSharedAndGoesWithTheLastGame) {
   const std::string seed = std::string(DUSTLINE_CLOUD_BIN) + " --db " + data.at("cloud.db") +
                            " admin set-message 'from the old folder' 2>/dev/null";
   ASSERT_EQ(std::system(seed.c_str()), 0);
-  dl::MainThreadQueue& queue = dl::MainThreadQueue::main();
+  dl::MainThreadQueue queue;
+  dl::Services services = dl::Services::offline(queue);
   std::unique_ptr<dl::UserCloud> second;
   pid_t pid = 0;
   {
     dl::OnlineSetup online(dl::OnlineChoice{false, "", data.path.string(), buildDir.string(), home.path.string()},
-                           queue);
+                           services, queue);
     ASSERT_TRUE(online.ownServer());
     EXPECT_TRUE(online.ownServer()->startedHere());
     pid = online.ownServer()->pid();
@@ -354,9 +355,9 @@ TEST(OnlineSetupTest, TheUsersOwnServerIsSharedAndGoesWithTheLastGame) {
     struct stat st {};
     ASSERT_EQ(stat(home.at(dl::UserCloud::kDb).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_TRUE(dl::Services::get().accountGate());
+    EXPECT_TRUE(services.accountGate());
     Answer a;
-    dl::Services::get().cloud->root().child("server_1").child("on_msg").getOnce(a.read());
+    services.cloud->root().child("server_1").child("on_msg").getOnce(a.read());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (a.calls == 0 && std::chrono::steady_clock::now() < end) queue.drain();
     EXPECT_TRUE(a.ok);
@@ -367,9 +368,9 @@ TEST(OnlineSetupTest, TheUsersOwnServerIsSharedAndGoesWithTheLastGame) {
     EXPECT_FALSE(second->startedHere());
     EXPECT_EQ(second->url(), online.url());
   }
-  EXPECT_TRUE(dynamic_cast<dl::OfflineGamesService*>(dl::Services::get().games.get()));
-  EXPECT_TRUE(dynamic_cast<dl::OfflineCloudDatabase*>(dl::Services::get().cloud.get()));
-  EXPECT_FALSE(dl::Services::get().accountGate());
+  EXPECT_TRUE(dynamic_cast<dl::OfflineGamesService*>(services.games.get()));
+  EXPECT_TRUE(dynamic_cast<dl::OfflineCloudDatabase*>(services.cloud.get()));
+  EXPECT_FALSE(services.accountGate());
   std::this_thread::sleep_for(std::chrono::seconds(5));  // beyond two of the server's polls
   EXPECT_EQ(kill(pid, 0), 0) << "the first game's quit left the second game's server running";
   EXPECT_TRUE(dl::CloudProbe::answers(second->url()));
@@ -390,10 +391,12 @@ TEST(OnlineSetupTest, OfflineWhenAskedOrWhenNoServerIsFound) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    dl::OnlineSetup online(k.choice, dl::MainThreadQueue::main());
+    dl::MainThreadQueue queue;
+    dl::Services services = dl::Services::offline(queue);
+    dl::OnlineSetup online(k.choice, services, queue);
     EXPECT_EQ(online.url(), "");
     EXPECT_FALSE(online.ownServer());
-    EXPECT_TRUE(dynamic_cast<dl::OfflineGamesService*>(dl::Services::get().games.get()));
+    EXPECT_TRUE(dynamic_cast<dl::OfflineGamesService*>(services.games.get()));
   }
 }
 

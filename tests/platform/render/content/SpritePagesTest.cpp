@@ -81,8 +81,8 @@ TEST_F(SpritePagesTest, EveryScreenLooksTheSame) {
 // particles), by day and by night.
 TEST_F(SpritePagesTest, BattlesLookTheSame) {
   for (int act : {1, 2}) {
-    GlobalData::act = act;
-    GlobalData::mis = act == 1 ? 1 : 13;
+    ctx().shared().act = act;
+    ctx().shared().mis = act == 1 ? 1 : 13;
     engine->loadSceneNow(act == 1 ? SID::Act1 : SID::Act2);
     ticks(30);
     MissionController::in(engine->scene())->session.autoPlay = true;
@@ -95,8 +95,8 @@ TEST_F(SpritePagesTest, BattlesLookTheSame) {
 // Behind the pause menu and the result box the battle stands blurred on a picture of its own that
 // hides it: what lies beneath is left out, and every pixel stays the same.
 TEST_F(SpritePagesTest, BackdropsLookTheSame) {
-  GlobalData::act = 1;
-  GlobalData::mis = 1;
+  ctx().shared().act = 1;
+  ctx().shared().mis = 1;
   engine->loadSceneNow(SID::Act1);
   ticks(30);
   MissionController& m = *MissionController::in(engine->scene());

@@ -11,6 +11,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Visual.h"
+#include "platform/net/Services.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Picking.h"
@@ -79,23 +80,21 @@ bool inside(const Rect& r) {
 
 class UiScaleTest : public GameFixture, public ::testing::WithParamInterface<SceneCase> {
  protected:
-  void TearDown() override {
-    GlobalData::idata.clear();
-    GameFixture::TearDown();
-  }
-
   // The visible controls of the scene as a player meets it at that size, in screen pixels.
-  std::vector<Control> controlsAt(int percent) {
+  // With the desktop's advertisements in the new engine when `houseAds`.
+  std::vector<Control> controlsAt(int percent, bool houseAds = false) {
     const SceneCase& c = GetParam();
     boot();
+    if (houseAds)
+      engine->services().ads = std::make_unique<dl::HouseAdsClient>(engine->mainQueue(), dl::HouseAdSettings{});
     engine->prefs().setInt("ui_scale", percent);
     engine->prefs().setInt("tut_1", 1);
     engine->prefs().setInt("tut_3", 1);
     engine->prefs().setInt("tut_13", 1);
-    Act::currentAct = c.mission > 12 ? 2 : 1;
-    GlobalData::mis = c.mission;
-    GlobalData::init_gamepoints = 1500;  // enough for a pad
-    GlobalData::idata[GlobalData::TALOS] = GlobalData::idata[GlobalData::GUNPAD] = true;
+    ctx().shared().act = c.mission > 12 ? 2 : 1;
+    ctx().shared().mis = c.mission;
+    ctx().shared().init_gamepoints = 1500;  // enough for a pad
+    ctx().shared().idata[GlobalData::TALOS] = ctx().shared().idata[GlobalData::GUNPAD] = true;
     engine->loadSceneNow(c.scene);
     // Long enough for panels that slide or fade in to settle.
     ticks(90);
@@ -174,17 +173,8 @@ TEST_P(UiScaleTest, ControlsStayInsideThePictureAndClearOfEachOther) {
 
 // Where a scene shows the banner strip at the bottom, no control of it lies beneath, at any size.
 TEST_P(UiScaleTest, TheBannerStripCoversNoControl) {
-  // The desktop's advertisements for this test only, whatever way it ends.
-  struct HouseAds {
-    std::unique_ptr<dl::AdsClient> saved = std::move(dl::Services::get().ads);
-    HouseAds() {
-      dl::Services::get().ads =
-          std::make_unique<dl::HouseAdsClient>(dl::MainThreadQueue::main(), dl::HouseAdSettings{});
-    }
-    ~HouseAds() { dl::Services::get().ads = std::move(saved); }
-  } house;
   for (int percent : {100, 125, 150}) {
-    const std::vector<Control> controls = controlsAt(percent);  // long enough for the banner to load
+    const std::vector<Control> controls = controlsAt(percent, true);  // long enough for the banner to load
     const dl::GameObject* strip = engine->persistent().find("ad_strip", true);
     const bool wanted = GetParam().scene == SID::Upgrade || GetParam().scene == SID::Market;
     ASSERT_EQ(strip != nullptr, wanted) << percent << " %";
