@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/Catalogue.h"
-#include "shell/GameContext.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ Advice::Facts lost(std::vector<LeakReport::Through> through, std::vector<LeakRep
 }
 
 TEST(AdviceTest, TheLineFollowsWhatHappenedAndWhatThePlayerHas) {
-  const Catalogue& c = ctx().catalogue();
+  static const Catalogue c = Catalogue::load(DUSTLINE_TEST_ASSETS "/catalogue.json");
   const int zat = c.gun("ZAT")->marketPrice, bors = c.gun("BORS")->marketPrice;
   int startGpPrice = 0;
   for (const auto& ft : c.features())
@@ -107,7 +106,7 @@ TEST(AdviceTest, TheLineFollowsWhatHappenedAndWhatThePlayerHas) {
 }
 
 TEST(AdviceTest, TheNamedPurchaseCarriesTheMarketPrice) {
-  const Catalogue& c = ctx().catalogue();
+  static const Catalogue c = Catalogue::load(DUSTLINE_TEST_ASSETS "/catalogue.json");
   Advice::Facts f = lost({unit("BOMBER", true, 2, 50)});
   f.coins = 1'000'000;
   const Advice::Tip t = Advice::tip(f, c);
