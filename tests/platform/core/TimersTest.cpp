@@ -180,4 +180,8 @@ TEST_F(TimersTest, ARoutineThatThrowsIsLoggedAndEndsAlone) {
   EXPECT_EQ(otherSteps, 4);
   ASSERT_EQ(logged().size(), 1u);
   EXPECT_NE(logged()[0].find("out of ammunition"), std::string::npos);
+  // Stopped here, while what its frame points at is still alive.
+  p.stopRoutines();
+  ticks(1);
+  EXPECT_TRUE(otherFreed);
 }
