@@ -20,6 +20,9 @@ after(async () => {
   site?.close();
 });
 
+// The script's `battle` line: one JSON object with the battle's figures.
+const isBattle = (l) => l.startsWith('{') && l.includes('"bat_ekill"');
+
 const mission1 = ['set-pref tc string set', 'set-pref tut_1 int 1', 'enter-mission 1 1', 'wait-scene 3 900'];
 
 test('the strong player wins mission 1 in the page as in the native game', async () => {
@@ -27,7 +30,7 @@ test('the strong player wins mission 1 in the page as in the native game', async
   const context = await chrome.newContext();
   const run = await runScript(context, site.url, '--headless --offline --bot strong', script, 120000);
   assert.equal(run.status, 0, run.out);
-  const line = run.out.split('\n').find((l) => l.startsWith('{"auto"'));
+  const line = run.out.split('\n').find(isBattle);
   assert.match(line, /"finish":true.*"life":[1-9]/, line);
   // The same seed, the same taps: the native game ends the battle on the very same line.
   const native = process.env.DUSTLINE_NATIVE;
@@ -36,7 +39,7 @@ test('the strong player wins mission 1 in the page as in the native game', async
     try {
       const out = execFileSync(native, ['--headless', '--offline', '--bot', 'strong', '--data-dir', `${home}/data`, '--script', '-'],
         { input: script + '\n', env: { ...process.env, XDG_DATA_HOME: home }, encoding: 'utf8' });
-      assert.equal(line, out.split('\n').find((l) => l.startsWith('{"auto"')));
+      assert.equal(line, out.split('\n').find(isBattle));
     } finally {
       rmSync(home, { recursive: true, force: true });
     }
@@ -51,7 +54,7 @@ test('the basic player fights at x4 in the window', async () => {
   const context = await chrome.newContext({ viewport: { width: 1280, height: 720 } });
   const run = await runScript(context, site.url, '--offline --bot basic --frame-times /frames.tsv', script, 240000);
   assert.equal(run.status, 0, run.out);
-  const lines = run.out.split('\n').filter((l) => l.startsWith('{"auto"')).map((l) => JSON.parse(l));
+  const lines = run.out.split('\n').filter(isBattle).map((l) => JSON.parse(l));
   assert.equal(lines.length, 12);
   assert.ok(lines.every((b) => b.gspeed === 4), 'x4 throughout');
   assert.ok(lines.at(-1).bat_ekill > 10, `the guns fight: ${JSON.stringify(lines.at(-1))}`);
