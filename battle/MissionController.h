@@ -20,6 +20,7 @@ class SpriteRenderer;
 class Text;
 }  // namespace dl
 class Enemy;
+class Gun;
 class ProBar;
 class Tile;
 class Tutorial;
@@ -49,7 +50,9 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
     dl::GameObject* gun_options = nullptr;
     dl::Animator* gun_options_animation = nullptr;
     dl::SpriteRenderer* op3 = nullptr;
-    dl::Vec2 rpos{-20, -20};  // where the ring is open, off the map while shut
+    dl::Text* op4_label = nullptr;          // the ring's targeting control reads the gun's targeting
+    dl::GameObject* target_mark = nullptr;  // the template of the mark a gun shows off FIRST
+    dl::Vec2 rpos{-20, -20};                // where the ring is open, off the map while shut
     // The air route's preview: its dot template and the dots drawn.
     dl::GameObject* pt = nullptr;
     std::vector<dl::Handle<dl::SpriteRenderer>> points;
@@ -208,6 +211,9 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void sellOn(Tile& site);
   void attachOn(Tile& site, bool booster);
   void jobRefused(const char* why);
+  // The ring's targeting control and how a gun shows its targeting (MissionControllerTargeting.cpp).
+  void cycleTargeting();
+  void showTargeting(Gun& g);
 
   // The leak report and the battle line of a phase that ended (a replay checks the line).
   void closePhase();
