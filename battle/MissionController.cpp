@@ -106,6 +106,7 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("gun_options", stage.gun_options);
   f.ref("gun_options_animation", stage.gun_options_animation);
   f.ref("op3", stage.op3);
+  f.ref("ring_prices", stage.ring_prices);
   f.ref("op4_label", stage.op4_label);
   f.ref("target_mark", stage.target_mark);
   f.ref("gun_click", sounds.gun_click);

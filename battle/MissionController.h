@@ -50,6 +50,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
     dl::GameObject* gun_options = nullptr;
     dl::Animator* gun_options_animation = nullptr;
     dl::SpriteRenderer* op3 = nullptr;
+    std::vector<dl::Text*> ring_prices;     // the GP under sell, refill and boost
     dl::Text* op4_label = nullptr;          // the ring's targeting control reads the gun's targeting
     dl::GameObject* target_mark = nullptr;  // the template of the mark a gun shows off FIRST
     dl::Vec2 rpos{-20, -20};                // where the ring is open, off the map while shut
@@ -211,7 +212,9 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void sellOn(Tile& site);
   void attachOn(Tile& site, bool booster);
   void jobRefused(const char* why);
-  // The ring's targeting control and how a gun shows its targeting (MissionControllerTargeting.cpp).
+  // The ring's labels: its options' GP, the targeting control, and how a gun shows its targeting
+  // (MissionControllerRing.cpp).
+  void showRingPrices(const Gun& g);
   void cycleTargeting();
   void showTargeting(Gun& g);
 

@@ -156,6 +156,7 @@ void MissionController::openRing(Tile& site) {
   if (stage.gun_options_animation) stage.gun_options_animation->setBool("f", true);
   if (stage.op3) stage.op3->sprite = gun->fit.b_at ? "boost_white" : "boost_na";
   if (stage.op4_label) stage.op4_label->text = Targeting::name(gun->targeting);
+  showRingPrices(*gun);
   if (stage.range_circle) {
     stage.range_circle->setPosition(here);
     stage.range_circle->localScale = {gun->range, gun->range};

@@ -1,7 +1,9 @@
-// The option ring's targeting control, and the mark a gun off the usual targeting wears.
+// The option ring's own labels: the GP each option pays or costs, the targeting control, and the
+// mark a gun off the usual targeting wears.
 #include "battle/MissionController.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
+#include "units/Economy.h"
 #include "units/Gun.h"
 #include "units/Tile.h"
 
@@ -25,6 +27,12 @@ const char* letter(Targeting::Mode m) {
   return "F";
 }
 }  // namespace
+
+void MissionController::showRingPrices(const Gun& g) {
+  const int prices[] = {Economy::sellValue(g), -Economy::refillPrice(g), -Economy::boostPrice(g)};
+  for (size_t i = 0; i < stage.ring_prices.size() && i < 3; ++i)
+    if (dl::Text* t = stage.ring_prices[i]) t->text = (prices[i] > 0 ? "+" : "") + std::to_string(prices[i]);
+}
 
 void MissionController::cycleTargeting() {
   // The ring's options are off the map while it is shut: only an open ring's gun turns.
