@@ -336,6 +336,7 @@ void MissionController::stepHud() {
   }
   // The coin panel's label follows too, except while an exchange's coins are counting it up.
   if (hud.s_gp && session.pendingGp == 0) hud.s_gp->text = hud.gpd->text;
+  stepCards();
   ++stage.fr;
   stepAirPreview();
 }

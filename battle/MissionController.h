@@ -171,6 +171,9 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void stepEndSequence();
   void stepHud();
   void stepAirPreview();
+  // The panel's cards dimmed while their price is out of reach (MissionControllerCards.cpp).
+  int cardPrice(size_t i);
+  void stepCards();
   void typeMsg();
   void enComing();
   void gradeWin(const BattleSession::Outcome& o, int n);
