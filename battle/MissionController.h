@@ -53,7 +53,10 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
     std::vector<dl::Text*> ring_prices;     // the GP under sell, refill and boost
     dl::Text* op4_label = nullptr;          // the ring's targeting control reads the gun's targeting
     dl::GameObject* target_mark = nullptr;  // the template of the mark a gun shows off FIRST
-    dl::Vec2 rpos{-20, -20};                // where the ring is open, off the map while shut
+    // What a release on the pressed site would build: range circle or pad outline, and price.
+    dl::GameObject *build_preview = nullptr, *preview_range = nullptr, *preview_pad = nullptr;
+    dl::Text* preview_price = nullptr;
+    dl::Vec2 rpos{-20, -20};  // where the ring is open, off the map while shut
     // The air route's preview: its dot template and the dots drawn.
     dl::GameObject* pt = nullptr;
     std::vector<dl::Handle<dl::SpriteRenderer>> points;
@@ -171,6 +174,15 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void stepEndSequence();
   void stepHud();
   void stepAirPreview();
+  // The preview of what a release on the pressed site builds (MissionControllerPreview.cpp).
+  struct Preview {
+    const Tile* site = nullptr;  // none: nothing to preview
+    float range = 0;             // the circle's radius, 0 for none
+    bool pad = false;            // the outline of the pad for sale
+    int price = 0;
+  };
+  Preview previewAt(const Tile* t);
+  void stepPreview();
   // The panel's cards dimmed while their price is out of reach (MissionControllerCards.cpp).
   int cardPrice(size_t i);
   void stepCards();

@@ -80,12 +80,17 @@ void Gun::start() {
 
 void Gun::readLevels() {
   const GunUpdateDetails t(gid);
-  const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
+  const int d = GunUpdateDetails::storedLevel(gid, "damage");
   const int s = GunUpdateDetails::storedLevel(gid, "speed"), f = GunUpdateDetails::storedLevel(gid, "rate");
   pow = d < 0 ? base.f_pow : t.strengths[static_cast<size_t>(d)];
-  range = r < 0 ? static_cast<float>(base.f_range) : t.ranges[static_cast<size_t>(r)];
+  range = builtRange();
   speed = s < 0 ? base.f_speed : t.speeds[static_cast<size_t>(s)];
   rate = f < 0 ? base.f_rate : t.rates[static_cast<size_t>(f)];
+}
+
+float Gun::builtRange() const {
+  const int r = GunUpdateDetails::storedLevel(gid, "range");
+  return r < 0 ? static_cast<float>(base.f_range) : GunUpdateDetails(gid).ranges[static_cast<size_t>(r)];
 }
 
 void Gun::update() {

@@ -92,6 +92,8 @@ class Gun : public dl::BehaviourOf<Gun>, public OnField {
   const char* refill();
   const char* makeUpdate(int time, std::shared_ptr<Exe> e);
   const char* startBoosting();
+  // The range a gun built from this template has: the player's range level, or the base range.
+  float builtRange() const;
   // The enemy the search would aim at now, or null.
   Enemy* pickTarget() const;
 
