@@ -1,7 +1,8 @@
 # While a gun is picked, a press held on a free pad shows that gun's range circle there, at the
 # range the gun will have when built (the player's range level included), with its price; letting
 # go builds, sliding off first cancels. A mouse that hovers shows the same, pressing nothing. A
-# pad for sale, with the pad picked, previews its outline and price. Tile (106) is at (630, 420),
+# pad for sale, with the pad picked, previews its outline and price; the booster picked, a built
+# gun previews its range and the booster's price for it. Tile (106) is at (630, 420),
 # Tile (105) at (630, 260), the bare site Tile (104) at (110, 450).
 source "$E2E_DIR/lib.bash"
 
@@ -9,6 +10,7 @@ play '
 set-pref tc string set
 set-pref tut_1 int 1
 set-pref "GUN PAD" int 1
+set-pref BOOSTER int 1
 set-pref g0range int 2
 set-pref intgp int 1500
 enter-mission 1 1
@@ -51,6 +53,12 @@ pointer-up 110 450
 frames 2
 show build_preview
 battle
+press chooseSpec 2
+frames 2
+pointer-move 630 420
+frames 2
+show build_preview
+show preview_price
 ' || fail "preview run"
 field() { grep '"name":"'"$1"'"' "$tmp/out" | sed -n "$2p" | python3 -c "import json,sys; j=json.loads(sys.stdin.read()); print(j$3)"; }
 [ "$(field build_preview 1 '["position"]')" = "[-0.10000000149011612, -0.6000000238418579]" ] ||
@@ -72,3 +80,6 @@ python3 -c "import sys; sys.exit(0 if float('$range') > 3 else 1)" || fail "the 
 [ "$(field preview_range 2 '["active"]')" = False ] && [ "$(field preview_pad 2 '["active"]')" = True ] ||
   fail "a site for sale previews its pad's outline, no range"
 [ "$(field preview_price 2 '["text"]')" = "1000 GP" ] || fail "the pad's price: $(field preview_price 2 '["text"]')"
+[ "$(field build_preview 7 '["position"]')" = "[-0.10000000149011612, -0.6000000238418579]" ] ||
+  fail "the booster picked, the built gun previews: $(field build_preview 7 '["position"]')"
+[ "$(field preview_price 3 '["text"]')" = "200 GP" ] || fail "the booster's price for TALOS: $(field preview_price 3 '["text"]')"
