@@ -46,6 +46,7 @@
 #include "units/ProBar.h"
 #include "units/Pts.h"
 #include "units/RangeCircle.h"
+#include "units/RingOp.h"
 #include "units/Spin.h"
 #include "units/SpriteClick.h"
 #include "units/Tile.h"
@@ -82,6 +83,7 @@ void registerGame() {
   ops.cls<Jeller>();
   ops.cls<Tile>();
   ops.cls<SpriteClick>();
+  ops.cls<RingOp>();
   ops.cls<RangeCircle>();
   ops.cls<Spin>();
   MissionController::registerOps();

@@ -1,11 +1,15 @@
 #include "battle/BattleCommands.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "battle/MissionController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/script/Script.h"
+#include "units/Gun.h"
+#include "units/GunUpdateDetails.h"
 
 std::string battleLine(const MissionController& mc) {
   const MissionController* m = &mc;
@@ -51,9 +55,32 @@ std::string leaks(dl::Script& s, const dl::Script::Args&, const std::string&) {
   if (m) s.print(m->leaks.report.toJson());
   return error;
 }
+// The built guns in the order they were built: where, which, how they choose, their oil and the
+// upgrade levels they were built with (-1: none bought).
+std::string guns(dl::Script& s, const dl::Script::Args&, const std::string&) {
+  std::string error;
+  MissionController* m = running(s, error);
+  if (!m) return error;
+  nlohmann::json all = nlohmann::json::array();
+  for (const auto& [site, h] : m->session.at_guns) {
+    const Gun* g = h.get();
+    if (!g) continue;
+    nlohmann::json level;
+    for (const char* stat : {"damage", "speed", "range", "rate"})
+      level[stat] = GunUpdateDetails::storedLevel(g->gid, stat);
+    all.push_back({{"site", site},
+                   {"kind", GunUpdateDetails::nameOf(g->gid)},
+                   {"targeting", Targeting::name(g->targeting)},
+                   {"fuel", std::round(static_cast<double>(g->oil()) * 1000) / 1000},
+                   {"level", level}});
+  }
+  s.print(all.dump());
+  return error;
+}
 }  // namespace
 
 void registerBattleCommands() {
   dl::Script::addCommand("battle", battle);
   dl::Script::addCommand("leaks", leaks);
+  dl::Script::addCommand("guns", guns);
 }

@@ -9,6 +9,7 @@
 #include "battle/BattleState.h"
 #include "units/Battlefield.h"
 #include "units/Economy.h"
+#include "units/Targeting.h"
 
 class Gun;
 
@@ -58,6 +59,10 @@ class BattleSession : public BattleState {
   struct Sold {};
   struct Refill {};
   struct Boost {};
+  // The ring's gun fires by `mode` from now on.
+  struct TargetingSet {
+    Targeting::Mode mode;
+  };
   struct PhaseStarted {};
   struct PhaseEnded {
     bool startNext;  // auto play starts the next phase at once
@@ -67,7 +72,7 @@ class BattleSession : public BattleState {
   using Cue = Battlefield::Cue;
   using Event = std::variant<Refused, Cue, Highlight, GunPicked, GunDropped, PadsBlink, UnitsCleared, PadsOffered,
                              OfferEnded, PadBought, Build, Attach, RingOpened, RingClosed, Sold, Refill, Boost,
-                             PhaseStarted, PhaseEnded, MissionEnded, LifeLost>;
+                             TargetingSet, PhaseStarted, PhaseEnded, MissionEnded, LifeLost>;
   using Events = std::vector<Event>;
 
   // A site as a tap finds it.
@@ -148,6 +153,8 @@ class BattleSession : public BattleState {
   Events tapSite(const Site& site);
   Events ringAction(int option, const Gun* g);
   Events closeRing();
+  // The ring's targeting control: the gun turns to the next targeting; the ring stays open.
+  Events cycleTargeting(const Gun* g);
 
   // Bank coins for GP: the exchange to run (coins already taken), or the refusal; then its GP.
   std::variant<Economy::Exchange, Refused> exchange(int cp);

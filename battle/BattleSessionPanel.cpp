@@ -138,6 +138,11 @@ BattleSession::Events BattleSession::ringAction(int option, const Gun* g) {
   return out;
 }
 
+BattleSession::Events BattleSession::cycleTargeting(const Gun* g) {
+  if (!g || finish) return {};
+  return {Cue::RingClick, TargetingSet{Targeting::next(g->targeting)}};
+}
+
 BattleSession::Events BattleSession::closeRing() {
   ringSite.clear();
   return {RingClosed{}};

@@ -106,6 +106,13 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("gun_options", stage.gun_options);
   f.ref("gun_options_animation", stage.gun_options_animation);
   f.ref("op3", stage.op3);
+  f.ref("ring_prices", stage.ring_prices);
+  f.ref("op4_label", stage.op4_label);
+  f.ref("target_mark", stage.target_mark);
+  f.ref("build_preview", stage.build_preview);
+  f.ref("preview_range", stage.preview_range);
+  f.ref("preview_pad", stage.preview_pad);
+  f.ref("preview_price", stage.preview_price);
   f.ref("gun_click", sounds.gun_click);
   f.ref("gun_btn_click", sounds.gun_btn_click);
   f.ref("gbtn_click", sounds.gbtn_click);
@@ -333,6 +340,8 @@ void MissionController::stepHud() {
   }
   // The coin panel's label follows too, except while an exchange's coins are counting it up.
   if (hud.s_gp && session.pendingGp == 0) hud.s_gp->text = hud.gpd->text;
+  stepCards();
+  stepPreview();
   ++stage.fr;
   stepAirPreview();
 }

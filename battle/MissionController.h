@@ -20,6 +20,7 @@ class SpriteRenderer;
 class Text;
 }  // namespace dl
 class Enemy;
+class Gun;
 class ProBar;
 class Tile;
 class Tutorial;
@@ -49,6 +50,12 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
     dl::GameObject* gun_options = nullptr;
     dl::Animator* gun_options_animation = nullptr;
     dl::SpriteRenderer* op3 = nullptr;
+    std::vector<dl::Text*> ring_prices;     // the GP under sell, refill and boost
+    dl::Text* op4_label = nullptr;          // the ring's targeting control reads the gun's targeting
+    dl::GameObject* target_mark = nullptr;  // the template of the mark a gun shows off FIRST
+    // What a release on the pressed site would build: range circle or pad outline, and price.
+    dl::GameObject *build_preview = nullptr, *preview_range = nullptr, *preview_pad = nullptr;
+    dl::Text* preview_price = nullptr;
     dl::Vec2 rpos{-20, -20};  // where the ring is open, off the map while shut
     // The air route's preview: its dot template and the dots drawn.
     dl::GameObject* pt = nullptr;
@@ -167,6 +174,18 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void stepEndSequence();
   void stepHud();
   void stepAirPreview();
+  // The preview of what a release on the pressed site builds (MissionControllerPreview.cpp).
+  struct Preview {
+    const Tile* site = nullptr;  // none: nothing to preview
+    float range = 0;             // the circle's radius, 0 for none
+    bool pad = false;            // the outline of the pad for sale
+    int price = 0;
+  };
+  Preview previewAt(const Tile* t);
+  void stepPreview();
+  // The panel's cards dimmed while their price is out of reach (MissionControllerCards.cpp).
+  int cardPrice(size_t i);
+  void stepCards();
   void typeMsg();
   void enComing();
   void gradeWin(const BattleSession::Outcome& o, int n);
@@ -208,6 +227,11 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
   void sellOn(Tile& site);
   void attachOn(Tile& site, bool booster);
   void jobRefused(const char* why);
+  // The ring's labels: its options' GP, the targeting control, and how a gun shows its targeting
+  // (MissionControllerRing.cpp).
+  void showRingPrices(const Gun& g);
+  void cycleTargeting();
+  void showTargeting(Gun& g);
 
   // The leak report and the battle line of a phase that ended (a replay checks the line).
   void closePhase();

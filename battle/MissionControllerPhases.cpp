@@ -164,6 +164,7 @@ void MissionController::registerOps() {
   ops.op<MissionController>("chooseGun", &MissionController::chooseGun);
   ops.op<MissionController>("chooseSpec", &MissionController::chooseSpec);
   ops.op<MissionController>("resetPanel", &MissionController::resetPanel);
+  ops.op<MissionController>("cycleTargeting", &MissionController::cycleTargeting);
   ops.op<MissionController>("openCoinpanel", &MissionController::openCoinpanel);
   ops.op<MissionController>("closeCoinPanel", &MissionController::closeCoinPanel);
   ops.op<MissionController>("addCoin", &MissionController::addCoin);

@@ -66,6 +66,10 @@ void MissionController::applyOne(const BattleSession::Event& e, Tile* site) {
                  [&](const S::Sold&) { sellOn(*site); },
                  [&](const S::Refill&) { jobRefused(site->gun->refill()); },
                  [&](const S::Boost&) { jobRefused(site->gun->startBoosting()); },
+                 [&](const S::TargetingSet& t) {
+                   site->gun->targeting = t.mode;
+                   showTargeting(*site->gun.get());
+                 },
                  [&](const S::PhaseStarted&) { phaseStarted(); },
                  [&](const S::PhaseEnded& p) {
                    closePhase();
@@ -151,6 +155,8 @@ void MissionController::openRing(Tile& site) {
   stage.rpos = here;
   if (stage.gun_options_animation) stage.gun_options_animation->setBool("f", true);
   if (stage.op3) stage.op3->sprite = gun->fit.b_at ? "boost_white" : "boost_na";
+  if (stage.op4_label) stage.op4_label->text = Targeting::name(gun->targeting);
+  showRingPrices(*gun);
   if (stage.range_circle) {
     stage.range_circle->setPosition(here);
     stage.range_circle->localScale = {gun->range, gun->range};

@@ -80,12 +80,17 @@ void Gun::start() {
 
 void Gun::readLevels() {
   const GunUpdateDetails t(gid);
-  const int d = GunUpdateDetails::storedLevel(gid, "damage"), r = GunUpdateDetails::storedLevel(gid, "range");
+  const int d = GunUpdateDetails::storedLevel(gid, "damage");
   const int s = GunUpdateDetails::storedLevel(gid, "speed"), f = GunUpdateDetails::storedLevel(gid, "rate");
   pow = d < 0 ? base.f_pow : t.strengths[static_cast<size_t>(d)];
-  range = r < 0 ? static_cast<float>(base.f_range) : t.ranges[static_cast<size_t>(r)];
+  range = builtRange();
   speed = s < 0 ? base.f_speed : t.speeds[static_cast<size_t>(s)];
   rate = f < 0 ? base.f_rate : t.rates[static_cast<size_t>(f)];
+}
+
+float Gun::builtRange() const {
+  const int r = GunUpdateDetails::storedLevel(gid, "range");
+  return r < 0 ? static_cast<float>(base.f_range) : GunUpdateDetails(gid).ranges[static_cast<size_t>(r)];
 }
 
 void Gun::update() {
@@ -113,7 +118,8 @@ void Gun::stepJob() {
   if (field) field->setSamBusy(false);
 }
 
-// Furthest along the route first; among equals the later one.
+// Furthest along the route first; among equals the later one. Another targeting looks at every
+// unit in reach before it chooses.
 Enemy* Gun::pickTarget() const {
   if (!field) return nullptr;
   const Battlefield::Targets targets = field->targets();
@@ -121,16 +127,29 @@ Enemy* Gun::pickTarget() const {
   const dl::Vec2 at = obj().position();
   if (ground) groundReach_.update(at, range, field->route(false));
   if (air) airReach_.update(at, range, field->route(true));
+  const bool first = targeting == Targeting::Mode::First;
+  std::vector<Enemy*> found;
+  std::vector<Targeting::Candidate> reach;
   for (const Battlefield::KeyRun& run : targets.runs) {
     if (run.onLegs && !mayReach(run.key)) continue;
     for (size_t i = run.begin; i < run.end; ++i) {
       Enemy* e = candidates[i];
-      if (e->obj().destroyed() || e->health <= 0 || (e->air ? !air : !ground) || (jellgun && e->hitjell)) continue;
-      const dl::Vec2 d = e->obj().position() - at;
-      if (std::sqrt(d.x * d.x + d.y * d.y) < range) return e;
+      float distance = 0;
+      if (!inReach(*e, at, distance)) continue;
+      if (first) return e;
+      found.push_back(e);
+      reach.push_back({e->health, distance});
     }
   }
-  return nullptr;
+  const int chosen = Targeting::choose(targeting, reach);
+  return chosen < 0 ? nullptr : found[static_cast<size_t>(chosen)];
+}
+
+bool Gun::inReach(const Enemy& e, dl::Vec2 at, float& distance) const {
+  if (e.obj().destroyed() || e.health <= 0 || (e.air ? !air : !ground) || (jellgun && e.hitjell)) return false;
+  const dl::Vec2 d = e.obj().position() - at;
+  distance = std::sqrt(d.x * d.x + d.y * d.y);
+  return distance < range;
 }
 
 // Units of a leg out of reach of both routes this gun fires at could never pass the range test.

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "units/Battlefield.h"
 #include "units/RouteReach.h"
+#include "units/Targeting.h"
 
 namespace dl {
 class ParticleEffect;
@@ -14,8 +15,8 @@ class SpriteRenderer;
 class Bullet;
 class Enemy;
 
-// One built gun: reads its upgrade levels, aims at the furthest enemy in range, fires at its
-// period, burns oil, can be boosted, and runs the builder's jobs on itself.
+// One built gun: reads its upgrade levels, aims at the enemy in range its targeting picks (the
+// furthest along by default), fires at its period, burns oil, can be boosted, and runs the builder's jobs on itself.
 class Gun : public dl::BehaviourOf<Gun>, public OnField {
  public:
   static constexpr const char* kKind = "Gun";
@@ -79,6 +80,7 @@ class Gun : public dl::BehaviourOf<Gun>, public OnField {
   int marketPrice = 0;  // bank coins to unlock it ("bvlue" in the data)
   bool updating = false;
   int buildPrice = 0;  // GP to build one; refills, boosts and sales are shares of it ("vlu")
+  Targeting::Mode targeting = Targeting::Mode::First;  // the player's choice, for this battle
 
   void describe(dl::Fields& f) override;
   void start() override;
@@ -90,6 +92,8 @@ class Gun : public dl::BehaviourOf<Gun>, public OnField {
   const char* refill();
   const char* makeUpdate(int time, std::shared_ptr<Exe> e);
   const char* startBoosting();
+  // The range a gun built from this template has: the player's range level, or the base range.
+  float builtRange() const;
   // The enemy the search would aim at now, or null.
   Enemy* pickTarget() const;
 
@@ -116,6 +120,7 @@ class Gun : public dl::BehaviourOf<Gun>, public OnField {
   void aimAt(const Enemy& target, float dt, int gspeed);
   void replySound(int time);
   bool mayReach(int key) const;
+  bool inReach(const Enemy& e, dl::Vec2 at, float& distance) const;
 
   int up_time = 0;
   int up_time_reach = 0;

@@ -135,6 +135,9 @@ class Engine {
   virtual void wheel(Vec2 screen, float steps) = 0;
   // The button pressed and not yet let go while the pointer is over it, or null.
   virtual GameObject* heldControl() const = 0;
+  // The world object a press holds while the pointer is still over it, or the one a mouse hovers
+  // over with nothing pressed; null otherwise.
+  virtual GameObject* pointedWorld() const = 0;
   // The back gesture goes to the first running behaviour of the scene that answers it; when none
   // does, to the screen's own way back (a control bound to one of `backOps`).
   bool back();

@@ -177,6 +177,7 @@ void FullEngine::pointerMove(Vec2 screen) { pointer_->move(screen); }
 void FullEngine::pointerUp(Vec2 screen) { pointer_->up(screen); }
 
 GameObject* FullEngine::heldControl() const { return pointer_->heldControl(); }
+GameObject* FullEngine::pointedWorld() const { return pointer_->pointedWorld(); }
 
 void FullEngine::wheel(Vec2 screen, float steps) { ScrollDrag::wheel(*this, screen, steps); }
 

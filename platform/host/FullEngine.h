@@ -29,6 +29,7 @@ class FullEngine final : public Engine {
   void pointerUp(Vec2 screen) override;
   void wheel(Vec2 screen, float steps) override;
   GameObject* heldControl() const override;
+  GameObject* pointedWorld() const override;
   bool pressControl(const std::string& op, const std::string* arg = nullptr) override;
   bool confirm() override;
   void replay(const InputEvent& in) override;

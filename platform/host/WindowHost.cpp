@@ -202,7 +202,8 @@ void WindowHost::handle(const SDL_Event& ev) {
       }
       break;
     case SDL_MOUSEMOTION:
-      if (mouseHeld_ && ev.motion.which != SDL_TOUCH_MOUSEID)
+      // Unpressed, a mouse's moves are hovers, which previews follow.
+      if (ev.motion.which != SDL_TOUCH_MOUSEID)
         e_.pointerMove(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
       break;
     case SDL_MOUSEBUTTONUP:

@@ -35,6 +35,8 @@ void PointerInput::reset() {
 
 void PointerInput::down(Vec2 screen) {
   Engine::InputEntry entry(e_, InputEvent::Kind::Down, screen);
+  at_ = screen;
+  hovering_ = false;
   setHeld(held_.get(), false);
   held_ = worldHeld_ = {};
   scroll_->press(e_, screen);
@@ -72,6 +74,7 @@ void PointerInput::release(GameObject& control) {
 
 void PointerInput::up(Vec2 screen) {
   Engine::InputEntry entry(e_, InputEvent::Kind::Up, screen);
+  at_ = screen;
   if (!dragging_.get() && scroll_->release(e_, screen)) {
     setHeld(held_.get(), false);
     held_ = worldHeld_ = {};
@@ -92,10 +95,23 @@ void PointerInput::up(Vec2 screen) {
     if (b->enabled) b->onTap();
 }
 
+GameObject* PointerInput::pointedWorld() const {
+  GameObject* held = worldHeld_.get();
+  if (!held && (!hovering_ || held_.get() || dragging_.get())) return nullptr;
+  GameObject* hit = e_.tapTarget(at_);
+  if (!hit || hit->ui) return nullptr;
+  GameObject* owner = tapOwner(hit);
+  return !held || owner == held ? owner : nullptr;
+}
+
 void PointerInput::move(Vec2 screen) {
   // A move matters only to a held control, a slider or a press a scroll view may take, so only
-  // then is it recorded.
-  if (!held_.get() && !dragging_.get() && !scroll_->pressed()) return;
+  // then is it recorded; a preview over a world object follows the others.
+  at_ = screen;
+  if (!held_.get() && !dragging_.get() && !scroll_->pressed()) {
+    hovering_ = !worldHeld_.get();
+    return;
+  }
   Engine::InputEntry entry(e_, InputEvent::Kind::Move, screen);
   if (!dragging_.get() && scroll_->move(e_, screen)) {
     setHeld(held_.get(), false);

@@ -25,6 +25,9 @@ class PointerInput {
   void up(Vec2 screen);
   // The button pressed and not yet let go while the pointer is over it, or null.
   GameObject* heldControl() const;
+  // The world object a press holds while the pointer is still over it, or, with nothing pressed,
+  // the one a mouse hovers over; null otherwise. For previews: what a release there would tap.
+  GameObject* pointedWorld() const;
   // Lets go of everything held (the scene went).
   void reset();
 
@@ -35,6 +38,8 @@ class PointerInput {
   Handle<Slider> dragging_;
   std::unique_ptr<ScrollDrag> scroll_;
   ObjHandle held_, worldHeld_;
+  Vec2 at_;                // where the pointer was last
+  bool hovering_ = false;  // it moves with nothing pressed: a mouse, never a finger
 };
 
 }  // namespace dl

@@ -42,6 +42,7 @@ std::string line(const S::Events& events) {
     else if (std::holds_alternative<S::Sold>(e)) add("sold");
     else if (std::holds_alternative<S::Refill>(e)) add("refill");
     else if (std::holds_alternative<S::Boost>(e)) add("boost");
+    else if (auto* t = std::get_if<S::TargetingSet>(&e)) add(std::string("targets ") + Targeting::name(t->mode));
     else if (std::holds_alternative<S::UnitsCleared>(e)) add("units cleared");
     else if (std::holds_alternative<S::PhaseStarted>(e)) add("phase started");
     else if (auto* pe = std::get_if<S::PhaseEnded>(&e)) add(pe->startNext ? "phase ended, next" : "phase ended");
@@ -165,6 +166,21 @@ TEST_F(BattleSessionTest, TheRingsOptionsActOnTheSiteItLastOpenedOn) {
     EXPECT_EQ(s.gp, c.gpAfter);
     EXPECT_EQ(s.optionsSite, "tile (102)");
   }
+}
+
+TEST_F(BattleSessionTest, TheTargetingControlTurnsTheGunRoundItsFourModesAndKeepsTheRingOpen) {
+  s.tapSite(gunSite());
+  const int gp = s.gp = 300;
+  for (const char* mode : {"LAST", "STRONGEST", "CLOSEST", "FIRST", "LAST"}) {
+    const S::Events out = s.cycleTargeting(&built);
+    EXPECT_EQ(line(out), std::string("ring click, targets ") + mode);
+    built.targeting = std::get<S::TargetingSet>(out.back()).mode;
+  }
+  EXPECT_EQ(s.ringSite, "tile (102)") << "the ring stays open for another turn";
+  EXPECT_EQ(s.gp, gp) << "it costs nothing";
+  EXPECT_EQ(line(s.cycleTargeting(nullptr)), "") << "no gun";
+  s.finish = true;
+  EXPECT_EQ(line(s.cycleTargeting(&built)), "") << "the mission is over";
 }
 
 TEST_F(BattleSessionTest, PicksDropWhatWasPickedAndSayWhyTheyAreRefused) {

@@ -197,6 +197,27 @@ TEST_F(GunTest, TargetsTheFurthestAlongInRangeAndOnlyWhatItCanHit) {
   EXPECT_NE(jelly.pickTarget(), &held);
 }
 
+TEST_F(GunTest, EachTargetingFiresAtItsOwnUnitInReachAndPassesOverWhatItCannotHit) {
+  Gun& g = build(0);
+  const dl::Vec2 at = g.obj().position();
+  Enemy& ahead = unit(0, at + dl::Vec2{1.2f, 0}, 50);
+  Enemy& tough = unit(0, at + dl::Vec2{0, 1.0f}, 900);
+  Enemy& near = unit(0, at + dl::Vec2{0.4f, 0}, 300);
+  Enemy& behind = unit(0, at + dl::Vec2{0, -1.5f}, 100);
+  Enemy& far = unit(0, at + dl::Vec2{g.range + 0.5f, 0}, 5000);  // strongest, furthest, out of reach
+  Enemy& flyer = unit(6, at + dl::Vec2{0.1f, 0}, 8000);          // nearest and strongest, not hittable
+  far.cpos = 12, flyer.cpos = 11, ahead.cpos = 9, tough.cpos = 7, near.cpos = 5, behind.cpos = 2;
+  const std::vector<std::pair<Targeting::Mode, Enemy*>> cases = {{Targeting::Mode::First, &ahead},
+                                                                 {Targeting::Mode::Last, &behind},
+                                                                 {Targeting::Mode::Strongest, &tough},
+                                                                 {Targeting::Mode::Closest, &near}};
+  for (const auto& [mode, want] : cases) {
+    SCOPED_TRACE(Targeting::name(mode));
+    g.targeting = mode;
+    EXPECT_EQ(g.pickTarget(), want);
+  }
+}
+
 // What every unit read in search order gives; the search itself passes over legs out of reach.
 Enemy* firstInReach(MissionController& m, const Gun& g) {
   for (Enemy* e : m.targets().units) {
