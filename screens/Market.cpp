@@ -177,7 +177,7 @@ bool Market::canBuy() const {
   return false;
 }
 
-void Market::setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
+void Market::setStars(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
   int filled = v == cv[0] ? 1 : v == cv[1] ? 2 : v == cv[2] ? 3 : 0;
   for (size_t i = 0; i < strs.size() && i < 3; ++i)
     setSprite(strs[i], static_cast<int>(i) < filled ? "star_fill" : "star_empty");
@@ -235,7 +235,7 @@ void Market::setCategory(int cid) {
     for (size_t r = 0; r < 4; ++r) {
       const Ladder l = ladders()[r];
       for (auto* s : *starRows[r]) setActive(s, true);
-      setStarts(*starRows[r], featureValue(static_cast<int>(r)), {l.values[1], l.values[2], l.values[3]});
+      setStars(*starRows[r], featureValue(static_cast<int>(r)), {l.values[1], l.values[2], l.values[3]});
     }
   }
 }

@@ -67,7 +67,7 @@ class Market : public dl::BehaviourOf<Market>, public CoinPanelHost {
   void update() override;
   void onDestroy() override;
 
-  static void setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv);
+  static void setStars(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv);
   static std::string getGName(int n);
   void showmsg(const std::string& m) override;
   dl::Text* coinLabel() override { return coins_value; }
