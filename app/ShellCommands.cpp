@@ -92,7 +92,7 @@ std::string online(dl::Script& s, const dl::Script::Args&, const std::string&) {
   s.engine().scene().each(
       [&](dl::GameObject& o) {
         for (auto* pg : o.getAll<PlayGame>())
-          if (!pg->log_user && j["status"].is_null() && (pg->inout_text || pg->stat)) j["status"] = pg->msg;
+          if (!pg->log_user && j["status"].is_null() && (pg->parts.inout_text || pg->parts.stat)) j["status"] = pg->msg;
         if (auto* d = o.get<SignInDialog>(); d && d->isOpen())
           j["dialog"] = {{"focus", d->focused() == 0   ? "email"
                                    : d->focused() == 1 ? "password"

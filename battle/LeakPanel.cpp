@@ -34,7 +34,7 @@ void LeakPanel::update() {
   const MissionController* m = MissionController::in(scene());
   if (!m || ctx().shared().mis == 0 || m->leaks.serial == seen_) return;
   seen_ = m->leaks.serial;
-  if (m->session.finish || m->leaks.report.count() == 0 || !PlayerRecord::leakPanel()) {
+  if (m->session.finish || m->leaks.report.count() == 0 || !PlayerRecord::Settings::leakPanel()) {
     closeLeaks();
     return;
   }

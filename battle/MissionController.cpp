@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "online/GPGSIds.h"
+#include "online/GamesIds.h"
 #include "online/KillReports.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Animator.h"
@@ -79,7 +79,7 @@ void MissionController::describe(dl::Fields& f) {
   f.ref("wc", sounds.wc);
   f.ref("tick", sounds.tick);
   f.ref("msg_letter", sounds.msg_letter);
-  f.ref("achivement", sounds.achivement);
+  f.ref("achivement", sounds.achievement);
   f.ref("rcs", sounds.rcs);
   f.ref("tut", hud.tut);
   f.ref("txt", hud.txt);
@@ -152,7 +152,7 @@ void MissionController::start() {
   session.ringSite.clear();
   session.optionsSite.clear();
   handField();
-  session.coins = PlayerRecord::coins();
+  session.coins = PlayerRecord::Bank::coins();
   setUpSharedSounds();
   markSharedSounds();
   if (ctx().shared().mis != 0) setUpMission();
@@ -204,29 +204,31 @@ void MissionController::setUpSharedSounds() {
     // A later visit to this scene (after signing out): the players already exist and play on, so
     // this scene's copies would only double them.
     if (k.tm) scene().destroy(&k.tm->obj());
-    for (dl::AudioPlayer* p : {k.bc, k.wc, k.tick, k.msg_letter, k.achivement})
+    for (dl::AudioPlayer* p : {k.bc, k.wc, k.tick, k.msg_letter, k.achievement})
       if (p) scene().destroy(&p->obj());
     for (dl::AudioPlayer* p : k.rcs)
       if (p) scene().destroy(&p->obj());
     return;
   }
   ctx().shared().rps = {};
-  const float fx = PlayerRecord::fxv();
+  const float fx = PlayerRecord::Settings::fxv();
   ctx().shared().tmsc = k.tm;
-  if (k.tm) k.tm->setVolume(PlayerRecord::mv());
+  if (k.tm) k.tm->setVolume(PlayerRecord::Settings::mv());
   ctx().shared().bclick = k.bc;
   ctx().shared().tick = k.tick;
   ctx().shared().wclick = k.wc;
   ctx().shared().msg_letter = k.msg_letter;
-  dl::AudioPlayer** replies[] = {&ctx().shared().r11, &ctx().shared().r12, &ctx().shared().r13,
-                                 &ctx().shared().r21, &ctx().shared().r22, &ctx().shared().r23,
-                                 &ctx().shared().r51, &ctx().shared().r52, &ctx().shared().r53};
+  dl::AudioPlayer** replies[] = {&ctx().shared().shortReplyRoger,  &ctx().shared().shortReplyOkay,
+                                 &ctx().shared().shortReplyUhHuh,  &ctx().shared().mediumReplyWillDo,
+                                 &ctx().shared().mediumReplyOnIt,  &ctx().shared().mediumReplyRightAway,
+                                 &ctx().shared().longReplyOnMyWay, &ctx().shared().longReplyLeaveItToMe,
+                                 &ctx().shared().longReplyYesSir};
   for (size_t i = 0; i < 9; ++i) *replies[i] = i < k.rcs.size() ? k.rcs[i] : nullptr;
   for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
     if (p) p->setVolume(fx);
   for (dl::AudioPlayer* c : k.clips)
     if (c) c->setVolume(fx);
-  ctx().shared().achivement = k.achivement;
+  ctx().shared().achievement = k.achievement;
   if (auto& ads = ctx().services().ads) ads->initialize([](bool) {});
 }
 
@@ -234,7 +236,7 @@ void MissionController::markSharedSounds() {
   if (!ctx().shared().tmsc || done) return;
   keepAcrossScenes(ctx().shared().tmsc);
   for (dl::AudioPlayer* p : ctx().shared().effectPlayers()) keepAcrossScenes(p);
-  keepAcrossScenes(ctx().shared().achivement);
+  keepAcrossScenes(ctx().shared().achievement);
   ctx().shared().rps = ctx().shared().replies();
 }
 
@@ -248,12 +250,12 @@ void MissionController::setUpMission() {
   if (hud.s_coins) hud.s_coins->text = std::to_string(session.coins) + " C ";
   session.gspeed = 1;
   if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(0);
-  if (dl::AudioPlayer* m = music()) m->setVolume(PlayerRecord::mv());
-  if (PlayerRecord::ingmm()) {
+  if (dl::AudioPlayer* m = music()) m->setVolume(PlayerRecord::Settings::mv());
+  if (PlayerRecord::Settings::ingmm()) {
     if (dl::AudioPlayer* m = music()) m->setVolume(0);
     if (hud.items.size() > 11 && hud.items[11]) hud.items[11]->color = kDimmed;
   }
-  if (PlayerRecord::ingfxv()) {
+  if (PlayerRecord::Settings::ingfxv()) {
     for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(0);
     if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kDimmed;
@@ -272,7 +274,7 @@ void MissionController::reportLeaderboardLoad() {
   auto& games = ctx().services().games;
   if (!games) return;
   dl::ObjHandle self = obj().handle();
-  games->loadPlayerScore(GPGSIds::leaderboard_total_score, [this, self](bool ok, long long score) {
+  games->loadPlayerScore(GamesIds::leaderboard_total_score, [this, self](bool ok, long long score) {
     if (ok && self) result.st_score = score;
   });
 }

@@ -106,7 +106,7 @@ class MissionController : public dl::BehaviourOf<MissionController>, public Batt
     dl::AudioPlayer *star = nullptr, *letter = nullptr, *won = nullptr, *lost = nullptr, *lost_life = nullptr;
     std::vector<dl::AudioPlayer*> clips;
     dl::AudioPlayer *tm = nullptr, *bc = nullptr, *wc = nullptr, *tick = nullptr, *msg_letter = nullptr,
-                    *achivement = nullptr;
+                    *achievement = nullptr;
     std::vector<dl::AudioPlayer*> rcs;
     dl::AudioPlayer *gun_click = nullptr, *gun_btn_click = nullptr, *gbtn_click = nullptr;
     // Effect sounds of our own for what the panel and the pads do.

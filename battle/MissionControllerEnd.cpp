@@ -4,7 +4,7 @@
 #include "battle/AdviceFacts.h"
 #include "battle/MissionController.h"
 #include "battle/WaveTable.h"
-#include "online/GPGSIds.h"
+#include "online/GamesIds.h"
 #include "online/PlayGame.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Animator.h"
@@ -26,7 +26,7 @@ const char* const kAllLives = "Win with all 10 lives to open the next mission";
 void saveStars(int n, int stars, int previous) {
   // A stored grade is never lowered; three stars are stored again even over three.
   if (stars < 3 && previous > stars) return;
-  PlayerRecord::setMissionStars(n, stars);
+  PlayerRecord::Progress::setMissionStars(n, stars);
 }
 }  // namespace
 
@@ -55,8 +55,8 @@ void MissionController::finMission() {
   PlayerRecord::Batch change;  // progress, stars and earnings are saved together
   if (o.won) {
     if (sounds.won) sounds.won->play();
-    if (o.stars == 3 && PlayerRecord::progAtMissionEnd() < n + 1) {
-      PlayerRecord::setProg(n + 1);
+    if (o.stars == 3 && PlayerRecord::Progress::progAtMissionEnd() < n + 1) {
+      PlayerRecord::Progress::setProg(n + 1);
     }
   } else if (sounds.lost) {
     sounds.lost->play();
@@ -64,16 +64,16 @@ void MissionController::finMission() {
   if (result.finbox) result.finbox->setBool("fin", true);
   showNextMissionHint(n);
   if (o.won) {
-    for (auto [mission, id] : {std::pair{1, GPGSIds::achievement_the_beginning_of_a_long_journey},
-                               {12, GPGSIds::achievement_celebration},
-                               {24, GPGSIds::achievement_another_millennium},
-                               {36, GPGSIds::achievement_trilogy},
-                               {48, GPGSIds::achievement_end_is_near}})
-      if (n == mission) PlayGame::unlockAchivement(id);
-    PlayGame::AddScoreToLeadboard(GPGSIds::leaderboard_total_score, session.bat_score + result.st_score);
+    for (auto [mission, id] : {std::pair{1, GamesIds::achievement_the_beginning_of_a_long_journey},
+                               {12, GamesIds::achievement_celebration},
+                               {24, GamesIds::achievement_another_millennium},
+                               {36, GamesIds::achievement_trilogy},
+                               {48, GamesIds::achievement_end_is_near}})
+      if (n == mission) PlayGame::unlockAchievement(id);
+    PlayGame::addScoreToLeaderboard(GamesIds::leaderboard_total_score, session.bat_score + result.st_score);
     const int ranks = static_cast<int>(session.bat_score / 10000);
-    for (const char* id : GPGSIds::kRanks) PlayGame::incrementalAchivements(id, ranks);
-    for (const char* id : GPGSIds::kWins) PlayGame::incrementalAchivements(id, 1);
+    for (const char* id : GamesIds::kRanks) PlayGame::incrementAchievement(id, ranks);
+    for (const char* id : GamesIds::kWins) PlayGame::incrementAchievement(id, 1);
     gradeWin(o, n);
   } else {
     showLoss(n);
@@ -81,19 +81,19 @@ void MissionController::finMission() {
   result.advice = Advice::tip(AdviceFacts::of(*this), ctx().catalogue()).line;
   if (result.fin_hint && !result.advice.empty())
     result.fin_hint->text += (result.fin_hint->text.empty() ? "" : "\n") + result.advice;
-  for (const char* id : GPGSIds::kCollections) PlayGame::incrementalAchivements(id, o.earned / 100);
+  for (const char* id : GamesIds::kCollections) PlayGame::incrementAchievement(id, o.earned / 100);
   // Fair sits between the small and the standard collection in the service; it goes last so the
   // other six keep their order.
-  PlayGame::incrementalAchivements(GPGSIds::achievement_fair_collection, o.earned / 100);
+  PlayGame::incrementAchievement(GamesIds::achievement_fair_collection, o.earned / 100);
   markPhaseEnd();
 }
 
 void MissionController::gradeWin(const BattleSession::Outcome& o, int n) {
-  saveStars(n, o.stars, PlayerRecord::missionStars(n));
+  saveStars(n, o.stars, PlayerRecord::Progress::missionStars(n));
   dl::logDebug("mission " + std::to_string(n) + " won with " + std::to_string(o.stars) + " stars");
   result.closingWords = o.stars == 3 ? kThreeStars : o.stars == 2 ? kTwoStars : kOneStar;
   if (result.xp) result.xp->text = "EARNING " + std::to_string(o.earned);
-  PlayerRecord::setCoins(Amount::add(PlayerRecord::coins(), o.earned));
+  PlayerRecord::Bank::setCoins(Amount::add(PlayerRecord::Bank::coins(), o.earned));
 }
 
 // Only a win with every life opens the next mission; a lesser win says so, as its closing words
@@ -101,7 +101,7 @@ void MissionController::gradeWin(const BattleSession::Outcome& o, int n) {
 void MissionController::showNextMissionHint(int n) {
   if (!result.fin_hint) return;
   const bool nextExists = !dl::WaveTable::phases(n + 1, n / 12 + 1).empty();
-  const bool stillLocked = PlayerRecord::prog() <= n;
+  const bool stillLocked = PlayerRecord::Progress::prog() <= n;
   result.fin_hint->text = session.life > 0 && nextExists && stillLocked ? kAllLives : "";
 }
 

@@ -71,8 +71,8 @@ void MissionController::setGunsAndSpecs() {
     open(i);
     if (i < hud.gpr.size() && hud.gpr[i]) hud.gpr[i]->text = ctx().catalogue().battleLabel(keys[i]);
   }
-  if (ctx().shared().refiller_loading_time != PlayerRecord::kNotBought) open(8);
-  if (ctx().shared().megabooster_loading_time != PlayerRecord::kNotBought) open(9);
+  if (ctx().shared().refiller_loading_time != PlayerRecord::Bank::kNotBought) open(8);
+  if (ctx().shared().megabooster_loading_time != PlayerRecord::Bank::kNotBought) open(9);
   const int best = std::clamp(ctx().shared().current_max, 1, 4);
   if (hud.items.size() > 10 && hud.items[10]) hud.items[10]->sprite = "builder_" + std::to_string(best);
   session.sbuilder = best;
@@ -163,7 +163,7 @@ void MissionController::addCoin(int cp) {
       }
     }
   }
-  PlayerRecord::setCoins(session.coins);
+  PlayerRecord::Bank::setCoins(session.coins);
   invoke("incCoins", x.delay);
   if (hud.s_coins) hud.s_coins->text = std::to_string(session.coins) + " C ";
   dl::play(sounds.coin_sound);
@@ -246,27 +246,27 @@ dl::Routine MissionController::reload(dl::Image* picture, int seconds) {
 
 void MissionController::onoffMusic() {
   dl::AudioPlayer* m = music();
-  if (PlayerRecord::ingmm()) {
-    PlayerRecord::setIngmm(false);
-    if (m) m->setVolume(PlayerRecord::mv());
+  if (PlayerRecord::Settings::ingmm()) {
+    PlayerRecord::Settings::setIngmm(false);
+    if (m) m->setVolume(PlayerRecord::Settings::mv());
     if (hud.items.size() > 11 && hud.items[11]) hud.items[11]->color = kWhite;
   } else {
-    PlayerRecord::setIngmm(true);
+    PlayerRecord::Settings::setIngmm(true);
     if (m) m->setVolume(0);
     if (hud.items.size() > 11 && hud.items[11]) hud.items[11]->color = kDimmed;
   }
 }
 
 void MissionController::onoffSound() {
-  if (PlayerRecord::ingfxv()) {
-    PlayerRecord::setIngfxv(false);
+  if (PlayerRecord::Settings::ingfxv()) {
+    PlayerRecord::Settings::setIngfxv(false);
     for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
-      if (p) p->setVolume(PlayerRecord::fxv());
+      if (p) p->setVolume(PlayerRecord::Settings::fxv());
     if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kWhite;
   } else {
     for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
       if (p) p->setVolume(0);
-    PlayerRecord::setIngfxv(true);
+    PlayerRecord::Settings::setIngfxv(true);
     if (hud.items.size() > 12 && hud.items[12]) hud.items[12]->color = kDimmed;
   }
 }

@@ -356,9 +356,9 @@ class Strong {
     }
     if (low.empty()) return false;
     // The mega refiller serves several at once where the builder allows it.
-    if (low.size() >= 2 && m.session.sbuilder > 1 && ctx().shared().refiller_loading_time != PlayerRecord::kNotBought &&
-        m.hud.items.size() > 8 && m.hud.items[8] && m.hud.items[8]->fillAmount == 1 &&
-        hands_.press("megarefill", "refillAll")) {
+    if (low.size() >= 2 && m.session.sbuilder > 1 &&
+        ctx().shared().refiller_loading_time != PlayerRecord::Bank::kNotBought && m.hud.items.size() > 8 &&
+        m.hud.items[8] && m.hud.items[8]->fillAmount == 1 && hands_.press("megarefill", "refillAll")) {
       for (Tile* t : low) ++refills_[t->obj().name];
       return true;
     }
@@ -398,7 +398,7 @@ class Strong {
     }
     if (ready.empty()) return false;
     if (ready.size() >= 2 && m.session.sbuilder > 1 &&
-        ctx().shared().megabooster_loading_time != PlayerRecord::kNotBought && m.hud.items.size() > 9 &&
+        ctx().shared().megabooster_loading_time != PlayerRecord::Bank::kNotBought && m.hud.items.size() > 9 &&
         m.hud.items[9] && m.hud.items[9]->fillAmount == 1 && hands_.press("megaboost", "boostAll"))
       return true;
     for (Tile* t : ready)

@@ -82,7 +82,7 @@ void AchievementPopup::update() {
 
 dl::Routine AchievementPopup::play() {
   dl::GameObject* root = name->obj().parent();
-  if (ctx().shared().achivement) ctx().shared().achivement->play();
+  if (ctx().shared().achievement) ctx().shared().achievement->play();
   root->setActive(true);
   const float total = kFade + kSeconds + kFade;
   // A clock summing frame times, not a count of fixed steps.

@@ -44,7 +44,7 @@ void CloudSaveAccount::deleteSignedIn() {
 void CloudSaveAccount::signOutKeepingSave() {
   CloudQueue::drop(ctx().shared().email);
   if (auto& games = ctx().services().games) games->signOut();
-  PlayerRecord::setEmail("");
+  PlayerRecord::Account::setEmail("");
   ctx().shared().email = "";
 }
 

@@ -20,23 +20,23 @@ json CloudSaveRecord::account(const std::string& email, const std::string& displ
       {"name", displayName},
       // The name chosen at sign-up, apart from "name", which older accounts filled from the e-mail.
       {"display_name", displayName},
-      {"u_name", PlayerRecord::uName(displayName)},
+      {"u_name", PlayerRecord::Account::uName(displayName)},
       {"j_date", std::to_string(ticksNow())},
       {"email", email},
-      {"rrt", std::to_string(PlayerRecord::rrt())},
-      {"brt", std::to_string(PlayerRecord::brt())},
-      {"bid", std::to_string(PlayerRecord::bid())},
-      {"intgp", std::to_string(PlayerRecord::intgp())},
-      {"coins", std::to_string(PlayerRecord::coins())},
-      {"prog", std::to_string(PlayerRecord::prog())},
+      {"rrt", std::to_string(PlayerRecord::Bank::rrt())},
+      {"brt", std::to_string(PlayerRecord::Bank::brt())},
+      {"bid", std::to_string(PlayerRecord::Bank::bid())},
+      {"intgp", std::to_string(PlayerRecord::Bank::intgp())},
+      {"coins", std::to_string(PlayerRecord::Bank::coins())},
+      {"prog", std::to_string(PlayerRecord::Progress::prog())},
   };
 }
 
 json CloudSaveRecord::missions() {
   json out = json::object();
   for (int n = 0; n < kMissionScan; ++n)
-    if (PlayerRecord::has(PlayerRecord::missionKey(n)))
-      out[std::to_string(n)] = std::to_string(PlayerRecord::missionStars(n));
+    if (PlayerRecord::has(PlayerRecord::Progress::missionKey(n)))
+      out[std::to_string(n)] = std::to_string(PlayerRecord::Progress::missionStars(n));
   return out;
 }
 
@@ -53,8 +53,8 @@ std::vector<std::pair<std::string, std::string>> CloudSaveRecord::upgrades() {
   const int anyLength = std::numeric_limits<int>::max();
   for (int gid = 0; gid < kGunScan; ++gid)
     for (const char* stat : {"speed", "range", "rate", "damage"}) {
-      const int level = PlayerRecord::gunLevel(gid, stat, anyLength);
-      if (level != -1) out.emplace_back(PlayerRecord::gunKey(gid, stat), std::to_string(level));
+      const int level = PlayerRecord::Bank::gunLevel(gid, stat, anyLength);
+      if (level != -1) out.emplace_back(PlayerRecord::Bank::gunKey(gid, stat), std::to_string(level));
     }
   return out;
 }

@@ -92,8 +92,8 @@ void CloudSaveRestore::apply(const Plan& plan, const std::string& email) {
     // The maps go first, so that a stray key in one of them can never stand in for a fixed key.
     for (const Values* part : {&plan.missions, &plan.items, &plan.upgrades, &plan.scalars})
       for (const auto& [key, v] : *part) PlayerRecord::restoreInt(key, v);
-    PlayerRecord::setTc("set");
-    PlayerRecord::setEmail(email);
+    PlayerRecord::Account::setTc("set");
+    PlayerRecord::Account::setEmail(email);
     // The player chose the cloud's record: nothing older may overwrite it.
     CloudQueue::drop(email);
   }

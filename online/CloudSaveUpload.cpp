@@ -19,7 +19,7 @@ bool CloudSaveUpload::run(const std::string& email, const std::string& displayNa
   ctx().shared().megabooster_loading_time = number(record, "brt");
   ctx().shared().current_max = number(record, "bid");
   ctx().shared().init_gamepoints = number(record, "intgp");
-  PlayerRecord::setItem(GlobalData::TALOS);
+  PlayerRecord::Bank::setItem(GlobalData::TALOS);
   ctx().shared().idata[GlobalData::TALOS] = true;
   if (email.size() < 2) return false;
   // The whole record goes now: once it is there, what waited for it until now is superseded.
@@ -38,7 +38,7 @@ bool CloudSaveUpload::run(const std::string& email, const std::string& displayNa
     if (ok) {
       PlayerRecord::Batch change;
       CloudQueue::drop(email, superseded);
-      PlayerRecord::setEmail(email);
+      PlayerRecord::Account::setEmail(email);
       ctx().shared().email = email;
     } else {
       dl::logLine("account record upload failed: " + error);

@@ -1,6 +1,6 @@
 #include "online/LeaderboardScreen.h"
 
-#include "online/GPGSIds.h"
+#include "online/GamesIds.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ops.h"
@@ -63,7 +63,7 @@ void LeaderboardScreen::open() {
   auto& games = ctx().services().games;
   if (!games) return show(false, {});
   dl::ObjHandle self = obj().handle();
-  games->loadTopScores(GPGSIds::leaderboard_total_score, [this, self](bool ok, const dl::LeaderboardPage& page) {
+  games->loadTopScores(GamesIds::leaderboard_total_score, [this, self](bool ok, const dl::LeaderboardPage& page) {
     if (self) show(ok, page);
   });
 }

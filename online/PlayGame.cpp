@@ -57,22 +57,24 @@ bool reachable() { return !dynamic_cast<dl::OfflineGamesService*>(services().gam
 std::string& PlayGame::signedOutNote() { return ctx().part<SignedOutNote>().text; }
 
 void PlayGame::describe(dl::Fields& f) {
-  f.ref("stat", stat);
-  f.ref("signup_stat", signup_stat);
-  f.ref("inout_text", inout_text);
-  f.ref("inout_back", inout_back);
-  f.ref("tik", tik);
-  f.ref("privacy_policy", privacy_policy);
-  f.ref("offline", offline);
+  f.ref("stat", parts.stat);
+  f.ref("signup_stat", parts.signup_stat);
+  f.ref("inout_text", parts.inout_text);
+  f.ref("inout_back", parts.inout_back);
+  f.ref("tik", parts.tik);
+  f.ref("privacy_policy", parts.privacy_policy);
+  f.ref("offline", parts.offline);
   f.val("log_user", log_user);
-  f.ref("fetch_panel", fetch_panel);
-  f.ref("delete_panel", delete_panel);
-  f.ref("signin_dialog", signin_dialog);
-  f.ref("battle_txt", battle_txt);
-  f.ref("battle_back", battle_back);
+  f.ref("fetch_panel", parts.fetch_panel);
+  f.ref("delete_panel", parts.delete_panel);
+  f.ref("signin_dialog", parts.signin_dialog);
+  f.ref("battle_txt", parts.battle_txt);
+  f.ref("battle_back", parts.battle_back);
 }
 
-SignInDialog* PlayGame::dialog() const { return signin_dialog ? signin_dialog->get<SignInDialog>() : nullptr; }
+SignInDialog* PlayGame::dialog() const {
+  return parts.signin_dialog ? parts.signin_dialog->get<SignInDialog>() : nullptr;
+}
 
 void PlayGame::start() {
   life_ = std::make_shared<PlayGame*>(this);
@@ -81,19 +83,19 @@ void PlayGame::start() {
     d->onSend = [this](const std::string& e, const std::string& p, bool create, const std::string& name) {
       passwordSignIn(e, p, create, name);
     };
-  if (privacy_policy) {
-    privacy_policy->setActive(false);
-    if (offline) offline->setActive(false);
+  if (parts.privacy_policy) {
+    parts.privacy_policy->setActive(false);
+    if (parts.offline) parts.offline->setActive(false);
     if (auto& cloud = services().cloud) ctx().shared().db = cloud->root();
-    ctx().shared().email = PlayerRecord::email();
-    if (PlayerRecord::tc().empty()) {
-      privacy_policy->setActive(true);
+    ctx().shared().email = PlayerRecord::Account::email();
+    if (PlayerRecord::Account::tc().empty()) {
+      parts.privacy_policy->setActive(true);
       return;
     }
     ctx().shared().loadShared();
     SLoader::Load(SID::Menu);
   }
-  if (inout_text && inout_back) showSignInState(ctx().authentic() && !ctx().shared().email.empty());
+  if (parts.inout_text && parts.inout_back) showSignInState(ctx().authentic() && !ctx().shared().email.empty());
   sceneStartSignIn();
 }
 
@@ -101,8 +103,8 @@ void PlayGame::showSignInState(bool signedIn) {
   shownSignedIn_ = signedIn;
   if (signedIn) signedOutNote().clear();
   say(signedIn ? kSignedInText : signedOutNote().empty() ? kSignedOutText : signedOutNote());
-  if (inout_text) inout_text->text = signedIn ? kSignOutLabel : kSignInLabel;
-  if (inout_back) inout_back->color = Palette::signInButton(signedIn);
+  if (parts.inout_text) parts.inout_text->text = signedIn ? kSignOutLabel : kSignInLabel;
+  if (parts.inout_back) parts.inout_back->color = Palette::signInButton(signedIn);
 }
 
 // A returning player's games sign-in comes back by itself; a player who never signed up hears
@@ -114,8 +116,8 @@ void PlayGame::sceneStartSignIn() {
       activatePG();
       signin();
     }
-  } else if (battle_txt && battle_back && reachable() && !battle_txt->obj().activeSelf()) {
-    startRoutine(Toast::play(battle_txt, battle_back, "YOU HAVEN'T SIGNED UP YET", 3));
+  } else if (parts.battle_txt && parts.battle_back && reachable() && !parts.battle_txt->obj().activeSelf()) {
+    startRoutine(Toast::play(parts.battle_txt, parts.battle_back, "YOU HAVEN'T SIGNED UP YET", 3));
   }
 }
 
@@ -127,11 +129,11 @@ void PlayGame::update() {
   const bool noted = !signedOutNote().empty();
   const bool idle = idleText(msg) || (noted && msg == signedOutNote());
   const bool stale = signedIn != shownSignedIn_ || (!signedIn && noted && msg != signedOutNote());
-  if (inout_text && idle && stale) showSignInState(signedIn);
-  if (inout_text) showWaiting();
+  if (parts.inout_text && idle && stale) showSignInState(signedIn);
+  if (parts.inout_text) showWaiting();
   if (msg != logged_) say(msg);  // a text the cloud save's steps set
-  if (stat) stat->text = msg;
-  else if (signup_stat) signup_stat->text = msg;
+  if (parts.stat) parts.stat->text = msg;
+  else if (parts.signup_stat) parts.signup_stat->text = msg;
   androidInS();
 }
 
@@ -140,7 +142,7 @@ void PlayGame::accountDeletedElsewhere() {
   CloudSaveAccount::signOutKeepingSave();
   signedOutNote() = kDeletedElsewhere;
   say(kDeletedElsewhere);
-  if (inout_text && inout_back) showSignInState(false);
+  if (parts.inout_text && parts.inout_back) showSignInState(false);
 }
 
 // Only over the idle texts: a step of a sign-in under way keeps the line.
@@ -280,7 +282,7 @@ void PlayGame::lookedUp(bool ok, const dl::CloudSnapshot& snapshot) {
 }
 
 void PlayGame::checkTC() {
-  if (tik) tik->sprite = tcok ? "untick" : "tick";
+  if (parts.tik) parts.tik->sprite = tcok ? "untick" : "tick";
   tcok = !tcok;
 }
 
@@ -294,33 +296,33 @@ void PlayGame::continueToGame() {
     return;
   }
   ctx().shared().loadShared();
-  PlayerRecord::setTc("set");
+  PlayerRecord::Account::setTc("set");
   SLoader::Load(SID::Menu);
 }
 
 // Kills held for the frame go first, so every report reaches the service in the order it was
 // made. No report waits for its answer; GamesReports sends each again until the service has it.
-void PlayGame::incrementalAchivements(const std::string& id, int steps) {
+void PlayGame::incrementAchievement(const std::string& id, int steps) {
   KillReports::flush();
   // Sent signed in or not: the games service decides what an anonymous step means.
   ctx().part<GamesReports>().increment({{id, steps}}, false);
 }
 
-void PlayGame::unlockAchivement(const std::string& id) {
+void PlayGame::unlockAchievement(const std::string& id) {
   KillReports::flush();
   ctx().part<GamesReports>().unlock(id);
 }
 
-void PlayGame::AddScoreToLeadboard(const std::string& lbid, long long score) {
+void PlayGame::addScoreToLeaderboard(const std::string& lbid, long long score) {
   KillReports::flush();
   ctx().part<GamesReports>().score(lbid, score);
 }
 
-void PlayGame::ShowAchivementsUI() {
+void PlayGame::showAchievementsUI() {
   if (ctx().authentic() && AchievementScreen::g) AchievementScreen::g->open();
 }
 
-void PlayGame::ShowLeaderboardUI() {
+void PlayGame::showLeaderboardUI() {
   if (ctx().authentic() && LeaderboardScreen::g) LeaderboardScreen::g->open();
 }
 

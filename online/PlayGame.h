@@ -19,32 +19,48 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   static constexpr const char* kKind = "PlayGame";
   static constexpr const char* kService = "DUSTLINE ONLINE";
 
-  dl::Text* stat = nullptr;
-  dl::Text* signup_stat = nullptr;
-  dl::Text* inout_text = nullptr;
-  dl::Image* inout_back = nullptr;
+  // The scene's objects: the status lines, the sign-in button's text and back, the terms' tick,
+  // the privacy and offline notes, the cloud panels, the desktop's sign-in dialog and the toast of
+  // the scene's battle, each when the scene has it.
+  struct Parts {
+    dl::Text *stat = nullptr, *signup_stat = nullptr, *inout_text = nullptr;
+    dl::Image *inout_back = nullptr, *tik = nullptr;
+    dl::GameObject *privacy_policy = nullptr, *offline = nullptr;
+    dl::Animator *fetch_panel = nullptr, *delete_panel = nullptr;
+    dl::GameObject* signin_dialog = nullptr;
+    dl::Text* battle_txt = nullptr;
+    dl::Image* battle_back = nullptr;
+  } parts;
   bool tcok = false;
-  dl::Image* tik = nullptr;
   bool log_user = false;
-  dl::GameObject* privacy_policy = nullptr;
-  dl::GameObject* offline = nullptr;
   bool in_trig = false;
   int fr = 0;
   std::string msg;
   std::string em;
   dl::AuthUser newUser;  // the authenticated user of the sign-in under way
   nlohmann::json udata;  // the cloud record found for `em`, until fetched or replaced
-  dl::Animator* fetch_panel = nullptr;
-  dl::Animator* delete_panel = nullptr;
-  // The desktop's sign-in dialog, and the toast of the scene's battle, when the scene has them.
-  dl::GameObject* signin_dialog = nullptr;
-  dl::Text* battle_txt = nullptr;
-  dl::Image* battle_back = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
   void update() override;
 
+  // The cloud save of the signed-in account (PlayGameCloud.cpp).
+  // Makes the device's save the record of the new account `em`, named `displayName`. After
+  // starting anew (`anew`) the success also closes the fetch panel.
+  void uploadAccount(const std::string& displayName, bool anew = false);
+
+  // Reports to the games service, which answer nothing the game waits for.
+  static void incrementAchievement(const std::string& id, int steps);
+  static void unlockAchievement(const std::string& id);
+  static void addScoreToLeaderboard(const std::string& lbid, long long score);
+  // The game's own screens, over the main menu; nothing without a signed-in player.
+  static void showAchievementsUI();
+  static void showLeaderboardUI();
+
+  static void registerOps();
+
+ private:
+  // The operations the scene's controls call by name, and the steps of the sign-in chain.
   void checkTC();
   void gotoTC();
   void continueToGame();
@@ -57,30 +73,14 @@ class PlayGame : public dl::BehaviourOf<PlayGame> {
   void passwordSignIn(const std::string& email, const std::string& password, bool create,
                       const std::string& displayName);
 
-  // The cloud save of the signed-in account (PlayGameCloud.cpp).
-  // Makes the device's save the record of the new account `em`, named `displayName`. After
-  // starting anew (`anew`) the success also closes the fetch panel.
-  void uploadAccount(const std::string& displayName, bool anew = false);
   void askToFetch();
   void closeFetchPanel();
-  void closedetelePanel();
+  void closeDeletePanel();
   void fetchOldData();
   void syncNewDataAsANewAccount();
   void askToDeleteAccount();
   void deleteAccount();
 
-  // Reports to the games service, which answer nothing the game waits for.
-  static void incrementalAchivements(const std::string& id, int steps);
-  static void unlockAchivement(const std::string& id);
-  static void AddScoreToLeadboard(const std::string& lbid, long long score);
-  // The game's own screens, over the main menu; nothing without a signed-in player.
-  static void ShowAchivementsUI();
-  static void showAchivements() { ShowAchivementsUI(); }
-  static void ShowLeaderboardUI();
-
-  static void registerOps();
-
- private:
   void showSignedIn(const char* label);
   // The server said the account is gone: signed out here too, the save kept, the player told.
   void accountDeletedElsewhere();

@@ -31,8 +31,8 @@ void setOpen(dl::Animator* panel, bool open) {
 void PlayGame::showSignedIn(const char* label) {
   shownSignedIn_ = true;
   signedOutNote().clear();
-  if (inout_text) inout_text->text = label;
-  if (inout_back) inout_back->color = Palette::signInButton(true);
+  if (parts.inout_text) parts.inout_text->text = label;
+  if (parts.inout_back) parts.inout_back->color = Palette::signInButton(true);
 }
 
 void PlayGame::uploadAccount(const std::string& displayName, bool anew) {
@@ -51,9 +51,9 @@ void PlayGame::uploadAccount(const std::string& displayName, bool anew) {
   if (!sent) msg = CloudSaveUpload::kEmptyEmail;
 }
 
-void PlayGame::askToFetch() { setOpen(fetch_panel, true); }
-void PlayGame::closeFetchPanel() { setOpen(fetch_panel, false); }
-void PlayGame::closedetelePanel() { setOpen(delete_panel, false); }
+void PlayGame::askToFetch() { setOpen(parts.fetch_panel, true); }
+void PlayGame::closeFetchPanel() { setOpen(parts.fetch_panel, false); }
+void PlayGame::closeDeletePanel() { setOpen(parts.delete_panel, false); }
 
 void PlayGame::fetchOldData() {
   msg = kFetching;
@@ -79,8 +79,8 @@ void PlayGame::syncNewDataAsANewAccount() {
 }
 
 void PlayGame::askToDeleteAccount() {
-  if (!ctx().shared().email.empty() && PlayerRecord::has(PlayerRecord::EMAIL) && ctx().authentic())
-    setOpen(delete_panel, true);
+  if (!ctx().shared().email.empty() && PlayerRecord::has(PlayerRecord::Account::EMAIL) && ctx().authentic())
+    setOpen(parts.delete_panel, true);
   else msg = kNotSignedUp;
 }
 
@@ -99,7 +99,7 @@ void PlayGame::registerCloudOps() {
   auto& ops = dl::Ops::get();
   for (auto [name, fn] : {std::pair{"askToFetch", &PlayGame::askToFetch},
                           {"closeFetchPanel", &PlayGame::closeFetchPanel},
-                          {"closedetelePanel", &PlayGame::closedetelePanel},
+                          {"closeDeletePanel", &PlayGame::closeDeletePanel},
                           {"fetchOldData", &PlayGame::fetchOldData},
                           {"syncNewDataAsANewAccount", &PlayGame::syncNewDataAsANewAccount},
                           {"askToDeleteAccount", &PlayGame::askToDeleteAccount},

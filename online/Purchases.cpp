@@ -140,8 +140,8 @@ void Purchases::credit(double amount) {
   dl::Text* status = up && h ? h->statusLine() : nullptr;
   if (status) status->text = "rewarded";
   if (ava) ava->text = "You have collected " + decimal(amount) + " coins";
-  const int balance = paid(PlayerRecord::coins(), amount);
-  PlayerRecord::setCoins(balance);
+  const int balance = paid(PlayerRecord::Bank::coins(), amount);
+  PlayerRecord::Bank::setCoins(balance);
   if (ava) ava->color = kRewarded;
   if (h) {
     if (dl::Text* label = h->coinLabel()) label->text = std::to_string(balance) + " C ";

@@ -55,7 +55,7 @@ void Act::update() {
   if (sec == 0) {
     sec = 1;
     // The screen opens on the act the player is in: act 2 once mission 12 has been won.
-    const int prog = PlayerRecord::prog();
+    const int prog = PlayerRecord::Progress::prog();
     if (prog > 12) {
       if (aid == 2) gotoAct(2);
     } else if (prog > 0) {

@@ -51,14 +51,14 @@ void ActEvents::gotoHome() {
   play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MissionPick);
   if (AdsManage::am) AdsManage::am->showAd();
-  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(PlayerRecord::mv());
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(PlayerRecord::Settings::mv());
 }
 
 void ActEvents::gotoMenu() {
   play(ctx().shared().bclick);
   dl::Engine::get().loadScene(SID::MenuStatic);
   // The battle silenced the title music; the menu would otherwise stay silent.
-  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(PlayerRecord::mv());
+  if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(PlayerRecord::Settings::mv());
 }
 
 void ActEvents::changeSpeed(int speed) {

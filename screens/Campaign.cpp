@@ -45,14 +45,14 @@ int earnings(int mission, int stars) {
 }  // namespace
 
 int campaignMission(bool lostLast, const std::set<int>& replayLost) {
-  const int next = std::min(PlayerRecord::prog(), kMissions);
+  const int next = std::min(PlayerRecord::Progress::prog(), kMissions);
   // The night cannot be entered without the air gun: until the bank buys it, earn by day.
-  const bool gated = next > kDayMissions && !PlayerRecord::item(GlobalData::ZAT);
+  const bool gated = next > kDayMissions && !PlayerRecord::Bank::item(GlobalData::ZAT);
   if (!lostLast && !gated) return next;
   int best = next, top = 0;
   for (int n = 1; n < next; ++n) {
     if (replayLost.count(n)) continue;
-    const int e = earnings(n, PlayerRecord::missionStars(n));
+    const int e = earnings(n, PlayerRecord::Progress::missionStars(n));
     if (e > top) best = n, top = e;
   }
   return best;
@@ -69,7 +69,7 @@ class Campaign {
 
   void operator()() {
     if (done_ || e_.sceneFrames() % kActEvery != kActEvery - 1) return;
-    hands_.observe(static_cast<uint64_t>(e_.sceneId()) * 1000003u + static_cast<uint64_t>(PlayerRecord::coins()),
+    hands_.observe(static_cast<uint64_t>(e_.sceneId()) * 1000003u + static_cast<uint64_t>(PlayerRecord::Bank::coins()),
                    e_.frameCount());
     const int scene = e_.sceneId();
     if (scene != scene_) enter(scene);
@@ -119,7 +119,7 @@ class Campaign {
   // --- between battles ----------------------------------------------------------------------
 
   void menu() {
-    const bool shopOpen = PlayerRecord::prog() > 1;
+    const bool shopOpen = PlayerRecord::Progress::prog() > 1;
     if (shopOpen && !marketDone_) {
       hands_.press("to market", "gotoMarket");
     } else if (shopOpen && !upgradesDone_) {
@@ -138,7 +138,7 @@ class Campaign {
   // the screen refused it.
   bool settle(bool& doneFlag) {
     if (pending_.empty()) return false;
-    const int paid = coinsBefore_ - PlayerRecord::coins();
+    const int paid = coinsBefore_ - PlayerRecord::Bank::coins();
     if (paid > 0) {
       bought_.push_back(pending_);
       shopped_ = true;
@@ -155,8 +155,8 @@ class Campaign {
   void market() {
     if (settle(marketDone_)) return;
     if (marketDone_) return leave(marketDone_);
-    const CampaignShop::Item* item = weak_ ? advised() : CampaignShop::nextItem(PlayerRecord::prog());
-    if (!item || PlayerRecord::coins() < item->price) return leave(marketDone_);
+    const CampaignShop::Item* item = weak_ ? advised() : CampaignShop::nextItem(PlayerRecord::Progress::prog());
+    if (!item || PlayerRecord::Bank::coins() < item->price) return leave(marketDone_);
     const std::string cat = std::to_string(item->category), row = std::to_string(item->row);
     if (step_ == 0 && hands_.press("tab", "setCategory", &cat)) step_ = 1;
     else if (step_ == 1) {
@@ -164,7 +164,7 @@ class Campaign {
       dl::GameObject* r = e_.scene().find("litems[" + row + "]", true);
       if (r && hands_.tap("row", *r)) step_ = 2;
     } else if (step_ == 2) {
-      coinsBefore_ = PlayerRecord::coins();
+      coinsBefore_ = PlayerRecord::Bank::coins();
       if (hands_.press("buy", "unlockItem")) pending_ = item->name;
     }
   }
@@ -196,25 +196,25 @@ class Campaign {
     int gid = 0, price = 0, stat = -1;
     if (weak_) {
       stat = weakUpgrade(gid, price);
-      if (stat < 0 || PlayerRecord::coins() < price) return leave(upgradesDone_);
+      if (stat < 0 || PlayerRecord::Bank::coins() < price) return leave(upgradesDone_);
     } else {
-      gid = CampaignShop::upgradeGun(built_, PlayerRecord::prog());
+      gid = CampaignShop::upgradeGun(built_, PlayerRecord::Progress::prog());
       stat = CampaignShop::cheapestStat(gid, price);
-      if (stat < 0 || PlayerRecord::coins() - price < CampaignShop::reserve(PlayerRecord::prog()))
+      if (stat < 0 || PlayerRecord::Bank::coins() - price < CampaignShop::reserve(PlayerRecord::Progress::prog()))
         return leave(upgradesDone_);
     }
     const std::string slot = std::to_string(gid), aid = std::to_string(stat);
     static const char* names[] = {"damage", "speed", "range", "rate"};
     if (step_ == 0 && hands_.press("slot", "selectGun", &slot)) step_ = 1;
     else if (step_ == 1) {
-      coinsBefore_ = PlayerRecord::coins();
+      coinsBefore_ = PlayerRecord::Bank::coins();
       if (hands_.press("up", "up", &aid)) pending_ = GunUpdateDetails::nameOf(gid) + " " + names[stat];
     }
   }
 
   void pick() {
     if (e_.sceneFrames() < 30) return;  // the act pre-selection plays first
-    if (PlayerRecord::prog() > 1 && !(marketDone_ && upgradesDone_)) {
+    if (PlayerRecord::Progress::prog() > 1 && !(marketDone_ && upgradesDone_)) {
       hands_.press("to menu", "gotoHome");
       return;
     }
@@ -234,7 +234,7 @@ class Campaign {
     MissionController* m = MissionController::in(dl::Engine::get().scene());
     if (!m || m->obj().scene() != &e_.scene()) return;
     if (!m->session.finish) {
-      if (step_ == 0) coinsAtStart_ = PlayerRecord::coins(), step_ = 1;
+      if (step_ == 0) coinsAtStart_ = PlayerRecord::Bank::coins(), step_ = 1;
       if (stuck(*m)) return;
       seconds_ = e_.sceneFrames() / 60;
       for (auto& [site, h] : m->session.at_guns)
@@ -279,13 +279,13 @@ class Campaign {
     const int earned = won ? earnings(mission, stars) : 0;
     totalEarned_ += earned;
     // GP bought with bank coins in the battle counts as spent.
-    const int exchanged = coinsAtStart_ + earned - PlayerRecord::coins();
+    const int exchanged = coinsAtStart_ + earned - PlayerRecord::Bank::coins();
     if (exchanged > 0) spent_ += exchanged, bought_.push_back("GP for " + std::to_string(exchanged) + " coins");
     totalSpent_ += spent_;
     ++attempts_[mission];
     if (shopped_) replayLost_.clear();  // with a new gun or level they may be won again
     if (won) replayLost_.erase(mission);
-    else if (mission < PlayerRecord::prog()) replayLost_.insert(mission);
+    else if (mission < PlayerRecord::Progress::prog()) replayLost_.insert(mission);
     if (stars == 3 && !firstThree_.count(mission)) firstThree_[mission] = attempts_[mission];
     for (auto& [site, gid] : seenGuns_) ++built_[gid];
     nlohmann::json j = {{"battle", battles_},
@@ -298,17 +298,17 @@ class Campaign {
                         {"earned", earned},
                         {"spent", spent_},
                         {"bought", bought_},
-                        {"coins", PlayerRecord::coins()},
+                        {"coins", PlayerRecord::Bank::coins()},
                         {"game_seconds", seconds_},
                         {"leaks", leaks_},
                         {"advice", m.result.advice}};
     if (out_) out_ << j.dump() << "\n" << std::flush;
     std::cout << "battle " << battles_ << ": mission " << mission << " " << (won ? "won" : "lost") << ", " << stars
               << " stars, " << std::max(m.session.life, 0) << " lives, phase " << m.session.level << "/"
-              << m.session.ml.size() << ", +" << earned << " coins, " << spent_ << " spent, " << PlayerRecord::coins()
-              << " in the bank" << std::endl;
+              << m.session.ml.size() << ", +" << earned << " coins, " << spent_ << " spent, "
+              << PlayerRecord::Bank::coins() << " in the bank" << std::endl;
     // Only three stars open the next mission: anything less sends the player to earn first.
-    lostLast_ = PlayerRecord::prog() <= mission;
+    lostLast_ = PlayerRecord::Progress::prog() <= mission;
     spent_ = 0;
     bought_.clear();
     shopped_ = false;
@@ -321,14 +321,14 @@ class Campaign {
 
   static bool allThreeStars() {
     for (int n = 1; n <= kMissions; ++n)
-      if (PlayerRecord::missionStars(n) < 3) return false;
+      if (PlayerRecord::Progress::missionStars(n) < 3) return false;
     return true;
   }
 
   void finish() {
     done_ = true;
     int three = 0, longest = 0, longestTries = 0;
-    for (int n = 1; n <= kMissions; ++n) three += PlayerRecord::missionStars(n) >= 3;
+    for (int n = 1; n <= kMissions; ++n) three += PlayerRecord::Progress::missionStars(n) >= 3;
     for (auto [n, tries] : firstThree_)
       if (tries > longestTries) longest = n, longestTries = tries;
     double tries = 0;
@@ -340,7 +340,7 @@ class Campaign {
                         {"complete", allThreeStars()},
                         {"coins_earned", totalEarned_},
                         {"coins_spent", totalSpent_},
-                        {"coins", PlayerRecord::coins()},
+                        {"coins", PlayerRecord::Bank::coins()},
                         {"attempts_per_mission", firstThree_.empty() ? 0.0 : tries / firstThree_.size()},
                         {"longest_mission", longest},
                         {"longest_attempts", longestTries},

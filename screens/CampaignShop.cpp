@@ -58,7 +58,7 @@ const std::vector<CampaignShop::Item>& CampaignShop::list() {
 }
 
 bool CampaignShop::owned(const Item& item) {
-  if (item.category <= 3) return PlayerRecord::item(item.name);
+  if (item.category <= 3) return PlayerRecord::Bank::item(item.name);
   return featureAt(item.row, item.step);
 }
 
@@ -82,8 +82,8 @@ int CampaignShop::upgradeGun(const std::map<int, int>& built, int prog) {
   auto most = [&built](auto fits) {
     int best = -1, count = -1;
     for (auto [gid, n] : built)
-      if (gid >= 0 && gid < GunUpdateDetails::kGuns && fits(gid) && PlayerRecord::item(GunUpdateDetails::nameOf(gid)) &&
-          n > count)
+      if (gid >= 0 && gid < GunUpdateDetails::kGuns && fits(gid) &&
+          PlayerRecord::Bank::item(GunUpdateDetails::nameOf(gid)) && n > count)
         best = gid, count = n;
     return best;
   };
@@ -104,7 +104,7 @@ int CampaignShop::cheapestStat(int gid, int& price) {
   const std::vector<int>* prices[] = {&d.strength_prices, &d.speed_prices, &d.range_prices, &d.rate_prices};
   int best = -1;
   for (int s = 0; s < 4; ++s) {
-    const int next = PlayerRecord::gunLevel(gid, stats[s], static_cast<int>(prices[s]->size())) + 1;
+    const int next = PlayerRecord::Bank::gunLevel(gid, stats[s], static_cast<int>(prices[s]->size())) + 1;
     if (next >= static_cast<int>(prices[s]->size())) continue;
     const int p = (*prices[s])[static_cast<size_t>(next)];
     if (best < 0 || p < price) best = s, price = p;

@@ -9,6 +9,6 @@ class CustomBar : public dl::BehaviourOf<CustomBar> {
   float max = 100;
 
   void describe(dl::Fields& f) override;
-  void fillPresentage(float precent);
+  void fillPercentage(float percent);
   float width() const;
 };

@@ -33,7 +33,7 @@ void DisplayOptions::setUiScale(int percent) {
   // Only the offered sizes are kept; a stray argument from scene data changes nothing.
   for (int s : DisplaySettings::kScales)
     if (s == percent) {
-      PlayerRecord::setUiScale(percent);
+      PlayerRecord::Settings::setUiScale(percent);
       showChoices();
       changed();
     }
@@ -41,18 +41,18 @@ void DisplayOptions::setUiScale(int percent) {
 
 void DisplayOptions::setPalette(int id) {
   if (id != 0 && id != 1) return;
-  PlayerRecord::setPalette(id);
+  PlayerRecord::Settings::setPalette(id);
   showChoices();
   changed();
 }
 
 void DisplayOptions::showChoices() {
-  const int scale = PlayerRecord::uiScale();
+  const int scale = PlayerRecord::Settings::uiScale();
   size_t chosen = 0;
   for (size_t i = 0; i < std::size(DisplaySettings::kScales); ++i)
     if (DisplaySettings::kScales[i] == scale) chosen = i;
   tickBoxes(sizes, chosen);
-  tickBoxes(palettes, static_cast<size_t>(PlayerRecord::palette()));
+  tickBoxes(palettes, static_cast<size_t>(PlayerRecord::Settings::palette()));
 }
 
 void DisplayOptions::registerOps() {

@@ -1,6 +1,6 @@
 #include "screens/Market.h"
 
-#include "online/GPGSIds.h"
+#include "online/GamesIds.h"
 #include "online/PlayGame.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Animator.h"
@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr const char* kAchReady = GPGSIds::achievement_im_ready;
-constexpr const char* kAchBusiness = GPGSIds::achievement_just_a_good_business;
-constexpr const char* kAchValuable = GPGSIds::achievement_something_valuable;
-constexpr const char* kAchWork = GPGSIds::achievement_we_got_work_to_do;
+constexpr const char* kAchReady = GamesIds::achievement_im_ready;
+constexpr const char* kAchBusiness = GamesIds::achievement_just_a_good_business;
+constexpr const char* kAchValuable = GamesIds::achievement_something_valuable;
+constexpr const char* kAchWork = GamesIds::achievement_we_got_work_to_do;
 
 const dl::Color kWhite{1, 1, 1, 1};
 const dl::Color kYellow{1.0f, 0.86f, 0.25f, 1};
@@ -85,27 +85,27 @@ std::array<Market::Ladder, 4> Market::ladders() {
 }
 
 void Market::describe(dl::Fields& f) {
-  f.ref("damage", damage);
-  f.ref("speed", speed);
-  f.ref("range", range);
-  f.ref("rate", rate);
+  f.ref("damage", bars.damage);
+  f.ref("speed", bars.speed);
+  f.ref("range", bars.range);
+  f.ref("rate", bars.rate);
   f.ref("desc", desc);
   f.ref("vlu", priceLabel);
   f.ref("coins_value", coins_value);
   f.ref("msg", msg);
   f.ref("a_msg", a_msg);
   f.ref("tut", tut);
-  f.ref("guns", guns);
-  f.ref("cats", cats);
-  f.ref("shines", shines);
-  f.ref("imgs", imgs);
-  f.ref("txts", txts);
-  f.ref("stats", stats);
-  f.ref("litems", litems);
-  f.ref("i1s", i1s);
-  f.ref("i2s", i2s);
-  f.ref("i3s", i3s);
-  f.ref("i4s", i4s);
+  f.ref("guns", lists.guns);
+  f.ref("cats", lists.cats);
+  f.ref("shines", lists.shines);
+  f.ref("imgs", lists.imgs);
+  f.ref("txts", lists.txts);
+  f.ref("stats", lists.stats);
+  f.ref("litems", lists.litems);
+  f.ref("i1s", lists.i1s);
+  f.ref("i2s", lists.i2s);
+  f.ref("i3s", lists.i3s);
+  f.ref("i4s", lists.i4s);
   f.ref("buy_fx", buy_fx);
   f.ref("buy", buy);
   f.val("coins", coins);
@@ -117,8 +117,8 @@ void Market::start() {
   current_.take(this);
   // A scene started on its own (development) has not been through the login's shared-state load.
   if (ctx().shared().idata.empty()) ctx().shared().loadShared();
-  if (buy_fx) buy_fx->setVolume(PlayerRecord::fxv());
-  coins = PlayerRecord::coins();
+  if (buy_fx) buy_fx->setVolume(PlayerRecord::Settings::fxv());
+  coins = PlayerRecord::Bank::coins();
   setText(coins_value, std::to_string(coins) + " C");
   if (tut) {
     tut->tut_id = -2;
@@ -177,7 +177,7 @@ bool Market::canBuy() const {
   return false;
 }
 
-void Market::setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
+void Market::setStars(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv) {
   int filled = v == cv[0] ? 1 : v == cv[1] ? 2 : v == cv[2] ? 3 : 0;
   for (size_t i = 0; i < strs.size() && i < 3; ++i)
     setSprite(strs[i], static_cast<int>(i) < filled ? "star_fill" : "star_empty");
@@ -186,30 +186,31 @@ void Market::setStarts(const std::vector<dl::Image*>& strs, int v, const std::ar
 void Market::setCategory(int cid) {
   if (cid < 1 || cid > 4) return;
   catid = cid;
-  for (size_t i = 0; i < cats.size(); ++i)
-    if (cats[i]) cats[i]->color = {0, 0, 0, (static_cast<int>(i) == cid - 1 ? 200 : 100) / 255.0f};
+  for (size_t i = 0; i < lists.cats.size(); ++i)
+    if (lists.cats[i]) lists.cats[i]->color = {0, 0, 0, (static_cast<int>(i) == cid - 1 ? 200 : 100) / 255.0f};
 
-  for (auto* r : litems)
+  for (auto* r : lists.litems)
     if (r) r->setActive(true);
-  for (auto* s : shines)
+  for (auto* s : lists.shines)
     if (s) s->setActive(false);
-  const std::vector<dl::Image*>* starRows[] = {&i1s, &i2s, &i3s, &i4s};
+  const std::vector<dl::Image*>* starRows[] = {&lists.i1s, &lists.i2s, &lists.i3s, &lists.i4s};
   for (auto* row : starRows)
     for (auto* s : *row) setActive(s, false);
-  if (static_cast<size_t>(cid - 1) < shines.size() && shines[cid - 1]) shines[cid - 1]->setActive(true);
-  for (auto* i : imgs) setActive(i, true);
-  for (auto* s : stats) {
+  if (static_cast<size_t>(cid - 1) < lists.shines.size() && lists.shines[cid - 1])
+    lists.shines[cid - 1]->setActive(true);
+  for (auto* i : lists.imgs) setActive(i, true);
+  for (auto* s : lists.stats) {
     setActive(s, true);
     setSprite(s, "lock");
   }
 
   const std::vector<Row> rows = rowsOf()[static_cast<size_t>(cid - 1)];
   for (size_t r = 0; r < 4; ++r) {
-    dl::Image* img = r < imgs.size() ? imgs[r] : nullptr;
-    dl::Text* txt = r < txts.size() ? txts[r] : nullptr;
-    dl::Image* lock = r < stats.size() ? stats[r] : nullptr;
+    dl::Image* img = r < lists.imgs.size() ? lists.imgs[r] : nullptr;
+    dl::Text* txt = r < lists.txts.size() ? lists.txts[r] : nullptr;
+    dl::Image* lock = r < lists.stats.size() ? lists.stats[r] : nullptr;
     if (r >= rows.size()) {
-      if (r < litems.size() && litems[r]) litems[r]->setActive(false);
+      if (r < lists.litems.size() && lists.litems[r]) lists.litems[r]->setActive(false);
       setActive(img, false);
       setActive(lock, false);
       setText(txt, "");
@@ -222,7 +223,7 @@ void Market::setCategory(int cid) {
     if (cid == 4) {
       int v = featureValue(static_cast<int>(r));
       setSprite(img, featurePicture(static_cast<int>(r), v));
-      owned = r == 2 ? v > PlayerRecord::kDefaultIntgp : r == 3 ? v > 1 : v != PlayerRecord::kNotBought;
+      owned = r == 2 ? v > PlayerRecord::Bank::kDefaultIntgp : r == 3 ? v > 1 : v != PlayerRecord::Bank::kNotBought;
     } else {
       setSprite(img, rows[r].picture);
       owned = ctx().shared().unlocked(rows[r].name);
@@ -234,50 +235,51 @@ void Market::setCategory(int cid) {
     for (size_t r = 0; r < 4; ++r) {
       const Ladder l = ladders()[r];
       for (auto* s : *starRows[r]) setActive(s, true);
-      setStarts(*starRows[r], featureValue(static_cast<int>(r)), {l.values[1], l.values[2], l.values[3]});
+      setStars(*starRows[r], featureValue(static_cast<int>(r)), {l.values[1], l.values[2], l.values[3]});
     }
   }
 }
 
 void Market::selGun(int gid) {
   iid = gid;
-  for (size_t i = 0; i < txts.size(); ++i)
-    if (txts[i]) txts[i]->color = static_cast<int>(i) == gid ? kYellow : kWhite;
+  for (size_t i = 0; i < lists.txts.size(); ++i)
+    if (lists.txts[i]) lists.txts[i]->color = static_cast<int>(i) == gid ? kYellow : kWhite;
 
-  auto bars = [&](float d, float s, float r, float t) {
-    if (damage) damage->prog = d;
-    if (speed) speed->prog = s;
-    if (range) range->prog = r;
-    if (rate) rate->prog = t;
+  auto showBars = [&](float d, float s, float r, float t) {
+    if (bars.damage) bars.damage->prog = d;
+    if (bars.speed) bars.speed->prog = s;
+    if (bars.range) bars.range->prog = r;
+    if (bars.rate) bars.rate->prog = t;
   };
 
   int gun_id = gunOfRow(gid);
   if (catid <= 2 && gun_id < 0) {
-    bars(0, 0, 0, 0);
+    showBars(0, 0, 0, 0);
     setText(priceLabel, "");
     setText(desc, "");
     return;
   }
   if (gun_id >= 0) {
-    Gun* gun = guns.size() > static_cast<size_t>(gun_id) ? guns[static_cast<size_t>(gun_id)] : nullptr;
+    Gun* gun = lists.guns.size() > static_cast<size_t>(gun_id) ? lists.guns[static_cast<size_t>(gun_id)] : nullptr;
     if (!gun) {
-      bars(0, 0, 0, 0);
+      showBars(0, 0, 0, 0);
       setText(priceLabel, "");
       setText(desc, "");
       return;
     }
     const int ratePercent = gun->base.f_rate * 100 / GunUpdateDetails::m_rate;  // whole, as the other bars
-    bars(static_cast<float>(static_cast<int>(gun->base.f_pow / GunUpdateDetails::m_strength * 100)),
-         static_cast<float>(static_cast<int>(gun->base.f_speed / GunUpdateDetails::m_speed * 100)),
-         static_cast<float>(static_cast<int>(static_cast<float>(gun->base.f_range) / GunUpdateDetails::m_range * 100)),
-         static_cast<float>(ratePercent));
+    showBars(static_cast<float>(static_cast<int>(gun->base.f_pow / GunUpdateDetails::m_strength * 100)),
+             static_cast<float>(static_cast<int>(gun->base.f_speed / GunUpdateDetails::m_speed * 100)),
+             static_cast<float>(
+                 static_cast<int>(static_cast<float>(gun->base.f_range) / GunUpdateDetails::m_range * 100)),
+             static_cast<float>(ratePercent));
     const Catalogue::Gun* sold = ctx().catalogue().gun(gun_id);
     setText(priceLabel, canBuy() ? priceText(sold->marketPrice) : "ALREADY UNLOCKED");
     setText(desc, sold->description);
     return;
   }
 
-  bars(0, 0, 0, 0);
+  showBars(0, 0, 0, 0);
   if (catid == 3) {
     const Catalogue::Component* c = componentOfRow(gid);
     if (!c) {
@@ -313,7 +315,7 @@ void Market::selGun(int gid) {
 
 void Market::paid(int price) {
   coins -= price;
-  PlayerRecord::setCoins(coins);
+  PlayerRecord::Bank::setCoins(coins);
   setText(coins_value, std::to_string(coins) + " C");
   // Battles started later in this process read the mirrors and the map.
   ctx().shared().loadShared();
@@ -327,15 +329,15 @@ void Market::refused(const std::string& m) {
 
 void Market::buyGun(int gun_id) {
   const Catalogue::Gun* gun = ctx().catalogue().gun(gun_id);
-  if (!gun || guns.size() <= static_cast<size_t>(gun_id) || !guns[static_cast<size_t>(gun_id)]) return;
+  if (!gun || lists.guns.size() <= static_cast<size_t>(gun_id) || !lists.guns[static_cast<size_t>(gun_id)]) return;
   const std::string key = gun->key;
   const int price = gun->marketPrice;
   if (ctx().shared().unlocked(key)) return refused("You have already purchased this item");
   if (coins < price) return refused("Not enough coins to buy the item");
-  PlayGame::unlockAchivement(kAchReady);
+  PlayGame::unlockAchievement(kAchReady);
   showmsg("Item successfully purchased");
   PlayerRecord::Batch change;  // the item and its price are saved together
-  PlayerRecord::setItem(key);
+  PlayerRecord::Bank::setItem(key);
   ctx().shared().idata[key] = true;
   paid(price);
 }
@@ -347,11 +349,11 @@ void Market::buyComponent(int row) {
   const int price = c->marketPrice;
   if (ctx().shared().unlocked(key)) return refused("You have already purchased this item");
   if (coins < price) return refused("Not enough coins to buy this item");
-  if (key == GlobalData::GUNPAD || key == GlobalData::OILCOMPONENT) PlayGame::unlockAchivement(kAchBusiness);
-  PlayGame::unlockAchivement(kAchValuable);
+  if (key == GlobalData::GUNPAD || key == GlobalData::OILCOMPONENT) PlayGame::unlockAchievement(kAchBusiness);
+  PlayGame::unlockAchievement(kAchValuable);
   showmsg("You have successfully purchased this item");
   PlayerRecord::Batch change;
-  PlayerRecord::setItem(key);
+  PlayerRecord::Bank::setItem(key);
   ctx().shared().idata[key] = true;
   paid(price);
 }
@@ -374,29 +376,29 @@ void Market::buyFeature(int row) {
   PlayerRecord::Batch change;
   switch (row) {
     case 0:
-      PlayerRecord::setRrt(next);
+      PlayerRecord::Bank::setRrt(next);
       ctx().shared().refiller_loading_time = next;
       break;
     case 1:
-      PlayerRecord::setBrt(next);
+      PlayerRecord::Bank::setBrt(next);
       ctx().shared().megabooster_loading_time = next;
       break;
     case 2:
-      PlayerRecord::setIntgp(next);
+      PlayerRecord::Bank::setIntgp(next);
       ctx().shared().init_gamepoints = next;
       break;
     default:
-      PlayerRecord::setBid(next);
+      PlayerRecord::Bank::setBid(next);
       ctx().shared().current_max = next;
       break;
   }
-  if (step == 0 && (row == 0 || builder)) PlayGame::unlockAchivement(kAchBusiness);
-  if (step == 0 && builder) PlayGame::unlockAchivement(kAchWork);
+  if (step == 0 && (row == 0 || builder)) PlayGame::unlockAchievement(kAchBusiness);
+  if (step == 0 && builder) PlayGame::unlockAchievement(kAchWork);
   paid(price);
 }
 
 void Market::unlockItem() {
-  coins = PlayerRecord::coins();
+  coins = PlayerRecord::Bank::coins();
   if (catid == 1 || catid == 2) {
     if (int gun_id = gunOfRow(iid); gun_id >= 0) buyGun(gun_id);
   } else if (catid == 3) {

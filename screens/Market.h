@@ -33,24 +33,28 @@ class Market : public dl::BehaviourOf<Market>, public CoinPanelHost {
   };
   static std::array<Ladder, 4> ladders();  // MEGA REFILLER, MEGA BOOSTER, INITIAL GP, BUILDER
 
-  ProBar* damage = nullptr;
-  ProBar* speed = nullptr;
-  ProBar* range = nullptr;
-  ProBar* rate = nullptr;
+  // The selected gun's four stat bars.
+  struct Bars {
+    ProBar *damage = nullptr, *speed = nullptr, *range = nullptr, *rate = nullptr;
+  } bars;
   dl::Text* desc = nullptr;
   dl::Text* priceLabel = nullptr;  // the selected row's price, "vlu" in the scene
   dl::Text* coins_value = nullptr;
   dl::Text* msg = nullptr;
   dl::Animator* a_msg = nullptr;
   Tutorial* tut = nullptr;
-  std::vector<Gun*> guns;
-  std::vector<dl::Image*> cats;
-  std::vector<dl::GameObject*> shines;
-  std::vector<dl::Image*> imgs;
-  std::vector<dl::Text*> txts;
-  std::vector<dl::Image*> stats;
-  std::vector<dl::GameObject*> litems;
-  std::vector<dl::Image*> i1s, i2s, i3s, i4s;
+  // The scene's lists: the gun templates, the category tabs and their shines, and per row its
+  // picture, name, lock, locked mark and the stars of the four categories.
+  struct Lists {
+    std::vector<Gun*> guns;
+    std::vector<dl::Image*> cats;
+    std::vector<dl::GameObject*> shines;
+    std::vector<dl::Image*> imgs;
+    std::vector<dl::Text*> txts;
+    std::vector<dl::Image*> stats;
+    std::vector<dl::GameObject*> litems;
+    std::vector<dl::Image*> i1s, i2s, i3s, i4s;
+  } lists;
   // Played on a purchase; the shared refusal click plays on a refusal.
   dl::AudioPlayer* buy_fx = nullptr;
   dl::Image* buy = nullptr;  // the buy button, dimmed while there is nothing left to buy
@@ -63,16 +67,11 @@ class Market : public dl::BehaviourOf<Market>, public CoinPanelHost {
   void update() override;
   void onDestroy() override;
 
-  void setCategory(int cid);
-  void selGun(int gid);
-  void unlockItem();
-  static void setStarts(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv);
+  static void setStars(const std::vector<dl::Image*>& strs, int v, const std::array<int, 3>& cv);
   static std::string getGName(int n);
   void showmsg(const std::string& m) override;
   dl::Text* coinLabel() override { return coins_value; }
   void coinsChanged(int balance) override { coins = balance; }
-  void resetAnim();
-  void gotoHome();
 
   // The picture of a feature row for the feature's current value.
   static std::string featurePicture(int row, int value);
@@ -82,6 +81,12 @@ class Market : public dl::BehaviourOf<Market>, public CoinPanelHost {
   static void registerOps();
 
  private:
+  // The operations the scene's controls call by name.
+  void setCategory(int cid);
+  void selGun(int gid);
+  void unlockItem();
+  void resetAnim();
+  void gotoHome();
   // The gun id of row `row` in the shown category, -1 outside the gun categories.
   int gunOfRow(int row) const;
   // Whether the selected row has something left to buy, by the catalogue and the record.

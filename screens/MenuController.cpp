@@ -42,7 +42,7 @@ void MenuController::describe(dl::Fields& f) {
 
 void MenuController::start() {
   current_.take(this);
-  prog = PlayerRecord::prog();
+  prog = PlayerRecord::Progress::prog();
   if (ctx().shared().tmsc && !ctx().shared().tmsc->isPlaying()) ctx().shared().tmsc->play();
   if (open()) unlock();
   if (onmsg) readAnnouncement();
@@ -55,7 +55,7 @@ void MenuController::onDestroy() { current_.release(); }
 // A cloud fetch while the menu shows may bring a record past the first win: it opens at once.
 void MenuController::update() {
   if (open()) return;
-  prog = PlayerRecord::prog();
+  prog = PlayerRecord::Progress::prog();
   if (open()) unlock();
 }
 
@@ -120,16 +120,16 @@ void MenuController::openScoreBoard() {
     if (mc) mc->showToast(kSignUp, 2);
     return;
   }
-  PlayGame::ShowLeaderboardUI();
+  PlayGame::showLeaderboardUI();
 }
 
-void MenuController::openAchivements() {
+void MenuController::openAchievements() {
   play(ctx().shared().bclick);
   if (!ctx().authentic()) {
     if (mc) mc->showToast(kSignUp, 2);
     return;
   }
-  PlayGame::ShowAchivementsUI();
+  PlayGame::showAchievementsUI();
 }
 
 void MenuController::gotoTC() {
@@ -167,7 +167,7 @@ void MenuController::registerOps() {
   ops.op<MenuController>("gotoHelp", &MenuController::gotoHelp);
   ops.op<MenuController>("gotoSettings", &MenuController::gotoSettings);
   ops.op<MenuController>("openScoreBoard", &MenuController::openScoreBoard);
-  ops.op<MenuController>("openAchivements", &MenuController::openAchivements);
+  ops.op<MenuController>("openAchievements", &MenuController::openAchievements);
   ops.op<MenuController>("gotoTC", &MenuController::gotoTC);
   ops.op<MenuController>("askQuit", &MenuController::askQuit);
   ops.op<MenuController>("closeQuit", &MenuController::closeQuit);

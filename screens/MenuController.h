@@ -45,7 +45,7 @@ class MenuController : public dl::BehaviourOf<MenuController> {
   void gotoHelp();
   void gotoSettings();
   void openScoreBoard();
-  void openAchivements();
+  void openAchievements();
   void gotoTC();
   void askQuit();
   void closeQuit();

@@ -86,7 +86,7 @@ void MissionData::reveal() {
 
   const int n = missionNumber(soff, ctx().shared().act);
   if (lvl) lvl->text = std::to_string(n);
-  const int prog = PlayerRecord::prog();
+  const int prog = PlayerRecord::Progress::prog();
   dl::Image* img = face();
   if (prog < n) {
     if (img) img->sprite = Act::kLockSprite;
@@ -96,7 +96,7 @@ void MissionData::reveal() {
   if (prog == n) show(back, true);
   if (img) img->sprite = Act::missSprite(ctx().shared().act);
   unlocked = true;
-  const int stars = PlayerRecord::missionStars(n);
+  const int stars = PlayerRecord::Progress::missionStars(n);
   if (stars < 1 || stars > 3) return;
   dl::Image* filled[] = {st1, st2, st3};
   for (int i = 0; i < stars; ++i)
@@ -105,7 +105,7 @@ void MissionData::reveal() {
 
 // The mission before was won, yet not with every life, so it stayed the last one open.
 bool MissionData::lockedByALesserWin(int n, int prog) {
-  return n > 1 && prog == n - 1 && PlayerRecord::missionStars(n - 1) >= 1;
+  return n > 1 && prog == n - 1 && PlayerRecord::Progress::missionStars(n - 1) >= 1;
 }
 
 void MissionData::gotoMission(int mid) {

@@ -32,22 +32,23 @@ void SettingsManager::start() {
   if (fxv) fxv->onChange.push_back({"fxvValueChangeCheck", dl::Arg::none(), self});
   // The live players are the truth; without them (the screen opened on its own) the save is.
   auto& e = dl::Engine::get();
-  if (mv) e.setSliderValue(*mv, ctx().shared().tmsc ? ctx().shared().tmsc->volume() : PlayerRecord::mv());
-  if (fxv) e.setSliderValue(*fxv, ctx().shared().bclick ? ctx().shared().bclick->volume() : PlayerRecord::fxv());
+  if (mv) e.setSliderValue(*mv, ctx().shared().tmsc ? ctx().shared().tmsc->volume() : PlayerRecord::Settings::mv());
+  if (fxv)
+    e.setSliderValue(*fxv, ctx().shared().bclick ? ctx().shared().bclick->volume() : PlayerRecord::Settings::fxv());
   showPercents();
   showLeaks();
 }
 
 void SettingsManager::mvValueChangeCheck() {
   if (!mv) return;
-  PlayerRecord::setMv(mv->value);
+  PlayerRecord::Settings::setMv(mv->value);
   if (ctx().shared().tmsc) ctx().shared().tmsc->setVolume(mv->value);
   showPercents();
 }
 
 void SettingsManager::fxvValueChangeCheck() {
   if (!fxv) return;
-  PlayerRecord::setFxv(fxv->value);
+  PlayerRecord::Settings::setFxv(fxv->value);
   // The achievement sound keeps its own volume.
   for (dl::AudioPlayer* p : ctx().shared().effectPlayers())
     if (p) p->setVolume(fxv->value);
@@ -55,12 +56,12 @@ void SettingsManager::fxvValueChangeCheck() {
 }
 
 void SettingsManager::toggleLeaks() {
-  PlayerRecord::setLeakPanel(!PlayerRecord::leakPanel());
+  PlayerRecord::Settings::setLeakPanel(!PlayerRecord::Settings::leakPanel());
   showLeaks();
 }
 
 void SettingsManager::showLeaks() {
-  if (leaks) leaks->sprite = PlayerRecord::leakPanel() ? "tick" : "untick";
+  if (leaks) leaks->sprite = PlayerRecord::Settings::leakPanel() ? "tick" : "untick";
 }
 
 void SettingsManager::showPercents() {

@@ -1,6 +1,6 @@
 #include "screens/Upgrades.h"
 
-#include "online/GPGSIds.h"
+#include "online/GamesIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kEvolving = GPGSIds::achievement_evolving;
+constexpr const char* kEvolving = GamesIds::achievement_evolving;
 const dl::Color kHidden{0, 0, 0, 0.01f};
 const dl::Color kSelected{0.5f, 0.5f, 0.5f, 0.6f};
 
@@ -84,13 +84,13 @@ void Upgrades::describe(dl::Fields& f) {
   f.ref("guns", guns);
   for (int a = 0; a < kStats; ++a) {
     const std::string s = statName(a);
-    f.ref(("c_" + s).c_str(), c_bar[a]);
-    f.ref(("n_" + s).c_str(), n_bar[a]);
-    f.ref(("c_" + s + "_text").c_str(), c_text[a]);
-    f.ref(("plus_" + s).c_str(), plus[a]);
-    f.ref(("price_" + s).c_str(), price[a]);
-    f.ref(("buy_" + s).c_str(), buy[a]);
-    f.ref(("coin_" + s).c_str(), coin[a]);
+    f.ref(("c_" + s).c_str(), lines.c_bar[a]);
+    f.ref(("n_" + s).c_str(), lines.n_bar[a]);
+    f.ref(("c_" + s + "_text").c_str(), lines.c_text[a]);
+    f.ref(("plus_" + s).c_str(), lines.plus[a]);
+    f.ref(("price_" + s).c_str(), lines.price[a]);
+    f.ref(("buy_" + s).c_str(), lines.buy[a]);
+    f.ref(("coin_" + s).c_str(), lines.coin[a]);
   }
   f.ref("tut", tut);
   f.ref("msg", msg);
@@ -98,9 +98,9 @@ void Upgrades::describe(dl::Fields& f) {
   f.ref("gs", gs);
   f.ref("gimgs", gimgs);
   f.ref("shines", shines);
-  f.ref("sg_img", sg_img);
-  f.ref("sg_name", sg_name);
-  f.ref("sg_desc", sg_desc);
+  f.ref("sg_img", card.sg_img);
+  f.ref("sg_name", card.sg_name);
+  f.ref("sg_desc", card.sg_desc);
   f.ref("up_sound", up_sound);
 }
 
@@ -108,8 +108,8 @@ void Upgrades::start() {
   current_.take(this);
   cur = 0;
   for (int a = 0; a < kStats; ++a)
-    if (price[a]) priceX[a] = price[a]->obj().localPos.x;
-  coins = PlayerRecord::coins();
+    if (lines.price[a]) priceX[a] = lines.price[a]->obj().localPos.x;
+  coins = PlayerRecord::Bank::coins();
   if (coins_value) coins_value->text = std::to_string(coins) + " C ";
   // Started straight into this scene (development, tests) the login never filled the map.
   if (ctx().shared().idata.empty()) ctx().shared().fillItems();
@@ -179,9 +179,10 @@ void Upgrades::markSlot(int i) {
 void Upgrades::showCard(int gid) {
   // The picture and the name are the catalogue's: the templates' own picture is the battle turret
   // and their object names are scene names.
-  if (sg_img) sg_img->sprite = GunUpdateDetails::spriteOf(gid);
-  if (sg_name) sg_name->text = GunUpdateDetails::nameOf(gid);
-  if (sg_desc && gid >= 0 && gid < static_cast<int>(guns.size()) && guns[gid]) sg_desc->text = guns[gid]->desc;
+  if (card.sg_img) card.sg_img->sprite = GunUpdateDetails::spriteOf(gid);
+  if (card.sg_name) card.sg_name->text = GunUpdateDetails::nameOf(gid);
+  if (card.sg_desc && gid >= 0 && gid < static_cast<int>(guns.size()) && guns[gid])
+    card.sg_desc->text = guns[gid]->desc;
 }
 
 void Upgrades::setGList() {
@@ -198,32 +199,32 @@ void Upgrades::setGList() {
 
 void Upgrades::showStat(int aid, double current, double next, int cost, bool exactBar) {
   const double pc = percent(aid, current), pn = percent(aid, next);
-  if (c_bar[aid]) c_bar[aid]->fillPresentage(static_cast<float>(exactBar ? pc : whole(pc)));
-  if (n_bar[aid]) n_bar[aid]->fillPresentage(static_cast<float>(exactBar ? pn : whole(pn)));
-  if (c_text[aid]) c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
+  if (lines.c_bar[aid]) lines.c_bar[aid]->fillPercentage(static_cast<float>(exactBar ? pc : whole(pc)));
+  if (lines.n_bar[aid]) lines.n_bar[aid]->fillPercentage(static_cast<float>(exactBar ? pn : whole(pn)));
+  if (lines.c_text[aid]) lines.c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
   if (adds(current, next)) showOffer(aid, gainText(aid, current, next), priceFormat(cost));
   else showDone(aid);
 }
 
 void Upgrades::showOffer(int aid, const std::string& gain, const std::string& cost) {
-  if (plus[aid]) plus[aid]->text = gain;
-  if (price[aid]) {
-    price[aid]->text = cost;
-    price[aid]->obj().localPos.x = priceX[aid];
+  if (lines.plus[aid]) lines.plus[aid]->text = gain;
+  if (lines.price[aid]) {
+    lines.price[aid]->text = cost;
+    lines.price[aid]->obj().localPos.x = priceX[aid];
   }
-  if (buy[aid]) buy[aid]->sprite = "up_buy";
-  if (coin[aid]) coin[aid]->obj().setActive(true);
+  if (lines.buy[aid]) lines.buy[aid]->sprite = "up_buy";
+  if (lines.coin[aid]) lines.coin[aid]->obj().setActive(true);
 }
 
 // A finished stat reads as done: no green button, no coin, nothing left to pay.
 void Upgrades::showDone(int aid) {
-  if (plus[aid]) plus[aid]->text = "\u2714";
-  if (price[aid]) {
-    price[aid]->text = "FULL";
-    price[aid]->obj().localPos.x = 0;
+  if (lines.plus[aid]) lines.plus[aid]->text = "\u2714";
+  if (lines.price[aid]) {
+    lines.price[aid]->text = "FULL";
+    lines.price[aid]->obj().localPos.x = 0;
   }
-  if (buy[aid]) buy[aid]->sprite = "up_buy_done";
-  if (coin[aid]) coin[aid]->obj().setActive(false);
+  if (lines.buy[aid]) lines.buy[aid]->sprite = "up_buy_done";
+  if (lines.coin[aid]) lines.coin[aid]->obj().setActive(false);
 }
 
 Gun* Upgrades::gun(int gid) const {
@@ -257,7 +258,7 @@ void Upgrades::setGunD(int c) {
 
 void Upgrades::up(int aid) {
   play(ctx().shared().tick);
-  coins = PlayerRecord::coins();
+  coins = PlayerRecord::Bank::coins();
   if (aid < 0 || aid >= kStats) return;
   const GunUpdateDetails d(cur);
   const Ladder l = ladderOf(d, aid);
@@ -273,24 +274,24 @@ void Upgrades::up(int aid) {
   }
   PlayerRecord::Batch change;  // the price and the level are saved together
   coins -= l.prices[n];
-  PlayerRecord::setCoins(coins);
+  PlayerRecord::Bank::setCoins(coins);
   if (coins_value) coins_value->text = std::to_string(coins) + " C ";
 
-  PlayerRecord::setGunLevel(cur, statName(aid), n);
+  PlayerRecord::Bank::setGunLevel(cur, statName(aid), n);
 
   play(up_sound);
   const double now = l.values[n];
   // After a purchase every bar, damage's aside, takes the whole per cent.
   const double pc = percent(aid, now);
-  if (c_text[aid]) c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
-  if (c_bar[aid]) c_bar[aid]->fillPresentage(static_cast<float>(aid == Damage ? pc : whole(pc)));
+  if (lines.c_text[aid]) lines.c_text[aid]->text = "CURRENT  " + std::to_string(whole(pc)) + "%";
+  if (lines.c_bar[aid]) lines.c_bar[aid]->fillPercentage(static_cast<float>(aid == Damage ? pc : whole(pc)));
   showmsg("Ability is upgraded");
-  PlayGame::unlockAchivement(kEvolving);
+  PlayGame::unlockAchievement(kEvolving);
 
   if (n + 1 < static_cast<int>(l.values.size())) {
     const double next = l.values[n + 1];
     const double pn = percent(aid, next);
-    if (n_bar[aid]) n_bar[aid]->fillPresentage(static_cast<float>(aid == Damage ? pn : whole(pn)));
+    if (lines.n_bar[aid]) lines.n_bar[aid]->fillPercentage(static_cast<float>(aid == Damage ? pn : whole(pn)));
     if (adds(now, next)) showOffer(aid, gainText(aid, now, next), priceFormat(l.prices[n + 1]));
     else showDone(aid);
   } else {

@@ -35,39 +35,39 @@ class Upgrades : public dl::BehaviourOf<Upgrades>, public CoinPanelHost {
   dl::Text* coins_value = nullptr;
   int cur = 0;
   std::vector<Gun*> guns;
-  // Per stat, indexed by Stat: the current and next bars, the current, gain and price texts.
-  std::array<CustomBar*, kStats> c_bar{};
-  std::array<CustomBar*, kStats> n_bar{};
-  std::array<dl::Text*, kStats> c_text{};
-  std::array<dl::Text*, kStats> plus{};
-  std::array<dl::Text*, kStats> price{};
-  // The buy buttons and their coin marks, restyled once a stat has nothing left to sell.
-  std::array<dl::Image*, kStats> buy{};
-  std::array<dl::Image*, kStats> coin{};
+  // Per stat, indexed by Stat: the current and next bars, the current, gain and price texts, and
+  // the buy buttons and their coin marks, restyled once a stat has nothing left to sell.
+  struct StatLines {
+    std::array<CustomBar*, kStats> c_bar{};
+    std::array<CustomBar*, kStats> n_bar{};
+    std::array<dl::Text*, kStats> c_text{};
+    std::array<dl::Text*, kStats> plus{};
+    std::array<dl::Text*, kStats> price{};
+    std::array<dl::Image*, kStats> buy{};
+    std::array<dl::Image*, kStats> coin{};
+  } lines;
   Tutorial* tut = nullptr;
   dl::Text* msg = nullptr;
   dl::Animator* a_msg = nullptr;
   std::vector<dl::GameObject*> gs;
   std::vector<dl::Image*> gimgs;
   std::vector<dl::Image*> shines;
-  dl::Image* sg_img = nullptr;
-  dl::Text* sg_name = nullptr;
-  dl::Text* sg_desc = nullptr;
+  // The selected gun's card: picture, name and description.
+  struct Card {
+    dl::Image* sg_img = nullptr;
+    dl::Text *sg_name = nullptr, *sg_desc = nullptr;
+  } card;
   dl::AudioPlayer* up_sound = nullptr;
 
   void describe(dl::Fields& f) override;
   void start() override;
   void onDestroy() override;
 
-  void setGList();
   void setGunD(int c);
-  void up(int aid);
   void showmsg(const std::string& m) override;
   dl::Text* coinLabel() override { return coins_value; }
   dl::Text* statusLine() override { return cons; }
   void coinsChanged(int balance) override { coins = balance; }
-  void resetAnim();
-  void gotoHome();
 
   static std::string priceFormat(int p);
   // The stat's save key suffix ("damage", "speed", "range", "rate").
@@ -87,6 +87,11 @@ class Upgrades : public dl::BehaviourOf<Upgrades>, public CoinPanelHost {
   static void registerOps();
 
  private:
+  // The operations the scene's controls call by name.
+  void setGList();
+  void up(int aid);
+  void resetAnim();
+  void gotoHome();
   // Where the scene puts each price beside its coin; a finished stat centres its "FULL".
   std::array<float, kStats> priceX{};
   Gun* gun(int gid) const;

@@ -6,7 +6,7 @@
 #include "shell/PlayerRecord.h"
 
 void DisplaySettings::applyTo(dl::Scene& scene) {
-  dl::UiScale::apply(scene, static_cast<float>(PlayerRecord::uiScale()) / 100.0f);
+  dl::UiScale::apply(scene, static_cast<float>(PlayerRecord::Settings::uiScale()) / 100.0f);
   Palette::apply(scene);
 }
 

@@ -56,7 +56,7 @@ void walk(dl::GameObject& o, const std::function<void(dl::GameObject&)>& fn) {
 }
 }  // namespace
 
-Palette::Id Palette::current() { return PlayerRecord::palette() == ColourBlind ? ColourBlind : Standard; }
+Palette::Id Palette::current() { return PlayerRecord::Settings::palette() == ColourBlind ? ColourBlind : Standard; }
 
 dl::Color Palette::signInButton(bool signedIn) { return pick(signedIn ? kSignedIn : kSignedOut); }
 

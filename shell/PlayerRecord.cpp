@@ -50,8 +50,8 @@ void setMirrored(const std::string& key, int v, const std::string& cloudChild) {
 
 // NaN has no nearest end, so it reads as the default.
 float readVolume(const std::string& key) {
-  const float v = store().getFloat(key, PlayerRecord::kDefaultVolume);
-  const float read = std::isnan(v) ? PlayerRecord::kDefaultVolume : std::clamp(v, 0.0f, 1.0f);
+  const float v = store().getFloat(key, PlayerRecord::Settings::kDefaultVolume);
+  const float read = std::isnan(v) ? PlayerRecord::Settings::kDefaultVolume : std::clamp(v, 0.0f, 1.0f);
   if (read != v) noteOutOfRange(key, std::to_string(v), std::to_string(read));
   return read;
 }
@@ -60,72 +60,74 @@ float readVolume(const std::string& key) {
 // value another device bought the same way. Below the default, which a fresh player starts with, a
 // battle could not pay for the guns it needs (0 builds none at all).
 int mostStartingGp() {
-  int most = PlayerRecord::kDefaultIntgp;
+  int most = PlayerRecord::Bank::kDefaultIntgp;
   for (const Catalogue::Feature& f : ctx().catalogue().features())
     if (f.key == "INITIAL GP") most = std::max(most, *std::max_element(f.values.begin(), f.values.end()));
   return most;
 }
 }  // namespace
 
-int PlayerRecord::coins() { return readInt(COINS, kDefaultCoins, 0, kIntMax); }
-void PlayerRecord::setCoins(int v) { setMirrored(COINS, v, COINS); }
-int PlayerRecord::prog() { return readInt(PROG, kDefaultProg, 1, kLastProg); }
-int PlayerRecord::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
-void PlayerRecord::setProg(int v) { setMirrored(PROG, v, PROG); }
-std::string PlayerRecord::missionKey(int mission) { return "mis" + std::to_string(mission); }
-int PlayerRecord::missionStars(int mission) { return readInt(missionKey(mission), 0); }
-void PlayerRecord::setMissionStars(int mission, int stars) {
+int PlayerRecord::Bank::coins() { return readInt(COINS, kDefaultCoins, 0, kIntMax); }
+void PlayerRecord::Bank::setCoins(int v) { setMirrored(COINS, v, COINS); }
+int PlayerRecord::Progress::prog() { return readInt(PROG, kDefaultProg, 1, kLastProg); }
+int PlayerRecord::Progress::progAtMissionEnd() { return readInt(PROG, 0, 1, kLastProg); }
+void PlayerRecord::Progress::setProg(int v) { setMirrored(PROG, v, PROG); }
+std::string PlayerRecord::Progress::missionKey(int mission) { return "mis" + std::to_string(mission); }
+int PlayerRecord::Progress::missionStars(int mission) { return readInt(missionKey(mission), 0); }
+void PlayerRecord::Progress::setMissionStars(int mission, int stars) {
   setMirrored(missionKey(mission), stars, "mis/" + std::to_string(mission));
 }
 // The reload settings climb 1000 (not bought), 10, 5, 1.
-int PlayerRecord::rrt() { return readInt(RRT, kNotBought, 1, kNotBought); }
-void PlayerRecord::setRrt(int v) { setMirrored(RRT, v, RRT); }
-int PlayerRecord::brt() { return readInt(BRT, kNotBought, 1, kNotBought); }
-void PlayerRecord::setBrt(int v) { setMirrored(BRT, v, BRT); }
-int PlayerRecord::intgp() { return readInt(INTGP, kDefaultIntgp, kDefaultIntgp, mostStartingGp()); }
-void PlayerRecord::setIntgp(int v) { setMirrored(INTGP, v, INTGP); }
-int PlayerRecord::bid() { return readInt(BID, kDefaultBid, 1, 4); }
-void PlayerRecord::setBid(int v) { setMirrored(BID, v, BID); }
-bool PlayerRecord::item(const std::string& itemKey) { return readInt(itemKey, 0) == 1; }
+int PlayerRecord::Bank::rrt() { return readInt(RRT, kNotBought, 1, kNotBought); }
+void PlayerRecord::Bank::setRrt(int v) { setMirrored(RRT, v, RRT); }
+int PlayerRecord::Bank::brt() { return readInt(BRT, kNotBought, 1, kNotBought); }
+void PlayerRecord::Bank::setBrt(int v) { setMirrored(BRT, v, BRT); }
+int PlayerRecord::Bank::intgp() { return readInt(INTGP, kDefaultIntgp, kDefaultIntgp, mostStartingGp()); }
+void PlayerRecord::Bank::setIntgp(int v) { setMirrored(INTGP, v, INTGP); }
+int PlayerRecord::Bank::bid() { return readInt(BID, kDefaultBid, 1, 4); }
+void PlayerRecord::Bank::setBid(int v) { setMirrored(BID, v, BID); }
+bool PlayerRecord::Bank::item(const std::string& itemKey) { return readInt(itemKey, 0) == 1; }
 // Everybody has TALOS, so the cloud never keeps it.
-void PlayerRecord::setItem(const std::string& itemKey) {
+void PlayerRecord::Bank::setItem(const std::string& itemKey) {
   if (itemKey == GlobalData::TALOS) store().setInt(itemKey, 1);
   else setMirrored(itemKey, 1, "items/" + itemKey, "1");
 }
-std::string PlayerRecord::gunKey(int gid, const std::string& stat) { return "g" + std::to_string(gid) + stat; }
-int PlayerRecord::gunLevel(int gid, const std::string& stat, int levels) {
+std::string PlayerRecord::Bank::gunKey(int gid, const std::string& stat) { return "g" + std::to_string(gid) + stat; }
+int PlayerRecord::Bank::gunLevel(int gid, const std::string& stat, int levels) {
   return readInt(gunKey(gid, stat), -1, -1, std::max(levels, 0) - 1);
 }
-void PlayerRecord::setGunLevel(int gid, const std::string& stat, int level) {
+void PlayerRecord::Bank::setGunLevel(int gid, const std::string& stat, int level) {
   setMirrored(gunKey(gid, stat), level, "upgrades/" + gunKey(gid, stat));
 }
-std::string PlayerRecord::tutKey(int id) { return "tut_" + std::to_string(id); }
-bool PlayerRecord::tutDone(int id) { return readInt(tutKey(id), 0) == 1; }
-void PlayerRecord::setTutDone(int id) { store().setInt(tutKey(id), 1); }
-float PlayerRecord::mv() { return readVolume(MV); }
-void PlayerRecord::setMv(float v) { store().setFloat(MV, v); }
-float PlayerRecord::fxv() { return readVolume(FXV); }
-void PlayerRecord::setFxv(float v) { store().setFloat(FXV, v); }
-bool PlayerRecord::ingmm() { return readInt(INGMM, kDefaultMuted) == 1; }
-void PlayerRecord::setIngmm(bool muted) { store().setInt(INGMM, muted ? 1 : 0); }
-bool PlayerRecord::leakPanel() { return readInt(LEAKS, 1) != 0; }
-void PlayerRecord::setLeakPanel(bool shown) { store().setInt(LEAKS, shown ? 1 : 0); }
-bool PlayerRecord::ingfxv() { return readInt(INGFXV, kDefaultMuted) == 1; }
-int PlayerRecord::uiScale() {
+std::string PlayerRecord::Progress::tutKey(int id) { return "tut_" + std::to_string(id); }
+bool PlayerRecord::Progress::tutDone(int id) { return readInt(tutKey(id), 0) == 1; }
+void PlayerRecord::Progress::setTutDone(int id) { store().setInt(tutKey(id), 1); }
+float PlayerRecord::Settings::mv() { return readVolume(MV); }
+void PlayerRecord::Settings::setMv(float v) { store().setFloat(MV, v); }
+float PlayerRecord::Settings::fxv() { return readVolume(FXV); }
+void PlayerRecord::Settings::setFxv(float v) { store().setFloat(FXV, v); }
+bool PlayerRecord::Settings::ingmm() { return readInt(INGMM, kDefaultMuted) == 1; }
+void PlayerRecord::Settings::setIngmm(bool muted) { store().setInt(INGMM, muted ? 1 : 0); }
+bool PlayerRecord::Settings::leakPanel() { return readInt(LEAKS, 1) != 0; }
+void PlayerRecord::Settings::setLeakPanel(bool shown) { store().setInt(LEAKS, shown ? 1 : 0); }
+bool PlayerRecord::Settings::ingfxv() { return readInt(INGFXV, kDefaultMuted) == 1; }
+int PlayerRecord::Settings::uiScale() {
   const int v = readInt(UI_SCALE, kDefaultUiScale, 100, 150);
   const int step = (v - 100 + 12) / 25 * 25 + 100;
   if (step != v) noteOutOfRange(UI_SCALE, std::to_string(v), std::to_string(step));
   return step;
 }
-void PlayerRecord::setUiScale(int percent) { store().setInt(UI_SCALE, percent); }
-int PlayerRecord::palette() { return readInt(PALETTE, kDefaultPalette, 0, 1); }
-void PlayerRecord::setPalette(int id) { store().setInt(PALETTE, id); }
-void PlayerRecord::setIngfxv(bool muted) { store().setInt(INGFXV, muted ? 1 : 0); }
-std::string PlayerRecord::email() { return store().getString(EMAIL, ""); }
-void PlayerRecord::setEmail(const std::string& v) { store().setString(EMAIL, v); }
-std::string PlayerRecord::tc() { return store().getString(TC, ""); }
-void PlayerRecord::setTc(const std::string& v) { store().setString(TC, v); }
-std::string PlayerRecord::uName(const std::string& displayName) { return store().getString(UNAME, displayName); }
+void PlayerRecord::Settings::setUiScale(int percent) { store().setInt(UI_SCALE, percent); }
+int PlayerRecord::Settings::palette() { return readInt(PALETTE, kDefaultPalette, 0, 1); }
+void PlayerRecord::Settings::setPalette(int id) { store().setInt(PALETTE, id); }
+void PlayerRecord::Settings::setIngfxv(bool muted) { store().setInt(INGFXV, muted ? 1 : 0); }
+std::string PlayerRecord::Account::email() { return store().getString(EMAIL, ""); }
+void PlayerRecord::Account::setEmail(const std::string& v) { store().setString(EMAIL, v); }
+std::string PlayerRecord::Account::tc() { return store().getString(TC, ""); }
+void PlayerRecord::Account::setTc(const std::string& v) { store().setString(TC, v); }
+std::string PlayerRecord::Account::uName(const std::string& displayName) {
+  return store().getString(UNAME, displayName);
+}
 bool PlayerRecord::has(const std::string& key) { return store().hasKey(key); }
 void PlayerRecord::restoreInt(const std::string& key, int v) { store().setInt(key, v); }
 void PlayerRecord::wipe() { store().deleteAll(); }
@@ -134,24 +136,24 @@ PlayerRecord::Batch::~Batch() { store().endBatch(); }
 
 std::vector<PlayerRecord::Key> PlayerRecord::fixedKeys() {
   return {
-      {COINS, 'i', kDefaultCoins, ""},
-      {PROG, 'i', kDefaultProg, ""},
-      {RRT, 'i', kNotBought, ""},
-      {BRT, 'i', kNotBought, ""},
-      {INTGP, 'i', kDefaultIntgp, ""},
-      {BID, 'i', kDefaultBid, ""},
-      {MV, 'f', kDefaultVolume, ""},
-      {FXV, 'f', kDefaultVolume, ""},
-      {INGMM, 'i', kDefaultMuted, ""},
-      {INGFXV, 'i', kDefaultMuted, ""},
-      {EMAIL, 's', 0, ""},
-      {TC, 's', 0, ""},
-      {UI_SCALE, 'i', kDefaultUiScale, ""},
-      {PALETTE, 'i', kDefaultPalette, ""},
+      {Bank::COINS, 'i', Bank::kDefaultCoins, ""},
+      {Progress::PROG, 'i', Progress::kDefaultProg, ""},
+      {Bank::RRT, 'i', Bank::kNotBought, ""},
+      {Bank::BRT, 'i', Bank::kNotBought, ""},
+      {Bank::INTGP, 'i', Bank::kDefaultIntgp, ""},
+      {Bank::BID, 'i', Bank::kDefaultBid, ""},
+      {Settings::MV, 'f', Settings::kDefaultVolume, ""},
+      {Settings::FXV, 'f', Settings::kDefaultVolume, ""},
+      {Settings::INGMM, 'i', Settings::kDefaultMuted, ""},
+      {Settings::INGFXV, 'i', Settings::kDefaultMuted, ""},
+      {Account::EMAIL, 's', 0, ""},
+      {Account::TC, 's', 0, ""},
+      {Settings::UI_SCALE, 'i', Settings::kDefaultUiScale, ""},
+      {Settings::PALETTE, 'i', Settings::kDefaultPalette, ""},
   };
 }
 
-const std::vector<std::string>& PlayerRecord::gunStats() {
+const std::vector<std::string>& PlayerRecord::Bank::gunStats() {
   static const std::vector<std::string> stats = {"damage", "speed", "range", "rate"};
   return stats;
 }

@@ -8,18 +8,21 @@
 void SharedRecords::fillItems() {
   const auto& keys = GlobalData::itemKeys();
   idata[GlobalData::TALOS] = true;
-  for (size_t i = 1; i < keys.size(); ++i) idata[keys[i]] = PlayerRecord::item(keys[i]);
+  for (size_t i = 1; i < keys.size(); ++i) idata[keys[i]] = PlayerRecord::Bank::item(keys[i]);
 }
 
 void SharedRecords::loadShared() {
-  refiller_loading_time = PlayerRecord::rrt();
-  megabooster_loading_time = PlayerRecord::brt();
-  current_max = PlayerRecord::bid();
-  init_gamepoints = PlayerRecord::intgp();
+  refiller_loading_time = PlayerRecord::Bank::rrt();
+  megabooster_loading_time = PlayerRecord::Bank::brt();
+  current_max = PlayerRecord::Bank::bid();
+  init_gamepoints = PlayerRecord::Bank::intgp();
   fillItems();
 }
 
-std::array<dl::AudioPlayer*, 9> SharedRecords::replies() const { return {r11, r12, r13, r21, r22, r23, r51, r52, r53}; }
+std::array<dl::AudioPlayer*, 9> SharedRecords::replies() const {
+  return {shortReplyRoger,      shortReplyOkay,   shortReplyUhHuh,      mediumReplyWillDo, mediumReplyOnIt,
+          mediumReplyRightAway, longReplyOnMyWay, longReplyLeaveItToMe, longReplyYesSir};
+}
 
 std::array<dl::AudioPlayer*, 13> SharedRecords::effectPlayers() const {
   std::array<dl::AudioPlayer*, 13> out{bclick, tick, wclick, msg_letter};

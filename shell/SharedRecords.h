@@ -25,11 +25,11 @@ class SharedRecords {
   dl::AudioPlayer* tick = nullptr;
   dl::AudioPlayer* wclick = nullptr;
   dl::AudioPlayer* msg_letter = nullptr;
-  dl::AudioPlayer *r11 = nullptr, *r12 = nullptr, *r13 = nullptr;
-  dl::AudioPlayer *r21 = nullptr, *r22 = nullptr, *r23 = nullptr;
-  dl::AudioPlayer *r51 = nullptr, *r52 = nullptr, *r53 = nullptr;
+  dl::AudioPlayer *shortReplyRoger = nullptr, *shortReplyOkay = nullptr, *shortReplyUhHuh = nullptr;
+  dl::AudioPlayer *mediumReplyWillDo = nullptr, *mediumReplyOnIt = nullptr, *mediumReplyRightAway = nullptr;
+  dl::AudioPlayer *longReplyOnMyWay = nullptr, *longReplyLeaveItToMe = nullptr, *longReplyYesSir = nullptr;
   std::array<dl::AudioPlayer*, 9> rps{};
-  dl::AudioPlayer* achivement = nullptr;
+  dl::AudioPlayer* achievement = nullptr;
   std::string email;
   std::map<std::string, bool> idata;
   int refiller_loading_time = 0;
@@ -46,7 +46,8 @@ class SharedRecords {
   void loadShared();
   // The unlocked-items map from the save: TALOS always, the rest when their key reads exactly 1.
   void fillItems();
-  // The nine builder replies in the order r11, r12, r13, r21, r22, r23, r51, r52, r53.
+  // The nine builder replies in the order shortReplyRoger, shortReplyOkay, shortReplyUhHuh, mediumReplyWillDo,
+  // mediumReplyOnIt, mediumReplyRightAway, longReplyOnMyWay, longReplyLeaveItToMe, longReplyYesSir.
   std::array<dl::AudioPlayer*, 9> replies() const;
   // The players the effects volume governs: click, tick, refused click, letter and the replies
   // (the achievement sound keeps its own volume). Entries may be null.

@@ -97,7 +97,7 @@ void Tutorial::awake() { setUp(); }
 
 void Tutorial::setUp() {
   ht.clear();
-  for (int id : ids()) ht[id] = !PlayerRecord::tutDone(id);
+  for (int id : ids()) ht[id] = !PlayerRecord::Progress::tutDone(id);
   setUp_ = true;
 }
 
@@ -154,7 +154,7 @@ void Tutorial::nxtDialog() {
     }
   } else {
     ht[tut_id] = false;
-    PlayerRecord::setTutDone(tut_id);
+    PlayerRecord::Progress::setTutDone(tut_id);
     if (op) op->setBool("come", false);
   }
   ++did;

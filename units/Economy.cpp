@@ -103,7 +103,7 @@ Economy::Answer Economy::pickComponent(int pick) const {
 }
 
 Economy::Answer Economy::supportRefusal(int reloadSeconds, int builder, bool reloaded, const char* stillLoading) {
-  if (reloadSeconds == PlayerRecord::kNotBought) return no("You have to purchase this feature first");
+  if (reloadSeconds == PlayerRecord::Bank::kNotBought) return no("You have to purchase this feature first");
   if (builder <= 1) return no("This won't work with Sam");
   if (!reloaded) return no(stillLoading);
   return std::nullopt;

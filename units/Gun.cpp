@@ -279,7 +279,8 @@ const char* Gun::makeUpdate(int time, std::shared_ptr<Exe> e) {
 void Gun::replySound(int time) {
   const int upper = field && field->builder() == 1 ? 200 : 240;
   const int coin = dl::Engine::get().random().range(0, 2);
-  // rps holds r11, r12, r13, r21, r22, r23, r51, r52, r53.
+  // rps holds shortReplyRoger, shortReplyOkay, shortReplyUhHuh, mediumReplyWillDo, mediumReplyOnIt,
+  // mediumReplyRightAway, longReplyOnMyWay, longReplyLeaveItToMe, longReplyYesSir.
   const size_t slot = time > upper ? 6 : time > 100 ? 3 : 0;
   if (dl::AudioPlayer* p = ctx().shared().rps[slot + static_cast<size_t>(coin)]) p->play();
 }

@@ -91,7 +91,7 @@ size_t GunUpdateDetails::levels(const std::string& stat) const {
 }
 
 int GunUpdateDetails::storedLevel(int gid, const std::string& stat) {
-  return PlayerRecord::gunLevel(gid, stat, static_cast<int>(GunUpdateDetails(gid).levels(stat)));
+  return PlayerRecord::Bank::gunLevel(gid, stat, static_cast<int>(GunUpdateDetails(gid).levels(stat)));
 }
 
 int GunUpdateDetails::idOf(const std::string& name) { return ctx().catalogue().gunId(name); }

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "online/GPGSIds.h"
+#include "online/GamesIds.h"
 #include "server/tests/CloudFixture.h"
 
 using nlohmann::json;
@@ -8,25 +8,25 @@ using nlohmann::json;
 // The settings must serve every id the game reports, and nothing it never reports.
 TEST(GameSettings, HoldTheGamesIds) {
   const GameSettings s = GameSettings::load(DUSTLINE_CLOUD_GAMES);
-  std::set<std::string> game = {GPGSIds::achievement_the_beginning_of_a_long_journey,
-                                GPGSIds::achievement_celebration,
-                                GPGSIds::achievement_another_millennium,
-                                GPGSIds::achievement_trilogy,
-                                GPGSIds::achievement_end_is_near,
-                                GPGSIds::achievement_500_confirmed,
-                                GPGSIds::achievement_2k_confirmed,
-                                GPGSIds::achievement_5k_confirmed,
-                                GPGSIds::achievement_10k_confirmed,
-                                GPGSIds::achievement_10_confirmed,
-                                GPGSIds::achievement_fair_collection,
-                                GPGSIds::achievement_just_a_good_business,
-                                GPGSIds::achievement_we_got_work_to_do,
-                                GPGSIds::achievement_something_valuable,
-                                GPGSIds::achievement_im_ready,
-                                GPGSIds::achievement_evolving};
-  game.insert(std::begin(GPGSIds::kRanks), std::end(GPGSIds::kRanks));
-  game.insert(std::begin(GPGSIds::kWins), std::end(GPGSIds::kWins));
-  game.insert(std::begin(GPGSIds::kCollections), std::end(GPGSIds::kCollections));
+  std::set<std::string> game = {GamesIds::achievement_the_beginning_of_a_long_journey,
+                                GamesIds::achievement_celebration,
+                                GamesIds::achievement_another_millennium,
+                                GamesIds::achievement_trilogy,
+                                GamesIds::achievement_end_is_near,
+                                GamesIds::achievement_500_confirmed,
+                                GamesIds::achievement_2k_confirmed,
+                                GamesIds::achievement_5k_confirmed,
+                                GamesIds::achievement_10k_confirmed,
+                                GamesIds::achievement_10_confirmed,
+                                GamesIds::achievement_fair_collection,
+                                GamesIds::achievement_just_a_good_business,
+                                GamesIds::achievement_we_got_work_to_do,
+                                GamesIds::achievement_something_valuable,
+                                GamesIds::achievement_im_ready,
+                                GamesIds::achievement_evolving};
+  game.insert(std::begin(GamesIds::kRanks), std::end(GamesIds::kRanks));
+  game.insert(std::begin(GamesIds::kWins), std::end(GamesIds::kWins));
+  game.insert(std::begin(GamesIds::kCollections), std::end(GamesIds::kCollections));
   std::set<std::string> served;
   for (const auto& a : s.achievements) {
     served.insert(a.id);
@@ -35,11 +35,11 @@ TEST(GameSettings, HoldTheGamesIds) {
   EXPECT_EQ(served.size(), 43u);
   EXPECT_EQ(served, game);
   ASSERT_EQ(s.leaderboards.size(), 1u);
-  EXPECT_EQ(s.leaderboards[0].id, GPGSIds::leaderboard_total_score);
+  EXPECT_EQ(s.leaderboards[0].id, GamesIds::leaderboard_total_score);
   // Kills send two steps each to this one, so its total is twice its name.
-  EXPECT_EQ(s.achievement(GPGSIds::achievement_2k_confirmed)->steps, 4000);
-  EXPECT_EQ(s.achievement(GPGSIds::achievement_evolving)->steps, 0) << "plain";
-  for (const char* rank : GPGSIds::kRanks) EXPECT_GT(s.achievement(rank)->steps, 0) << rank;
+  EXPECT_EQ(s.achievement(GamesIds::achievement_2k_confirmed)->steps, 4000);
+  EXPECT_EQ(s.achievement(GamesIds::achievement_evolving)->steps, 0) << "plain";
+  for (const char* rank : GamesIds::kRanks) EXPECT_GT(s.achievement(rank)->steps, 0) << rank;
 }
 
 using GamesTest = CloudOnEveryBackend;
@@ -161,7 +161,7 @@ TEST_P(GamesTest, LeaderboardOwnScoreTopTenAndRank) {
 // sooner than a battle takes. Lower and equal scores pass as before; a refusal stores nothing.
 TEST_P(GamesTest, ATotalGrowsByOneBattleAtATime) {
   const GameSettings games = GameSettings::load(DUSTLINE_CLOUD_GAMES);
-  const auto* settings = games.leaderboard(GPGSIds::leaderboard_total_score);
+  const auto* settings = games.leaderboard(GamesIds::leaderboard_total_score);
   ASSERT_NE(settings, nullptr);
   const std::int64_t most = settings->maxBattleScore, least = settings->minBattleSeconds;
   ASSERT_GT(most, 0);

@@ -263,7 +263,7 @@ TEST_F(BattleTest, TheCoinPanelShowsFromMissionThreeOrWithFourHundredCoins) {
   } cases[] = {{3, 100, true}, {2, 400, true}, {2, 399, false}, {1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mission * 1000 + c.coins);
-    PlayerRecord::setCoins(c.coins);
+    PlayerRecord::Bank::setCoins(c.coins);
     enter(1, c.mission);
     EXPECT_EQ(flag("coinePanel", "f"), c.shown);
     EXPECT_EQ(text("s_coins"), std::to_string(c.coins) + " C ");
@@ -271,11 +271,11 @@ TEST_F(BattleTest, TheCoinPanelShowsFromMissionThreeOrWithFourHundredCoins) {
 }
 
 TEST_F(BattleTest, MutedBattleMusicStaysSilent) {
-  PlayerRecord::setIngmm(true);
+  PlayerRecord::Settings::setIngmm(true);
   MissionController& m = enter(1, 1);
   EXPECT_EQ(m.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
-  PlayerRecord::setIngmm(false);
-  PlayerRecord::setMv(0.3f);
+  PlayerRecord::Settings::setIngmm(false);
+  PlayerRecord::Settings::setMv(0.3f);
   MissionController& n = enter(1, 1);
   EXPECT_FLOAT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), 0.3f);
 }
@@ -293,16 +293,16 @@ TEST_F(BattleTest, AWinGradesByLivesAndPays) {
   for (const Case& c : cases) {
     SCOPED_TRACE("life " + std::to_string(c.life) + " previous " + std::to_string(c.previous));
     PlayerRecord::wipe();
-    PlayerRecord::setProg(5);
-    PlayerRecord::setCoins(100);
-    if (c.previous) PlayerRecord::setMissionStars(5, c.previous);
+    PlayerRecord::Progress::setProg(5);
+    PlayerRecord::Bank::setCoins(100);
+    if (c.previous) PlayerRecord::Progress::setMissionStars(5, c.previous);
     MissionController& m = enter(1, 5);
     m.session.life = c.life;
     m.finMission();
     EXPECT_TRUE(m.session.finish);
-    EXPECT_EQ(PlayerRecord::missionStars(5), c.saved);
-    EXPECT_EQ(PlayerRecord::coins(), 100 + c.earned);
-    EXPECT_EQ(PlayerRecord::progAtMissionEnd(), c.progRaised ? 6 : 5);
+    EXPECT_EQ(PlayerRecord::Progress::missionStars(5), c.saved);
+    EXPECT_EQ(PlayerRecord::Bank::coins(), 100 + c.earned);
+    EXPECT_EQ(PlayerRecord::Progress::progAtMissionEnd(), c.progRaised ? 6 : 5);
     EXPECT_EQ(text("xp"), "EARNING " + std::to_string(c.earned));
     EXPECT_EQ(engine->scene().find("ribbon", false)->get<dl::Image>()->sprite, "ribbon");
     EXPECT_TRUE(flag("finbox", "fin"));
@@ -344,7 +344,7 @@ TEST_F(BattleTest, AWinThatLeavesTheNextMissionLockedSaysHowToOpenIt) {
     SCOPED_TRACE("mission " + std::to_string(c.mission) + " prog " + std::to_string(c.prog) + " life " +
                  std::to_string(c.life));
     PlayerRecord::wipe();
-    PlayerRecord::setProg(c.prog);
+    PlayerRecord::Progress::setProg(c.prog);
     MissionController& m = enter(c.act, c.mission);
     m.session.life = c.life;
     m.finMission();
@@ -355,7 +355,7 @@ TEST_F(BattleTest, AWinThatLeavesTheNextMissionLockedSaysHowToOpenIt) {
 }
 
 TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
-  PlayerRecord::setProg(20);
+  PlayerRecord::Progress::setProg(20);
   MissionController& m = enter(2, 20);
   m.session.life = 0;
   m.session.bat_score = 50000;
@@ -364,9 +364,9 @@ TEST_F(BattleTest, ALossSavesNothingAndShowsTheFailure) {
   EXPECT_EQ(text("fin_b_title"), "MISSION FAIL");
   EXPECT_EQ(engine->scene().find("sld_img", false)->get<dl::Image>()->sprite, "s_surrender");
   EXPECT_EQ(engine->scene().find("ribbon", false)->get<dl::Image>()->sprite, "ribbon_fail");
-  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
-  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::missionKey(20)));
-  EXPECT_EQ(PlayerRecord::progAtMissionEnd(), 20);
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::Bank::COINS));
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::Progress::missionKey(20)));
+  EXPECT_EQ(PlayerRecord::Progress::progAtMissionEnd(), 20);
   ticks(80);
   EXPECT_TRUE(flag("soldier", "fin"));
   EXPECT_FALSE(flag("s1", "fin"));
@@ -438,7 +438,7 @@ TEST_F(BattleTest, TheMenuDemoPaysNothingAndStartsOverWhenItDrains) {
   EXPECT_EQ(m->session.level, 1);
   EXPECT_EQ(m->session.dcount, 0);
   EXPECT_EQ(m->session.phase_e_count, 430);
-  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::Bank::COINS));
   services.install(std::move(before));
 }
 

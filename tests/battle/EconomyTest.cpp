@@ -53,11 +53,11 @@ TEST_F(EconomyTest, ABattleReadsTheItemsWithoutFillingAnUnloadedMap) {
 }
 
 TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
-  PlayerRecord::setCoins(3000);
+  PlayerRecord::Bank::setCoins(3000);
   MissionController& m = enter(1, 3, 300);
   op(m, "addCoin", 3);
   op(m, "addCoin", 3);
-  EXPECT_EQ(PlayerRecord::coins(), 500);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 500);
   EXPECT_EQ(text("s_coins"), "500 C ");
   ticks(1);
   EXPECT_EQ(text("txt"), "Still Processing");
@@ -71,10 +71,10 @@ TEST_F(EconomyTest, AnExchangeChargesOnceAndCreditsAfterItsDelay) {
   EXPECT_EQ(m.session.gp, 1300);
   EXPECT_EQ(text("s_gp"), "1300 GP");
   op(m, "addCoin", 1);
-  EXPECT_EQ(PlayerRecord::coins(), 100);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 100);
   ticks(200);
   op(m, "addCoin", 1);
-  EXPECT_EQ(PlayerRecord::coins(), 100) << "not enough bank coins";
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 100) << "not enough bank coins";
 }
 
 // After a reset no gun is picked, so a gun the GP cannot pay for is refused out loud again.
@@ -93,7 +93,7 @@ TEST_F(EconomyTest, AfterAResetAnUnaffordableGunIsToldSo) {
 }
 
 TEST_F(EconomyTest, AnExchangeOnTheLargestGpKeepsItAndItsLabel) {
-  PlayerRecord::setCoins(500);
+  PlayerRecord::Bank::setCoins(500);
   MissionController& m = enter(1, 3, Amount::kMax - 40);
   op(m, "addCoin", 1);
   ticks(60 * 4);
@@ -133,7 +133,7 @@ TEST_F(EconomyTest, TheMegaRefillerPaysGunByGunWithTheGpLeft) {
 }
 
 TEST_F(EconomyTest, SupportActionsAndBuildersRefuse) {
-  ctx().shared().refiller_loading_time = PlayerRecord::kNotBought;
+  ctx().shared().refiller_loading_time = PlayerRecord::Bank::kNotBought;
   ctx().shared().current_max = 1;
   MissionController& m = enter(1, 1);
   op(m, "refillAll");
@@ -191,19 +191,19 @@ TEST_F(EconomyTest, BattleMuteSurvivesIntoTheNextBattle) {
   MissionController& m = enter(1, 1);
   op(m, "onoffMusic");
   EXPECT_EQ(m.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
-  EXPECT_TRUE(PlayerRecord::ingmm());
+  EXPECT_TRUE(PlayerRecord::Settings::ingmm());
   MissionController& n = enter(1, 2);
   EXPECT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), 0.0f);
   EXPECT_FLOAT_EQ(n.hud.items[11]->color.r, 0.2f);
   op(n, "onoffMusic");
-  EXPECT_FLOAT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), PlayerRecord::mv());
+  EXPECT_FLOAT_EQ(n.obj().get<dl::AudioPlayer>()->volume(), PlayerRecord::Settings::mv());
 }
 
 }  // namespace
 
 namespace {
 TEST_F(EconomyTest, LeavingForTheMenuOrTheMapBringsTheTitleMusicBack) {
-  PlayerRecord::setMv(0.7f);
+  PlayerRecord::Settings::setMv(0.7f);
   for (bool home : {false, true}) {
     SCOPED_TRACE(home ? "mission map" : "main menu");
     enter(1, 1).session.finish = true;
@@ -221,7 +221,7 @@ TEST_F(EconomyTest, LeavingForTheMenuOrTheMapBringsTheTitleMusicBack) {
 
 namespace {
 TEST_F(EconomyTest, TheCoinPanelLabelFollowsTheGpOutsideAnExchange) {
-  PlayerRecord::setCoins(500);
+  PlayerRecord::Bank::setCoins(500);
   MissionController& m = enter(1, 3, 300);
   m.session.gp = 777;
   ticks(1);
@@ -249,8 +249,8 @@ TEST_F(EconomyTest, PanelButtonsNotYetBoughtCarryALockBesideTheirDash) {
   for (const Case& c : cases) {
     ctx().shared().idata.clear();
     for (const std::string& item : c.owned) ctx().shared().idata[item] = true;
-    ctx().shared().refiller_loading_time = c.refiller ? 300 : PlayerRecord::kNotBought;
-    ctx().shared().megabooster_loading_time = PlayerRecord::kNotBought;
+    ctx().shared().refiller_loading_time = c.refiller ? 300 : PlayerRecord::Bank::kNotBought;
+    ctx().shared().megabooster_loading_time = PlayerRecord::Bank::kNotBought;
     MissionController& m = enter(1, 1);
     op(m, "setGunsAndSpecs");
     ASSERT_EQ(m.hud.locks.size(), 10u);

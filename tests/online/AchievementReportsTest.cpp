@@ -152,7 +152,7 @@ TEST_F(AchievementReportsTest, TheKillsOfAFrameReportOnceACounterBeforeAnyLaterR
   // second has passed since the last kills went.
   games->reports.clear();
   KillReports::killed();
-  PlayGame::unlockAchivement("achievement_celebration");
+  PlayGame::unlockAchievement("achievement_celebration");
   answerAll();
   EXPECT_TRUE(games->reports.empty()) << "the kill counters wait out their second, and what follows waits too";
   clock += GamesReports::kKillInterval;

@@ -71,7 +71,7 @@ class RewardedClipTest : public GameFixture {
 };
 
 TEST_F(RewardedClipTest, AWholeClipPaysASignedInPlayerOnTheDeviceAndInTheCloud) {
-  PlayerRecord::setCoins(100);
+  PlayerRecord::Bank::setCoins(100);
   engine->prefs().setInt("tut_-1", 1);
   engine->loadSceneNow(SID::Upgrade);
   ticks(2);
@@ -84,7 +84,7 @@ TEST_F(RewardedClipTest, AWholeClipPaysASignedInPlayerOnTheDeviceAndInTheCloud) 
   EXPECT_EQ(text("ava"), "You have collected 25.9 coins");
   EXPECT_EQ(text("cons"), "rewarded");
   EXPECT_EQ(text("coins_value"), "125 C ");
-  EXPECT_EQ(PlayerRecord::coins(), 125);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 125);
   deliver();
   ASSERT_FALSE(cloud->sets.empty());
   EXPECT_EQ(cloud->sets.back(),

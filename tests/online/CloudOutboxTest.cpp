@@ -81,9 +81,9 @@ class CloudOutboxTest : public GameFixture {
 };
 
 TEST_F(CloudOutboxTest, AKeyWaitsOnceWithItsNewestValueAndOutOfThePlayersKeys) {
-  PlayerRecord::setCoins(330);
-  PlayerRecord::setMissionStars(1, 3);
-  PlayerRecord::setCoins(340);
+  PlayerRecord::Bank::setCoins(330);
+  PlayerRecord::Progress::setMissionStars(1, 3);
+  PlayerRecord::Bank::setCoins(340);
   EXPECT_EQ(rows(), (std::vector<std::string>{kAnaRecord + "mis/1 \"3\"", kAnaRecord + "coins \"340\""}))
       << "the coins moved behind the stars when they changed again";
   EXPECT_EQ(CloudQueue::waiting(), 2);
@@ -93,14 +93,14 @@ TEST_F(CloudOutboxTest, AKeyWaitsOnceWithItsNewestValueAndOutOfThePlayersKeys) {
   PlayerRecord::wipe();
   boot(dir.at("data"));
   EXPECT_EQ(rows().size(), 2u);
-  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::COINS));
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::Bank::COINS));
 }
 
 TEST_F(CloudOutboxTest, OnlyTheServersTakingOfThatValueRemovesTheRow) {
-  PlayerRecord::setCoins(330);
+  PlayerRecord::Bank::setCoins(330);
   outbox().pump();
   ASSERT_EQ(cloud->held.size(), 1u);
-  PlayerRecord::setCoins(340);  // while 330 is on its way
+  PlayerRecord::Bank::setCoins(340);  // while 330 is on its way
   outbox().pump();
   EXPECT_EQ(cloud->held.size(), 1u) << "one write of a key on its way at a time";
   cloud->answer(true);
@@ -119,8 +119,8 @@ TEST_F(CloudOutboxTest, AFailurePausesSendingLongerEachTimeUpToAMinute) {
   for (int failures = 1; failures <= 8; ++failures)
     EXPECT_EQ(CloudOutbox::delayAfter(failures), expected[failures - 1]) << failures << " failures";
 
-  PlayerRecord::setCoins(330);
-  PlayerRecord::setProg(2);
+  PlayerRecord::Bank::setCoins(330);
+  PlayerRecord::Progress::setProg(2);
   outbox().pump();
   ASSERT_EQ(cloud->held.size(), 2u) << "a few go at once, in their order";
   EXPECT_EQ(cloud->held.front().path, kAnaRecord + "coins");
@@ -148,15 +148,15 @@ TEST_F(CloudOutboxTest, AFailurePausesSendingLongerEachTimeUpToAMinute) {
 TEST_F(CloudOutboxTest, TheWritesOfABatchAreQueuedWithItAndEachAccountHasItsOwnQueue) {
   // Nobody signed in: nothing waits for anybody.
   ctx().shared().email = "";
-  PlayerRecord::setCoins(10);
+  PlayerRecord::Bank::setCoins(10);
   EXPECT_TRUE(rows().empty());
 
   ctx().shared().email = kAna;
   {
     PlayerRecord::Batch change;
-    PlayerRecord::setCoins(330);
-    PlayerRecord::setItem("BORS");
-    PlayerRecord::setItem(GlobalData::TALOS);  // everybody's: the cloud never keeps it
+    PlayerRecord::Bank::setCoins(330);
+    PlayerRecord::Bank::setItem("BORS");
+    PlayerRecord::Bank::setItem(GlobalData::TALOS);  // everybody's: the cloud never keeps it
     EXPECT_TRUE(dl::PrefsStore(dir.at("data/prefs.db")).cloudOutbox().under("").empty())
         << "nothing reaches the disk before the batch ends";
   }
@@ -164,7 +164,7 @@ TEST_F(CloudOutboxTest, TheWritesOfABatchAreQueuedWithItAndEachAccountHasItsOwnQ
 
   // Another account signed in: Ana's rows never go to Ben's record.
   ctx().shared().email = kBen;
-  PlayerRecord::setCoins(5);
+  PlayerRecord::Bank::setCoins(5);
   outbox().pump();
   ASSERT_EQ(cloud->held.size(), 1u);
   EXPECT_EQ(cloud->held.front().path, "server_1/users/ben@example_com/coins");
@@ -182,16 +182,16 @@ TEST_F(CloudOutboxTest, TheWritesOfABatchAreQueuedWithItAndEachAccountHasItsOwnQ
 // The two places where the whole record changes hands: a fetched record drops what waited for it,
 // and an uploaded one supersedes what was queued before it once it went through.
 TEST_F(CloudOutboxTest, AFetchDropsWhatWaitedAndAnUploadSupersedesWhatCameBefore) {
-  PlayerRecord::setCoins(330);
+  PlayerRecord::Bank::setCoins(330);
   CloudSaveRestore::Plan plan;
   plan.scalars = {{"coins", 20}, {"prog", 3}};
   CloudSaveRestore::apply(plan, kAna);
   EXPECT_TRUE(rows().empty()) << "the 330 would overwrite the record the player chose";
-  EXPECT_EQ(PlayerRecord::coins(), 20);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 20);
 
-  PlayerRecord::setCoins(40);
+  PlayerRecord::Bank::setCoins(40);
   ASSERT_TRUE(CloudSaveUpload::run(kAna, "Ana", {}));
-  PlayerRecord::setProg(4);  // while the upload is on its way
+  PlayerRecord::Progress::setProg(4);  // while the upload is on its way
   ASSERT_EQ(cloud->updates.size(), 1u);
   cloud->updates.front().done(true, "");
   EXPECT_EQ(rows(), std::vector<std::string>{kAnaRecord + "prog \"4\""}) << "only what came after the upload waits";

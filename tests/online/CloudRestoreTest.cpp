@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "SceneOps.h"
 #include "online/PlayGame.h"
 #include "platform/core/Scene.h"
 #include "platform/store/PrefsStore.h"
@@ -40,7 +41,7 @@ class CloudRestoreTest : public GameFixture {
     engine->loadSceneNow(SID::MenuStatic);
     ticks(1);
     PlayGame* pg = engine->scene().find("PlayGame", false)->get<PlayGame>();
-    pg->fetch_panel = &fetchPanel;
+    pg->parts.fetch_panel = &fetchPanel;
     pg->em = kEmail;
     fetchPanel.setBool("open", true);
     return *pg;
@@ -90,11 +91,11 @@ TEST_F(CloudRestoreTest, ADamagedRecordLeavesTheDeviceUntouched) {
     boot();
     for (auto [key, v] : {std::pair{"coins", 120}, {"prog", 3}, {"mis1", 3}, {"mis2", 2}, {"BORS", 1}})
       engine->prefs().setInt(key, v);
-    PlayerRecord::setTc("set");
+    PlayerRecord::Account::setTc("set");
     const std::string before = saveDump();
     PlayGame& pg = playGame();
     pg.udata = c.record;
-    pg.fetchOldData();
+    callOp(pg, "fetchOldData");
     EXPECT_EQ(saveDump(), before);
     EXPECT_EQ(pg.msg, std::string(kFetching) + " , " + c.reason);
     EXPECT_TRUE(fetchPanel.getBool("open")) << "the panel stays for another try or a new start";
@@ -124,24 +125,24 @@ TEST_F(CloudRestoreTest, ASoundRecordReplacesTheWholeSave) {
       engine->prefs().setInt(key, v);
     PlayGame& pg = playGame();
     pg.udata = c.record;
-    pg.fetchOldData();
+    callOp(pg, "fetchOldData");
     EXPECT_EQ(pg.msg, "SUCCESSFULLY DATA FETCHED FROM THE CLOUD");
     EXPECT_FALSE(fetchPanel.getBool("open"));
     std::vector<std::string> keys = c.keys;
     for (const char* k : {"bid", "brt", "coins", "email", "intgp", "prog", "rrt", "tc"}) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(engine->prefs().keys(), keys);
-    EXPECT_EQ(PlayerRecord::coins(), 4500);
-    EXPECT_EQ(PlayerRecord::prog(), 4);
-    EXPECT_EQ(PlayerRecord::email(), kEmail);
-    EXPECT_EQ(PlayerRecord::tc(), "set");
+    EXPECT_EQ(PlayerRecord::Bank::coins(), 4500);
+    EXPECT_EQ(PlayerRecord::Progress::prog(), 4);
+    EXPECT_EQ(PlayerRecord::Account::email(), kEmail);
+    EXPECT_EQ(PlayerRecord::Account::tc(), "set");
     EXPECT_EQ(ctx().shared().email, kEmail);
     EXPECT_EQ(ctx().shared().refiller_loading_time, 10);
     EXPECT_EQ(ctx().shared().init_gamepoints, 800);
     EXPECT_EQ(ctx().shared().current_max, 2);
     EXPECT_TRUE(ctx().shared().idata[GlobalData::TALOS]) << "TALOS is never in the record, yet always owned";
     EXPECT_FALSE(ctx().shared().idata[GlobalData::BORS]);
-    EXPECT_EQ(PlayerRecord::gunLevel(0, "damage", 10), -1);
+    EXPECT_EQ(PlayerRecord::Bank::gunLevel(0, "damage", 10), -1);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "GameFixture.h"
 #include "RestFixture.h"
+#include "SceneOps.h"
 #include "online/CloudOutbox.h"
 #include "online/CloudSave.h"
 #include "online/CloudSaveRecord.h"
@@ -103,8 +104,8 @@ class CloudSaveTest : public GameFixture {
     ticks(1);
     settle();
     PlayGame* pg = engine->scene().find("PlayGame", false)->get<PlayGame>();
-    pg->fetch_panel = &fetchPanel;
-    pg->delete_panel = &deletePanel;
+    pg->parts.fetch_panel = &fetchPanel;
+    pg->parts.delete_panel = &deletePanel;
     pg->em = email;
     return *pg;
   }
@@ -194,7 +195,7 @@ TEST_F(CloudSaveTest, TheUploadGivesTheRecordItsShape) {
     EXPECT_EQ(pg.msg, kSignedUp);
     EXPECT_EQ(label(), "SIGN OUT FROM DUSTLINE ONLINE");
     EXPECT_EQ(ctx().shared().email, kEmail);
-    EXPECT_EQ(PlayerRecord::email(), kEmail);
+    EXPECT_EQ(PlayerRecord::Account::email(), kEmail);
     EXPECT_TRUE(ctx().shared().idata[GlobalData::TALOS]);
     json record = cloudRecord(kEmail);
     ASSERT_TRUE(record.is_object()) << record.dump();
@@ -212,7 +213,7 @@ TEST_F(CloudSaveTest, AnEmailTooShortSendsNothing) {
   EXPECT_EQ(pg.msg, "EMPTY EMAIL ADDRESS");
   EXPECT_EQ(dl::HttpClient::outstanding(), 0);
   EXPECT_EQ(ctx().shared().email, "");
-  EXPECT_TRUE(PlayerRecord::item(GlobalData::TALOS));
+  EXPECT_TRUE(PlayerRecord::Bank::item(GlobalData::TALOS));
 }
 
 // Missions 1 to 5 come back from a sequence with nothing for index 0; the rest key by key.
@@ -241,19 +242,19 @@ TEST_F(CloudSaveTest, AnotherDeviceFetchesExactlyWhatWasUploaded) {
   pg.udata = cloudRecord(kEmail);
   ASSERT_TRUE(pg.udata["mis"].is_array());
   fetchPanel.setBool("open", true);
-  pg.fetchOldData();
+  callOp(pg, "fetchOldData");
   EXPECT_EQ(pg.msg, "SUCCESSFULLY DATA FETCHED FROM THE CLOUD");
   EXPECT_FALSE(fetchPanel.getBool("open"));
   EXPECT_EQ(label(), "SIGN OUT FROM DUSTLINE ONLINE");
   EXPECT_EQ(engine->prefs().keys(),
             (std::vector<std::string>{"BORS", "bid", "brt", "coins", "email", "g0range", "intgp", "mis1", "mis2",
                                       "mis3", "mis4", "mis5", "prog", "rrt", "tc"}));
-  EXPECT_EQ(PlayerRecord::coins(), 4321);
-  EXPECT_EQ(PlayerRecord::prog(), 6);
-  EXPECT_EQ(PlayerRecord::missionStars(3), 2);
-  EXPECT_EQ(PlayerRecord::gunLevel(0, "range", 10), 1);
-  EXPECT_EQ(PlayerRecord::tc(), "set");
-  EXPECT_EQ(PlayerRecord::email(), kEmail);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 4321);
+  EXPECT_EQ(PlayerRecord::Progress::prog(), 6);
+  EXPECT_EQ(PlayerRecord::Progress::missionStars(3), 2);
+  EXPECT_EQ(PlayerRecord::Bank::gunLevel(0, "range", 10), 1);
+  EXPECT_EQ(PlayerRecord::Account::tc(), "set");
+  EXPECT_EQ(PlayerRecord::Account::email(), kEmail);
   EXPECT_EQ(ctx().shared().email, kEmail);
   EXPECT_EQ(ctx().shared().current_max, 2);
   EXPECT_TRUE(ctx().shared().idata[GlobalData::TALOS]);
@@ -276,7 +277,7 @@ TEST_F(CloudSaveTest, StartingAnewReplacesTheOldRecord) {
   pg.newUser = signIn(kEmail, "", false);
   pg.udata = cloudRecord(kEmail);
   fetchPanel.setBool("open", true);
-  pg.syncNewDataAsANewAccount();
+  callOp(pg, "syncNewDataAsANewAccount");
   EXPECT_EQ(pg.msg, "REMOVING THE OLD ACCOUNT...");
   settle();
   settle();
@@ -289,27 +290,27 @@ TEST_F(CloudSaveTest, StartingAnewReplacesTheOldRecord) {
   EXPECT_EQ(record["mis"], json({nullptr, "2"}));
   EXPECT_FALSE(record.contains("items"));
   EXPECT_FALSE(record.contains("upgrades"));
-  EXPECT_EQ(PlayerRecord::coins(), 70);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 70);
 }
 
 TEST_F(CloudSaveTest, DeletingTheAccountRemovesTheRecordAndWipesTheDevice) {
   PlayGame& guest = playGame("");
-  guest.askToDeleteAccount();
+  callOp(guest, "askToDeleteAccount");
   EXPECT_EQ(guest.msg, "YOU HAVEN't SIGNED UP YET");
   EXPECT_FALSE(deletePanel.getBool("open"));
   engine->prefs().setInt("coins", 800);
-  guest.deleteAccount();
+  callOp(guest, "deleteAccount");
   settle();
-  EXPECT_EQ(PlayerRecord::coins(), 800) << "nobody signed in: nothing is wiped";
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 800) << "nobody signed in: nothing is wiped";
 
   const dl::AuthUser user = signIn(kEmail, "Sand Walker", true);
-  PlayerRecord::setTc("set");
+  PlayerRecord::Account::setTc("set");
   PlayGame& pg = playGame(kEmail);
   pg.uploadAccount(user.displayName);
   settle();
-  pg.askToDeleteAccount();
+  callOp(pg, "askToDeleteAccount");
   EXPECT_TRUE(deletePanel.getBool("open"));
-  pg.deleteAccount();
+  callOp(pg, "deleteAccount");
   EXPECT_EQ(pg.msg, "ERASING ALL THE DATA...");
   settle();
   ticks(2);
@@ -349,7 +350,7 @@ TEST_F(CloudSaveTest, OnePlayersSignInIsRefusedOnAnothersRecord) {
   }
   // The signed-in player's own changes still reach the record, through the queue of writes.
   ctx().shared().email = kEmail;
-  PlayerRecord::setCoins(15);
+  PlayerRecord::Bank::setCoins(15);
   settle();
   EXPECT_EQ(cloudRecord(kEmail)["coins"], "15");
   device(3);
@@ -368,7 +369,7 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
   ASSERT_EQ(ctx().shared().email, kEmail);
   kill(server->pid(), SIGKILL);
 
-  PlayerRecord::setCoins(250);
+  PlayerRecord::Bank::setCoins(250);
   pg.uploadAccount(user.displayName);
   double slowest = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -383,9 +384,9 @@ TEST_F(CloudSaveTest, AServerKilledMidSessionLeavesTheGameAndTheSaveAlone) {
   // sanitised build's slowest frame stays far below one.
   EXPECT_LT(slowest, 1.0) << "a frame waited for the network";
   EXPECT_EQ(pg.msg, "CONTINUE SIGN IN - SIGN IN FAILED (PLEASE CHECK YOUR NETWORK CONNECTION AND RESTART THE GAME)");
-  EXPECT_EQ(PlayerRecord::coins(), 250);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 250);
   EXPECT_EQ(CloudQueue::waiting(), 1) << "the change the server missed waits for it";
-  EXPECT_EQ(PlayerRecord::email(), kEmail);
+  EXPECT_EQ(PlayerRecord::Account::email(), kEmail);
   EXPECT_EQ(ctx().shared().email, kEmail);
 }
 

@@ -8,6 +8,7 @@
 #include "BattleFixture.h"
 #include "BattleOps.h"
 #include "FakeServices.h"
+#include "SceneOps.h"
 #include "online/CloudOutbox.h"
 #include "screens/Market.h"
 #include "screens/Upgrades.h"
@@ -43,7 +44,7 @@ class CloudWritersTest : public BattleFixture {
   }
   template <class Screen>
   Screen& screen(int sid, int coins) {
-    before([&] { PlayerRecord::setCoins(coins); });
+    before([&] { PlayerRecord::Bank::setCoins(coins); });
     ctx().shared().loadShared();
     engine->loadSceneNow(sid);
     ticks(1);
@@ -52,15 +53,15 @@ class CloudWritersTest : public BattleFixture {
   }
   void buy(int category, int row, int coins) {
     Market& m = screen<Market>(SID::Market, coins);
-    m.setCategory(category);
-    m.selGun(row);
-    m.unlockItem();
+    callOp(m, "setCategory", category);
+    callOp(m, "selGun", row);
+    callOp(m, "unlockItem");
   }
   MissionController& end(int mission, int life, int previousStars) {
     before([&] {
-      PlayerRecord::setProg(mission);
-      PlayerRecord::setCoins(100);
-      if (previousStars) PlayerRecord::setMissionStars(mission, previousStars);
+      PlayerRecord::Progress::setProg(mission);
+      PlayerRecord::Bank::setCoins(100);
+      if (previousStars) PlayerRecord::Progress::setMissionStars(mission, previousStars);
     });
     MissionController& m = enter(1, mission);
     m.session.life = life;
@@ -84,12 +85,12 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
       {"a loss", [&] { end(5, 0, 0); }, {}},
       {"bank coins exchanged for GP in battle",
        [&] {
-         before([] { PlayerRecord::setCoins(3000); });
+         before([] { PlayerRecord::Bank::setCoins(3000); });
          op(enter(1, 3, 300), "addCoin", 3);
        },
        {{"coins", "500"}}},
       {"an upgrade",
-       [&] { screen<Upgrades>(SID::Upgrade, 5000).up(Upgrades::Speed); },
+       [&] { callOp(screen<Upgrades>(SID::Upgrade, 5000), "up", Upgrades::Speed); },
        {{"coins", "4400"}, {"upgrades/g0speed", "0"}}},
       {"a gun", [&] { buy(1, 1, 2600); }, {{"items/BORS", "1"}, {"coins", "100"}}},
       {"a component", [&] { buy(3, 1, 6000); }, {{"items/BOOSTER", "1"}, {"coins", "0"}}},
@@ -104,8 +105,8 @@ TEST_F(CloudWritersTest, EachChangeOfAKeptKeyReachesTheRecord) {
       SCOPED_TRACE(std::string(c.name) + (signedIn ? " signed in" : " signed out"));
       boot();
       install();
-      PlayerRecord::setTutDone(-1);  // the screens' briefings would only slide over them
-      PlayerRecord::setTutDone(-2);
+      PlayerRecord::Progress::setTutDone(-1);  // the screens' briefings would only slide over them
+      PlayerRecord::Progress::setTutDone(-2);
       ctx().shared().email = signedIn ? "ana.b@example.com" : "";
       c.act();
       ctx().part<CloudOutbox>().pump();

@@ -263,12 +263,12 @@ TEST_F(OnlineScreensTest, AnUnlockPopsUpOnceWithItsNameAndSound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (ctx().shared().achivement) ctx().shared().achivement->stop();
+    if (ctx().shared().achievement) ctx().shared().achievement->stop();
     ASSERT_TRUE(answered(c.report));
     ticks(2);
     EXPECT_EQ(shown(), c.name);
-    ASSERT_NE(ctx().shared().achivement, nullptr);
-    EXPECT_EQ(ctx().shared().achivement->isPlaying(), *c.name != 0);
+    ASSERT_NE(ctx().shared().achievement, nullptr);
+    EXPECT_EQ(ctx().shared().achievement->isPlaying(), *c.name != 0);
     ticks(60 * 4);
     EXPECT_FALSE(popup->activeSelf()) << "the popup is short";
   }

@@ -16,7 +16,7 @@ class CampaignShopTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    for (const char* g : {"BORS", "ZAT"}) PlayerRecord::setItem(g);
+    for (const char* g : {"BORS", "ZAT"}) PlayerRecord::Bank::setItem(g);
     bors = GunUpdateDetails::idOf("BORS");
     zat = GunUpdateDetails::idOf("ZAT");
   }
@@ -33,21 +33,21 @@ TEST_F(CampaignShopTest, TheNightSharesUpgradesBetweenTheMainGroundAndAirGuns) {
 
   // BORS upgraded until its next level costs as much as ZAT's first (15000).
   for (auto [stat, level] : {std::pair{"range", 2}, {"damage", 1}, {"speed", 2}, {"rate", 2}})
-    PlayerRecord::setGunLevel(bors, stat, level);
+    PlayerRecord::Bank::setGunLevel(bors, stat, level);
   EXPECT_EQ(CampaignShop::upgradeGun(built, 12), bors) << "by day the gun built most takes all";
   EXPECT_EQ(CampaignShop::upgradeGun(built, 13), zat) << "at night, on equal prices the air gun first";
   EXPECT_EQ(CampaignShop::upgradeGun({{talos, 5}, {bors, 30}}, 20), bors) << "no air gun built";
 
-  PlayerRecord::setGunLevel(bors, "range", 1);  // its next level 7500 again
+  PlayerRecord::Bank::setGunLevel(bors, "range", 1);  // its next level 7500 again
   EXPECT_EQ(CampaignShop::upgradeGun(built, 13), bors);
 }
 
 // After a loss the campaign earns on the won mission that pays best, unless its last replay was
 // lost too: replaying it on the same save and seed would lose it again for the rest of the run.
 TEST_F(CampaignShopTest, AReplayLostOnceIsPassedOverForTheNextBestPayingMission) {
-  PlayerRecord::setProg(20);
-  for (int m = 1; m <= 19; ++m) PlayerRecord::setMissionStars(m, 3);
-  PlayerRecord::setMissionStars(18, 2);
+  PlayerRecord::Progress::setProg(20);
+  for (int m = 1; m <= 19; ++m) PlayerRecord::Progress::setMissionStars(m, 3);
+  PlayerRecord::Progress::setMissionStars(18, 2);
   EXPECT_EQ(campaignMission(false, {}), 20) << "after a win: the next open mission";
   EXPECT_EQ(campaignMission(true, {}), 19);
   EXPECT_EQ(campaignMission(true, {19}), 17) << "18 at two stars pays less than 17 at three";
@@ -60,10 +60,10 @@ TEST_F(CampaignShopTest, AReplayLostOnceIsPassedOverForTheNextBestPayingMission)
 // coins for one must earn them by day rather than tap the locked mission for the rest of the run.
 TEST_F(CampaignShopTest, WithoutTheAirGunTheNightWaitsWhileTheDayIsReplayed) {
   PlayerRecord::wipe();
-  PlayerRecord::setProg(13);
-  for (int m = 1; m <= 12; ++m) PlayerRecord::setMissionStars(m, 3);
+  PlayerRecord::Progress::setProg(13);
+  for (int m = 1; m <= 12; ++m) PlayerRecord::Progress::setMissionStars(m, 3);
   EXPECT_EQ(campaignMission(false, {}), 12) << "without it: the best-paying day mission";
-  PlayerRecord::setItem(GlobalData::ZAT);
+  PlayerRecord::Bank::setItem(GlobalData::ZAT);
   EXPECT_EQ(campaignMission(false, {}), 13) << "with the air gun: the night's first mission";
 }
 

@@ -7,6 +7,7 @@
 
 #include "FakeServices.h"
 #include "GameFixture.h"
+#include "SceneOps.h"
 #include "platform/core/Animator.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Scene.h"
@@ -51,7 +52,7 @@ class MarketTest : public GameFixture {
 
   // Opens the market the way the login leaves the shared state: loaded from the save.
   Market& open(int coins) {
-    PlayerRecord::setCoins(coins);
+    PlayerRecord::Bank::setCoins(coins);
     ctx().shared().loadShared();
     engine->loadSceneNow(SID::Market);
     ticks(1);
@@ -101,15 +102,15 @@ TEST_F(MarketTest, ANewPlayerSeesTalosOwnedAndEveryFeatureAtItsFirstStep) {
   EXPECT_EQ(sprite("stats[2]"), "lock");
   EXPECT_FALSE(object("litems[3]")->activeSelf());
   EXPECT_EQ(text("vlu"), "ALREADY UNLOCKED");
-  EXPECT_GT(m.damage->prog, 0);
+  EXPECT_GT(m.bars.damage->prog, 0);
   EXPECT_EQ(object("txts[0]")->get<dl::Text>()->color, (dl::Color{1.0f, 0.86f, 0.25f, 1}));
 
-  m.setCategory(2);
+  callOp(m, "setCategory", 2);
   EXPECT_EQ(text("txts[1]"), "BLOB");
   EXPECT_FALSE(object("litems[2]")->activeSelf());
   EXPECT_EQ(text("txts[2]"), "");
 
-  m.setCategory(4);
+  callOp(m, "setCategory", 4);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(filledStars(r), 0) << "row " << r;
   EXPECT_EQ(sprite("imgs[2]"), "st1_gp");
   EXPECT_EQ(sprite("imgs[3]"), "builder_2");
@@ -121,10 +122,10 @@ TEST_F(MarketTest, ANewPlayerSeesTalosOwnedAndEveryFeatureAtItsFirstStep) {
                                          {1, "5000 C", "This can be used to boost"},
                                          {2, "15000 C", "By enabling this option will give you 800 game points"},
                                          {3, "4000 C", "With John's help"}}) {
-    m.selGun(c.row);
+    callOp(m, "selGun", c.row);
     EXPECT_EQ(text("vlu"), c.vlu) << "row " << c.row;
     EXPECT_EQ(text("desc").rfind(c.descStart, 0), 0u) << text("desc");
-    EXPECT_EQ(m.damage->prog + m.speed->prog + m.range->prog + m.rate->prog, 0);
+    EXPECT_EQ(m.bars.damage->prog + m.bars.speed->prog + m.bars.range->prog + m.bars.rate->prog, 0);
   }
 }
 
@@ -145,12 +146,12 @@ TEST_F(MarketTest, EveryPictureAndIconTheRowsCanShowExists) {
     ctx().shared().init_gamepoints = s[2];
     ctx().shared().current_max = s[3];
     for (int c = 1; c <= 4; ++c) {
-      m.setCategory(c);
+      callOp(m, "setCategory", c);
       look();
     }
   }
   ctx().shared().idata[GlobalData::BORS] = true;
-  m.setCategory(1);
+  callOp(m, "setCategory", 1);
   look();
   for (const std::string& s : shown)
     if (!s.empty()) {
@@ -173,14 +174,14 @@ TEST_F(MarketTest, FeaturePicturesAndStarsFollowTheStepBought) {
                                          {6000, 4, "st3_gp", "builder_4", 3}}) {
     ctx().shared().init_gamepoints = c.intgp;
     ctx().shared().current_max = c.bid;
-    m.setCategory(4);
+    callOp(m, "setCategory", 4);
     EXPECT_EQ(sprite("imgs[2]"), c.gp) << c.intgp;
     EXPECT_EQ(sprite("imgs[3]"), c.builder) << c.bid;
     EXPECT_EQ(filledStars(2), c.stars) << c.intgp;
     EXPECT_EQ(filledStars(3), c.stars) << c.bid;
     EXPECT_EQ(sprite("stats[3]"), c.bid > 1 ? "unlock" : "lock");
   }
-  m.selGun(3);
+  callOp(m, "selGun", 3);
   EXPECT_EQ(text("vlu"), "ALL UNLOCKED");
   EXPECT_EQ(text("desc").rfind("Mord is the best builder", 0), 0u);
 }
@@ -275,15 +276,15 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
     Market& m = open(c.coins);
     deliver();
     cloud->sets.clear();  // the set-up's own coins
-    m.setCategory(c.cat);
-    m.selGun(c.row);
+    callOp(m, "setCategory", c.cat);
+    callOp(m, "selGun", c.row);
     const auto before = engine->prefs().getInt(c.key.empty() ? "BORS" : c.key, -7);
-    m.unlockItem();
+    callOp(m, "unlockItem");
     deliver();
 
     EXPECT_EQ(text("msg"), c.msg);
     EXPECT_EQ(games->unlocked, c.achievements);
-    EXPECT_EQ(PlayerRecord::coins(), c.coins - c.price);
+    EXPECT_EQ(PlayerRecord::Bank::coins(), c.coins - c.price);
     EXPECT_EQ(text("coins_value"), std::to_string(c.coins - c.price) + " C");
     if (c.key.empty()) {
       EXPECT_TRUE(cloud->sets.empty());
@@ -310,62 +311,62 @@ TEST_F(MarketTest, EachCategoryBuysWhatItCanAffordAndRefusesTheRest) {
 
 TEST_F(MarketTest, TheMegaRefillerClimbsItsLadderAndThenRefusesForFree) {
   Market& m = open(1000 + 5000 + 15000);
-  m.setCategory(4);
-  m.selGun(0);
+  callOp(m, "setCategory", 4);
+  callOp(m, "selGun", 0);
   struct Step {
     int rrt, stars;
     std::string vlu;
   };
   for (const Step& s : std::vector<Step>{{10, 1, "5000 C"}, {5, 2, "15000 C"}, {1, 3, "ALL UNLOCKED"}}) {
-    m.unlockItem();
+    callOp(m, "unlockItem");
     deliver();
     EXPECT_EQ(text("msg"), "You have successfully purchased this feature");
-    EXPECT_EQ(PlayerRecord::rrt(), s.rrt);
+    EXPECT_EQ(PlayerRecord::Bank::rrt(), s.rrt);
     EXPECT_EQ(ctx().shared().refiller_loading_time, s.rrt);
     EXPECT_EQ(cloudValue("rrt"), std::to_string(s.rrt));
     EXPECT_EQ(filledStars(0), s.stars);
     EXPECT_EQ(sprite("stats[0]"), "unlock");
     EXPECT_EQ(text("vlu"), s.vlu);
   }
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   // The strip shows for a second, then hides again.
   dl::Animator* strip = object("a_msg")->get<dl::Animator>();
   EXPECT_TRUE(strip->getBool("bool"));
   ticks(65);
   EXPECT_FALSE(strip->getBool("bool"));
 
-  PlayerRecord::setCoins(99999);
+  PlayerRecord::Bank::setCoins(99999);
   deliver();
   const size_t writes = cloud->sets.size();
-  m.unlockItem();
+  callOp(m, "unlockItem");
   deliver();
   EXPECT_EQ(text("msg"), "You have already purchased the full package");
-  EXPECT_EQ(PlayerRecord::coins(), 99999);
-  EXPECT_EQ(PlayerRecord::rrt(), 1);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 99999);
+  EXPECT_EQ(PlayerRecord::Bank::rrt(), 1);
   EXPECT_EQ(cloud->sets.size(), writes);
   EXPECT_EQ(games->unlocked, std::vector<std::string>{"achievement_just_a_good_business"});
 }
 
 TEST_F(MarketTest, ExactlyThePriceBuysTheOilComponentAndOneCoinLessDoesNot) {
   Market& m = open(3499);
-  m.setCategory(3);
-  m.selGun(2);
+  callOp(m, "setCategory", 3);
+  callOp(m, "selGun", 2);
   EXPECT_EQ(text("vlu"), "3500 C");
-  m.unlockItem();
+  callOp(m, "unlockItem");
   EXPECT_EQ(text("msg"), "Not enough coins to buy this item");
-  EXPECT_FALSE(PlayerRecord::item(GlobalData::OILCOMPONENT));
+  EXPECT_FALSE(PlayerRecord::Bank::item(GlobalData::OILCOMPONENT));
 
-  PlayerRecord::setCoins(3500);  // the buy button reads the save again
-  m.unlockItem();
+  PlayerRecord::Bank::setCoins(3500);  // the buy button reads the save again
+  callOp(m, "unlockItem");
   EXPECT_EQ(text("msg"), "You have successfully purchased this item");
-  EXPECT_TRUE(PlayerRecord::item(GlobalData::OILCOMPONENT));
+  EXPECT_TRUE(PlayerRecord::Bank::item(GlobalData::OILCOMPONENT));
   EXPECT_TRUE(ctx().shared().idata[GlobalData::OILCOMPONENT]);
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   EXPECT_EQ(text("vlu"), "ALREADY UNLOCKED");
 }
 
 TEST_F(MarketTest, ATabTapSelectsItsFirstRowSoTheBuyButtonNeverActsOnAHiddenRow) {
-  PlayerRecord::setTutDone(-2);  // the dialogue panel would cover the tabs
+  PlayerRecord::Progress::setTutDone(-2);  // the dialogue panel would cover the tabs
   Market& m = open(100000);
   tap("litems[2]");
   EXPECT_EQ(m.iid, 2);
@@ -375,19 +376,19 @@ TEST_F(MarketTest, ATabTapSelectsItsFirstRowSoTheBuyButtonNeverActsOnAHiddenRow)
   EXPECT_EQ(m.iid, 0);
   EXPECT_EQ(text("vlu"), "15000 C");
   tap("buy");
-  EXPECT_TRUE(PlayerRecord::item(GlobalData::ZAT));
-  EXPECT_FALSE(PlayerRecord::item(GlobalData::SOLO));
-  EXPECT_EQ(PlayerRecord::coins(), 85000);
+  EXPECT_TRUE(PlayerRecord::Bank::item(GlobalData::ZAT));
+  EXPECT_FALSE(PlayerRecord::Bank::item(GlobalData::SOLO));
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 85000);
 }
 
 TEST_F(MarketTest, SignedOutPurchasesStayOnTheDevice) {
   ctx().shared().email = "";
   Market& m = open(2500);
-  m.selGun(1);
-  m.unlockItem();
+  callOp(m, "selGun", 1);
+  callOp(m, "unlockItem");
   deliver();
-  EXPECT_TRUE(PlayerRecord::item(GlobalData::BORS));
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_TRUE(PlayerRecord::Bank::item(GlobalData::BORS));
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   EXPECT_TRUE(cloud->sets.empty());
 }
 
@@ -405,7 +406,7 @@ TEST_F(MarketTest, TheMarketDialogueStartsOnTheFirstVisitOnly) {
   EXPECT_TRUE(first.tut->tut_Start);
   EXPECT_TRUE(object("tut_panel")->get<dl::Animator>()->getBool("come"));
 
-  PlayerRecord::setTutDone(-2);
+  PlayerRecord::Progress::setTutDone(-2);
   Market& again = open(0);
   ASSERT_NE(again.tut, nullptr);
   EXPECT_FALSE(again.tut->tut_Start);
@@ -414,11 +415,11 @@ TEST_F(MarketTest, TheMarketDialogueStartsOnTheFirstVisitOnly) {
 
 // BUY dims whenever the selected row has nothing left to buy, a feature at its last step too.
 TEST_F(MarketTest, TheBuyButtonDimsWhereNothingIsLeftToBuy) {
-  PlayerRecord::setRrt(1);
+  PlayerRecord::Bank::setRrt(1);
   Market& m = open(0);
   auto dimmed = [&](int category, int row) {
-    m.setCategory(category);
-    m.selGun(row);
+    callOp(m, "setCategory", category);
+    callOp(m, "selGun", row);
     ticks(1);
     return m.buy->color.r < 1;
   };

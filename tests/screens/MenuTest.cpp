@@ -118,7 +118,7 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
         Case{2, "market", SID::Market}, Case{7, "market", SID::Market}}) {
     SCOPED_TRACE(std::string(c.button) + " with prog " + std::to_string(c.prog));
     reboot("");
-    engine->prefs().setInt(PlayerRecord::PROG, c.prog);
+    engine->prefs().setInt(PlayerRecord::Progress::PROG, c.prog);
     SLoader::state().requested = -1;
     enter(SID::Menu);
     const bool open = c.prog > 1;
@@ -145,7 +145,7 @@ TEST_F(MenuTest, UpgradeAndMarketStayClosedUntilTheFirstWin) {
 }
 
 TEST_F(MenuTest, TheReturnedMenuOpensOnTheSameRule) {
-  engine->prefs().setInt(PlayerRecord::PROG, 3);
+  engine->prefs().setInt(PlayerRecord::Progress::PROG, 3);
   enter(SID::MenuStatic);
   EXPECT_TRUE(white(object("upgrade")->get<dl::Image>()->color));
   EXPECT_EQ(MenuController::g->prog, 3);
@@ -224,7 +224,7 @@ TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
   reboot(dir.string());
   enter(SID::Menu);
   ASSERT_NE(ctx().shared().tmsc, nullptr);
-  const float achievementWas = ctx().shared().achivement->volume();
+  const float achievementWas = ctx().shared().achievement->volume();
   enter(SID::Settings);
   auto* mv = object("mv")->get<dl::Slider>();
   auto* fxv = object("fxv")->get<dl::Slider>();
@@ -242,18 +242,18 @@ TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->volume(), 0.3f) << p->clip;
   }
-  EXPECT_FLOAT_EQ(ctx().shared().achivement->volume(), achievementWas);
+  EXPECT_FLOAT_EQ(ctx().shared().achievement->volume(), achievementWas);
   EXPECT_EQ(object("mv_value")->get<dl::Text>()->text, "0%");
   EXPECT_EQ(object("fxv_value")->get<dl::Text>()->text, "30%");
 
   // A new process on the same save: the first menu makes the players at the stored volumes.
   reboot(dir.string());
-  EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0);
-  EXPECT_FLOAT_EQ(PlayerRecord::fxv(), 0.3f);
+  EXPECT_FLOAT_EQ(PlayerRecord::Settings::mv(), 0);
+  EXPECT_FLOAT_EQ(PlayerRecord::Settings::fxv(), 0.3f);
   enter(SID::Menu);
   ASSERT_NE(ctx().shared().tmsc, nullptr);
   EXPECT_FLOAT_EQ(ctx().shared().tmsc->volume(), 0);
-  EXPECT_FLOAT_EQ(ctx().shared().r53->volume(), 0.3f);
+  EXPECT_FLOAT_EQ(ctx().shared().longReplyYesSir->volume(), 0.3f);
   enter(SID::Settings);
   EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, 0);
   EXPECT_FLOAT_EQ(object("fxv")->get<dl::Slider>()->value, 0.3f);
@@ -262,8 +262,8 @@ TEST_F(MenuTest, VolumesApplyAtOnceAndSurviveARestart) {
 }
 
 TEST_F(MenuTest, SettingsOpenedAloneFollowTheSave) {
-  engine->prefs().setFloat(PlayerRecord::MV, 0.2f);
-  engine->prefs().setFloat(PlayerRecord::FXV, 0.9f);
+  engine->prefs().setFloat(PlayerRecord::Settings::MV, 0.2f);
+  engine->prefs().setFloat(PlayerRecord::Settings::FXV, 0.9f);
   enter(SID::Settings);
   EXPECT_FLOAT_EQ(object("mv")->get<dl::Slider>()->value, 0.2f);
   EXPECT_FLOAT_EQ(object("fxv")->get<dl::Slider>()->value, 0.9f);
@@ -282,8 +282,8 @@ TEST_F(MenuTest, VolumesOutsideTheirRangeShowAndPlayAsTheNearestVolume) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     reboot("");
-    engine->prefs().setFloat(PlayerRecord::MV, c.stored);
-    engine->prefs().setFloat(PlayerRecord::FXV, c.stored);
+    engine->prefs().setFloat(PlayerRecord::Settings::MV, c.stored);
+    engine->prefs().setFloat(PlayerRecord::Settings::FXV, c.stored);
     enter(SID::Menu);
     ASSERT_NE(ctx().shared().tmsc, nullptr);
     EXPECT_FLOAT_EQ(ctx().shared().tmsc->volume(), c.volume);

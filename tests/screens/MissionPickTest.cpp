@@ -27,8 +27,8 @@ class MissionPickTest : public GameFixture {
  protected:
   // Opens the screen on a save holding `prog` and these star counts.
   void open(int prog, const std::map<int, int>& stars = {}) {
-    PlayerRecord::setProg(prog);
-    for (auto [mission, n] : stars) PlayerRecord::setMissionStars(mission, n);
+    PlayerRecord::Progress::setProg(prog);
+    for (auto [mission, n] : stars) PlayerRecord::Progress::setMissionStars(mission, n);
     engine->loadSceneNow(SID::MissionPick);
   }
 

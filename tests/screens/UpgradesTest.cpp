@@ -7,6 +7,7 @@
 
 #include "FakeServices.h"
 #include "GameFixture.h"
+#include "SceneOps.h"
 #include "platform/core/Animator.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Scene.h"
@@ -27,7 +28,7 @@ class UpgradesTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    PlayerRecord::setTutDone(-1);  // the dialogue would only slide over the lines under test
+    PlayerRecord::Progress::setTutDone(-1);  // the dialogue would only slide over the lines under test
   }
 
   // The screen as a player reaches it: the login has filled the unlocked-items map.
@@ -114,10 +115,10 @@ TEST_F(UpgradesTest, ANewPlayerSeesOnlyTalosAtItsBaseValuesWithTheFirstPrices) {
 }
 
 TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
-  PlayerRecord::setCoins(600);
+  PlayerRecord::Bank::setCoins(600);
   Upgrades& u = open();
-  u.up(Upgrades::Damage);
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  callOp(u, "up", Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   EXPECT_EQ(u.coins, 0);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   EXPECT_EQ(text("coins_value"), "0 C ");
@@ -131,35 +132,35 @@ TEST_F(UpgradesTest, CoinsExactlyThePriceBuyTheLevelAndLeaveNothing) {
   expectLine("speed", {"CURRENT  41%", "+1%", "600"});
 
   // Nothing left for the next one: refused, nothing changes.
-  u.up(Upgrades::Damage);
+  callOp(u, "up", Upgrades::Damage);
   EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
   expectLine("damage", {"CURRENT  10%", "+1%", "1.2K"});
 }
 
 TEST_F(UpgradesTest, OneCoinShortIsRefusedAndNothingIsStored) {
-  PlayerRecord::setCoins(599);
+  PlayerRecord::Bank::setCoins(599);
   Upgrades& u = open();
-  u.up(Upgrades::Rate);
+  callOp(u, "up", Upgrades::Rate);
   EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
-  EXPECT_EQ(PlayerRecord::coins(), 599);
-  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::gunKey(0, "rate")));
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 599);
+  EXPECT_FALSE(PlayerRecord::has(PlayerRecord::Bank::gunKey(0, "rate")));
   EXPECT_EQ(text("coins_value"), "599 C ");
   // An argument outside the four stats does nothing at all.
-  u.up(4);
-  u.up(-1);
-  EXPECT_EQ(PlayerRecord::coins(), 599);
+  callOp(u, "up", 4);
+  callOp(u, "up", -1);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 599);
   EXPECT_EQ(text("msg"), "Not enough coins to purchase this item");
 }
 
 TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging) {
-  PlayerRecord::setCoins(20000);
-  PlayerRecord::setGunLevel(0, "damage", 5);  // 3.0; level 6 (3.5) costs 12000
+  PlayerRecord::Bank::setCoins(20000);
+  PlayerRecord::Bank::setGunLevel(0, "damage", 5);  // 3.0; level 6 (3.5) costs 12000
   Upgrades& u = open();
   expectLine("damage", {"CURRENT  20%", "+3%", "12K"});
-  u.up(Upgrades::Damage);
-  EXPECT_EQ(PlayerRecord::coins(), 8000);
+  callOp(u, "up", Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 8000);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 6);
   expectLine("damage", {"CURRENT  23%", "\u2714", "FULL"});
   EXPECT_EQ(object("buy_damage")->get<dl::Image>()->sprite, "up_buy_done");
@@ -168,9 +169,9 @@ TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging
   EXPECT_TRUE(object("coin_speed")->activeSelf());
   const float next = width("n_damage");
 
-  u.up(Upgrades::Damage);
+  callOp(u, "up", Upgrades::Damage);
   EXPECT_EQ(text("msg"), "Fully upgraded");
-  EXPECT_EQ(PlayerRecord::coins(), 8000);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 8000);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 6);
   EXPECT_EQ(width("n_damage"), next);
 
@@ -181,9 +182,9 @@ TEST_F(UpgradesTest, TheLastLevelShowsFullAndTheButtonThenRefusesWithoutCharging
 }
 
 TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndStartsBelowItsFirstRange) {
-  PlayerRecord::setItem(GlobalData::ZAT);
-  PlayerRecord::setGunLevel(3, "damage", 4);  // level 4 cost 110000, level 5 costs 14000
-  PlayerRecord::setCoins(29000);
+  PlayerRecord::Bank::setItem(GlobalData::ZAT);
+  PlayerRecord::Bank::setGunLevel(3, "damage", 4);  // level 4 cost 110000, level 5 costs 14000
+  PlayerRecord::Bank::setCoins(29000);
   Upgrades& u = open();
   EXPECT_TRUE(object("gs[3]")->activeSelf());
   EXPECT_FALSE(object("gs[1]")->activeSelf());
@@ -198,14 +199,14 @@ TEST_F(UpgradesTest, ZatKeepsItsIrregularPricesAndStartsBelowItsFirstRange) {
   expectLine("speed", {"CURRENT  63%", "+3%", "15K"});
   expectLine("range", {"CURRENT  50%", "+12%", "15K"});
 
-  u.up(Upgrades::Damage);
-  EXPECT_EQ(PlayerRecord::coins(), 15000);
+  callOp(u, "up", Upgrades::Damage);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 15000);
   EXPECT_EQ(GunUpdateDetails::storedLevel(3, "damage"), 5);
   expectLine("damage", {"CURRENT  73%", "+6%", "175K"});
 
-  u.up(Upgrades::Range);
+  callOp(u, "up", Upgrades::Range);
   EXPECT_EQ(text("msg"), "Ability is upgraded");
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   EXPECT_EQ(GunUpdateDetails::storedLevel(3, "range"), 0);
   expectLine("range", {"CURRENT  62%", "+6%", "35K"});
 }
@@ -249,8 +250,8 @@ TEST_F(UpgradesTest, AStatWhoseNextLevelAddsNothingReadsDoneAndIsNotSold) {
   };
   for (const Case& c : cases) {
     SetUp();
-    PlayerRecord::setItem(c.item);
-    PlayerRecord::setCoins(100000);
+    PlayerRecord::Bank::setItem(c.item);
+    PlayerRecord::Bank::setCoins(100000);
     Upgrades& u = open();
     Gun& g = *u.guns[static_cast<size_t>(c.gid)];
     if (c.base >= 0) (c.stat == Upgrades::Range ? g.range : g.speed) = c.base;
@@ -260,16 +261,16 @@ TEST_F(UpgradesTest, AStatWhoseNextLevelAddsNothingReadsDoneAndIsNotSold) {
     EXPECT_EQ(text("price_" + s), "FULL") << c.gid << s;
     EXPECT_EQ(object("buy_" + s)->get<dl::Image>()->sprite, "up_buy_done") << c.gid << s;
     EXPECT_FALSE(object("coin_" + s)->activeSelf()) << c.gid << s;
-    u.up(c.stat);
+    callOp(u, "up", c.stat);
     EXPECT_EQ(text("msg"), "Fully upgraded") << c.gid << s;
-    EXPECT_EQ(PlayerRecord::coins(), 100000) << c.gid << s;
+    EXPECT_EQ(PlayerRecord::Bank::coins(), 100000) << c.gid << s;
     EXPECT_EQ(GunUpdateDetails::storedLevel(c.gid, s), -1) << c.gid << s;
   }
 }
 
 TEST_F(UpgradesTest, SelectingASlotMarksItAloneAndShowsItsGun) {
-  PlayerRecord::setItem(GlobalData::BORS);
-  PlayerRecord::setItem(GlobalData::SOLO);
+  PlayerRecord::Bank::setItem(GlobalData::BORS);
+  PlayerRecord::Bank::setItem(GlobalData::SOLO);
   Upgrades& u = open();
   select(2);
   select(1);
@@ -302,12 +303,12 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
 
   ctx().shared().email = "ana@dustline.example";
   ctx().shared().db = cloud.root();
-  PlayerRecord::setCoins(5000);
+  PlayerRecord::Bank::setCoins(5000);
   Upgrades& u = open();
   EXPECT_EQ(text("msg"), "");  // signed in: no sign-up message
-  u.up(Upgrades::Speed);
+  callOp(u, "up", Upgrades::Speed);
   deliver();
-  u.up(Upgrades::Speed);
+  callOp(u, "up", Upgrades::Speed);
   deliver();
   EXPECT_EQ(cloud.writes, (std::vector<std::string>{"server_1/users/ana@dustline_example/coins \"4400\"",
                                                     "server_1/users/ana@dustline_example/upgrades/g0speed \"0\"",
@@ -316,10 +317,10 @@ TEST_F(UpgradesTest, SignedInPurchasesReachTheCloudAndReportTheAchievement) {
   EXPECT_EQ(seen.unlocked, (std::vector<std::string>{"achievement_evolving", "achievement_evolving"}));
 
   // A refusal writes and reports nothing.
-  PlayerRecord::setCoins(0);
+  PlayerRecord::Bank::setCoins(0);
   deliver();
   cloud.writes.clear();
-  u.up(Upgrades::Speed);
+  callOp(u, "up", Upgrades::Speed);
   deliver();
   EXPECT_TRUE(cloud.writes.empty());
   EXPECT_EQ(seen.unlocked.size(), 2u);
@@ -330,25 +331,25 @@ TEST_F(UpgradesTest, NotSignedInStoresLocallyAndWritesNothingToTheCloud) {
   dl::MainThreadQueue queue;
   FakeCloud cloud(queue);
   ctx().shared().db = cloud.root();  // reachable, but nobody signed in
-  PlayerRecord::setCoins(600);
+  PlayerRecord::Bank::setCoins(600);
   Upgrades& u = open();
-  u.up(Upgrades::Range);
+  callOp(u, "up", Upgrades::Range);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "range"), 0);
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   EXPECT_TRUE(cloud.writes.empty());
 }
 
 TEST_F(UpgradesTest, CoinsAddedElsewhereAreHonouredAtTheNextTap) {
   Upgrades& u = open();
-  PlayerRecord::setCoins(600);  // as the coin panel would after a video
-  u.up(Upgrades::Damage);
+  PlayerRecord::Bank::setCoins(600);  // as the coin panel would after a video
+  callOp(u, "up", Upgrades::Damage);
   EXPECT_EQ(GunUpdateDetails::storedLevel(0, "damage"), 0);
-  EXPECT_EQ(PlayerRecord::coins(), 0);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
 }
 
 TEST_F(UpgradesTest, HomeGoesStraightToTheMainMenu) {
   Upgrades& u = open();
-  u.gotoHome();
+  callOp(u, "gotoHome");
   ticks(2);
   EXPECT_EQ(engine->sceneId(), SID::MenuStatic);
 }

@@ -30,24 +30,24 @@ class PlayerRecordTest : public GameFixture {
     fs::remove_all(dir);
   }
   void expectFresh() {
-    EXPECT_EQ(PlayerRecord::coins(), 0);
-    EXPECT_EQ(PlayerRecord::prog(), 1);
-    EXPECT_EQ(PlayerRecord::progAtMissionEnd(), 0);
-    EXPECT_EQ(PlayerRecord::intgp(), 300);
-    EXPECT_EQ(PlayerRecord::bid(), 1);
-    EXPECT_EQ(PlayerRecord::rrt(), 1000);
-    EXPECT_EQ(PlayerRecord::brt(), 1000);
-    EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0.5f);
-    EXPECT_FLOAT_EQ(PlayerRecord::fxv(), 0.5f);
-    EXPECT_FALSE(PlayerRecord::ingmm());
-    EXPECT_FALSE(PlayerRecord::ingfxv());
-    EXPECT_EQ(PlayerRecord::email(), "");
-    EXPECT_EQ(PlayerRecord::tc(), "");
-    EXPECT_EQ(PlayerRecord::uName("Desert Fox"), "Desert Fox");
+    EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
+    EXPECT_EQ(PlayerRecord::Progress::prog(), 1);
+    EXPECT_EQ(PlayerRecord::Progress::progAtMissionEnd(), 0);
+    EXPECT_EQ(PlayerRecord::Bank::intgp(), 300);
+    EXPECT_EQ(PlayerRecord::Bank::bid(), 1);
+    EXPECT_EQ(PlayerRecord::Bank::rrt(), 1000);
+    EXPECT_EQ(PlayerRecord::Bank::brt(), 1000);
+    EXPECT_FLOAT_EQ(PlayerRecord::Settings::mv(), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerRecord::Settings::fxv(), 0.5f);
+    EXPECT_FALSE(PlayerRecord::Settings::ingmm());
+    EXPECT_FALSE(PlayerRecord::Settings::ingfxv());
+    EXPECT_EQ(PlayerRecord::Account::email(), "");
+    EXPECT_EQ(PlayerRecord::Account::tc(), "");
+    EXPECT_EQ(PlayerRecord::Account::uName("Desert Fox"), "Desert Fox");
     for (int gid = 0; gid < 5; ++gid)
-      for (auto& stat : PlayerRecord::gunStats()) EXPECT_EQ(GunUpdateDetails::storedLevel(gid, stat), -1);
-    for (int id : {-1, -2, 1, 2, 3, 12, 13, 16}) EXPECT_FALSE(PlayerRecord::tutDone(id));
-    for (int m = 0; m < 25; ++m) EXPECT_EQ(PlayerRecord::missionStars(m), 0);
+      for (auto& stat : PlayerRecord::Bank::gunStats()) EXPECT_EQ(GunUpdateDetails::storedLevel(gid, stat), -1);
+    for (int id : {-1, -2, 1, 2, 3, 12, 13, 16}) EXPECT_FALSE(PlayerRecord::Progress::tutDone(id));
+    for (int m = 0; m < 25; ++m) EXPECT_EQ(PlayerRecord::Progress::missionStars(m), 0);
     ctx().shared().idata.clear();
     ctx().shared().loadShared();
     EXPECT_TRUE(ctx().shared().idata.at("TALOS"));
@@ -59,22 +59,22 @@ class PlayerRecordTest : public GameFixture {
     EXPECT_EQ(ctx().shared().init_gamepoints, 300);
   }
   void writeEverything() {
-    PlayerRecord::setCoins(4200);
-    PlayerRecord::setProg(7);
-    PlayerRecord::setMissionStars(3, 2);
-    PlayerRecord::setRrt(5);
-    PlayerRecord::setBrt(10);
-    PlayerRecord::setIntgp(2500);
-    PlayerRecord::setBid(3);
-    PlayerRecord::setItem("ZAT");
-    PlayerRecord::setItem("OIL COMPONENT");
-    PlayerRecord::setGunLevel(4, "range", 2);
-    PlayerRecord::setTutDone(-1);
-    PlayerRecord::setMv(0.25f);
-    PlayerRecord::setFxv(0.75f);
-    PlayerRecord::setIngmm(true);
-    PlayerRecord::setEmail("fox@dunes.example");
-    PlayerRecord::setTc("set");
+    PlayerRecord::Bank::setCoins(4200);
+    PlayerRecord::Progress::setProg(7);
+    PlayerRecord::Progress::setMissionStars(3, 2);
+    PlayerRecord::Bank::setRrt(5);
+    PlayerRecord::Bank::setBrt(10);
+    PlayerRecord::Bank::setIntgp(2500);
+    PlayerRecord::Bank::setBid(3);
+    PlayerRecord::Bank::setItem("ZAT");
+    PlayerRecord::Bank::setItem("OIL COMPONENT");
+    PlayerRecord::Bank::setGunLevel(4, "range", 2);
+    PlayerRecord::Progress::setTutDone(-1);
+    PlayerRecord::Settings::setMv(0.25f);
+    PlayerRecord::Settings::setFxv(0.75f);
+    PlayerRecord::Settings::setIngmm(true);
+    PlayerRecord::Account::setEmail("fox@dunes.example");
+    PlayerRecord::Account::setTc("set");
   }
   fs::path dir;
 };
@@ -84,15 +84,15 @@ TEST_F(PlayerRecordTest, AFreshRecordReadsEveryDefault) { expectFresh(); }
 TEST_F(PlayerRecordTest, EverythingSurvivesARestartAndAWipeRestoresTheDefaults) {
   writeEverything();
   boot(dir.string());  // a new process on the same save
-  EXPECT_EQ(PlayerRecord::coins(), 4200);
-  EXPECT_EQ(PlayerRecord::prog(), 7);
-  EXPECT_EQ(PlayerRecord::missionStars(3), 2);
+  EXPECT_EQ(PlayerRecord::Bank::coins(), 4200);
+  EXPECT_EQ(PlayerRecord::Progress::prog(), 7);
+  EXPECT_EQ(PlayerRecord::Progress::missionStars(3), 2);
   EXPECT_EQ(GunUpdateDetails::storedLevel(4, "range"), 2);
-  EXPECT_TRUE(PlayerRecord::tutDone(-1));
+  EXPECT_TRUE(PlayerRecord::Progress::tutDone(-1));
   EXPECT_TRUE(PlayerRecord::has("tut_-1"));
-  EXPECT_FLOAT_EQ(PlayerRecord::mv(), 0.25f);
-  EXPECT_TRUE(PlayerRecord::ingmm());
-  EXPECT_EQ(PlayerRecord::email(), "fox@dunes.example");
+  EXPECT_FLOAT_EQ(PlayerRecord::Settings::mv(), 0.25f);
+  EXPECT_TRUE(PlayerRecord::Settings::ingmm());
+  EXPECT_EQ(PlayerRecord::Account::email(), "fox@dunes.example");
   ctx().shared().loadShared();
   EXPECT_TRUE(ctx().shared().idata.at("ZAT"));
   EXPECT_TRUE(ctx().shared().idata.at("OIL COMPONENT"));
@@ -153,10 +153,10 @@ TEST_P(StoredValueTest, ReadsWithinItsRange) {
 
 namespace {
 const double kIntMax = std::numeric_limits<int>::max();
-double coins() { return PlayerRecord::coins(); }
-double prog() { return PlayerRecord::prog(); }
-double progAtEnd() { return PlayerRecord::progAtMissionEnd(); }
-double intgp() { return PlayerRecord::intgp(); }
+double coins() { return PlayerRecord::Bank::coins(); }
+double prog() { return PlayerRecord::Progress::prog(); }
+double progAtEnd() { return PlayerRecord::Progress::progAtMissionEnd(); }
+double intgp() { return PlayerRecord::Bank::intgp(); }
 double talosLevel(const char* stat) { return GunUpdateDetails::storedLevel(0, stat); }
 }  // namespace
 
@@ -174,34 +174,35 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"ProgWhoseLowBitsReadTwo", "prog", false, 4294967298.0, prog, 25},
         StoredValueCase{"ProgAtMissionEndZero", "prog", false, 0, progAtEnd, 1},
         StoredValueCase{"ProgAtMissionEndPastTheLast", "prog", false, 99, progAtEnd, 25},
-        StoredValueCase{"NoBuilder", "bid", false, 0, [] { return double(PlayerRecord::bid()); }, 1},
-        StoredValueCase{"MoreBuildersThanThereAre", "bid", false, 9, [] { return double(PlayerRecord::bid()); }, 4},
+        StoredValueCase{"NoBuilder", "bid", false, 0, [] { return double(PlayerRecord::Bank::bid()); }, 1},
+        StoredValueCase{"MoreBuildersThanThereAre", "bid", false, 9, [] { return double(PlayerRecord::Bank::bid()); },
+                        4},
         StoredValueCase{"StartingGpBeyondAnInt", "intgp", false, 3000000000.0, intgp, 6000},
         StoredValueCase{"StartingGpBought", "intgp", false, 2500, intgp, 2500},
         StoredValueCase{"StartingGpAboveTheMarketsTop", "intgp", false, 6001, intgp, 6000},
         StoredValueCase{"StartingGpZero", "intgp", false, 0, intgp, 300},
         StoredValueCase{"StartingGpNegative", "intgp", false, -100, intgp, 300},
-        StoredValueCase{"RefillerReloadZero", "rrt", false, 0, [] { return double(PlayerRecord::rrt()); }, 1},
-        StoredValueCase{"BoosterReloadPastNotBought", "brt", false, 5000, [] { return double(PlayerRecord::brt()); },
-                        1000},
+        StoredValueCase{"RefillerReloadZero", "rrt", false, 0, [] { return double(PlayerRecord::Bank::rrt()); }, 1},
+        StoredValueCase{"BoosterReloadPastNotBought", "brt", false, 5000,
+                        [] { return double(PlayerRecord::Bank::brt()); }, 1000},
         StoredValueCase{"ItemWhoseLowBitsReadOne", "ZAT", false, 4294967297.0,
-                        [] { return double(PlayerRecord::item("ZAT")); }, 0},
+                        [] { return double(PlayerRecord::Bank::item("ZAT")); }, 0},
         StoredValueCase{"TutorialWhoseLowBitsReadOne", "tut_1", false, 4294967297.0,
-                        [] { return double(PlayerRecord::tutDone(1)); }, 0},
+                        [] { return double(PlayerRecord::Progress::tutDone(1)); }, 0},
         StoredValueCase{"LevelInRange", "g0rate", false, 3, [] { return talosLevel("rate"); }, 3},
         StoredValueCase{"LevelPastTheTable", "g0damage", false, 99, [] { return talosLevel("damage"); }, 6},
         StoredValueCase{"LevelBelowNone", "g0damage", false, -5, [] { return talosLevel("damage"); }, -1},
         StoredValueCase{"LevelBeyondAnInt", "g0speed", false, 3000000000.0, [] { return talosLevel("speed"); }, 5},
         StoredValueCase{"LevelOfAOneLevelTable", "g4damage", false, 2,
                         [] { return double(GunUpdateDetails::storedLevel(4, "damage")); }, 0},
-        StoredValueCase{"MusicInRange", "mv", true, 0.25, [] { return double(PlayerRecord::mv()); }, 0.25},
-        StoredValueCase{"MusicNaN", "mv", true, NAN, [] { return double(PlayerRecord::mv()); }, 0.5},
-        StoredValueCase{"MusicInfinite", "mv", true, INFINITY, [] { return double(PlayerRecord::mv()); }, 1},
-        StoredValueCase{"MusicBelowZero", "mv", true, -0.25, [] { return double(PlayerRecord::mv()); }, 0},
-        StoredValueCase{"MusicAboveOne", "mv", true, 1.5, [] { return double(PlayerRecord::mv()); }, 1},
-        StoredValueCase{"EffectsNaN", "fxv", true, NAN, [] { return double(PlayerRecord::fxv()); }, 0.5},
-        StoredValueCase{"EffectsNegativeInfinity", "fxv", true, -INFINITY, [] { return double(PlayerRecord::fxv()); },
-                        0}),
+        StoredValueCase{"MusicInRange", "mv", true, 0.25, [] { return double(PlayerRecord::Settings::mv()); }, 0.25},
+        StoredValueCase{"MusicNaN", "mv", true, NAN, [] { return double(PlayerRecord::Settings::mv()); }, 0.5},
+        StoredValueCase{"MusicInfinite", "mv", true, INFINITY, [] { return double(PlayerRecord::Settings::mv()); }, 1},
+        StoredValueCase{"MusicBelowZero", "mv", true, -0.25, [] { return double(PlayerRecord::Settings::mv()); }, 0},
+        StoredValueCase{"MusicAboveOne", "mv", true, 1.5, [] { return double(PlayerRecord::Settings::mv()); }, 1},
+        StoredValueCase{"EffectsNaN", "fxv", true, NAN, [] { return double(PlayerRecord::Settings::fxv()); }, 0.5},
+        StoredValueCase{"EffectsNegativeInfinity", "fxv", true, -INFINITY,
+                        [] { return double(PlayerRecord::Settings::fxv()); }, 0}),
     [](const ::testing::TestParamInfo<StoredValueCase>& info) { return info.param.name; });
 
 namespace {
@@ -212,11 +213,11 @@ TEST_F(PlayerRecordTest, AValueOutOfRangeIsLoggedOnceAndLeftAsStored) {
   std::vector<std::string>& log = g_log;
   log.clear();
   dl::setLogSink([](const std::string& line) { g_log.push_back(line); });
-  engine->prefs().setInt(PlayerRecord::COINS, -777);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlayerRecord::coins(), 0);
+  engine->prefs().setInt(PlayerRecord::Bank::COINS, -777);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlayerRecord::Bank::coins(), 0);
   dl::setLogSink([](const std::string&) {});
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("coins"), std::string::npos) << log[0];
   EXPECT_NE(log[0].find("-777"), std::string::npos) << log[0];
-  EXPECT_EQ(engine->prefs().getInt(PlayerRecord::COINS, 0), -777) << "a read never writes";
+  EXPECT_EQ(engine->prefs().getInt(PlayerRecord::Bank::COINS, 0), -777) << "a read never writes";
 }

@@ -198,7 +198,7 @@ TEST_F(TutorialTest, MarketDialogueStartsAfter120TicksTypesWithTheLetterSoundAnd
     finishTyping();
   }
   EXPECT_TRUE(come(t));
-  EXPECT_FALSE(PlayerRecord::tutDone(-2)) << "left before the end, it would come again";
+  EXPECT_FALSE(PlayerRecord::Progress::tutDone(-2)) << "left before the end, it would come again";
   tapPanel(t);
   EXPECT_FALSE(come(t)) << "one more tap after the last line sends the panel away";
   EXPECT_EQ(engine->prefs().getInt("tut_-2", 0), 1);
@@ -255,7 +255,7 @@ TEST_F(TutorialTest, PictureVideoAndBlankLines) {
   EXPECT_EQ(typed(t), "After é") << "a letter of two bytes is typed whole";
   t.nxtDialog();
   EXPECT_FALSE(come(t));
-  EXPECT_TRUE(PlayerRecord::tutDone(-2));
+  EXPECT_TRUE(PlayerRecord::Progress::tutDone(-2));
 }
 
 TEST_F(TutorialTest, ATapDuringTypingStartsTheNextLineAtOnce) {
@@ -306,14 +306,14 @@ TEST_F(TutorialTest, BeginFollowsTheRecordKeys) {
                         {13, -1, true}, {16, 1, false}, {0, -1, false}, {4, -1, false}, {-3, -1, false}};
   for (const Case& c : cases) {
     engine->prefs().deleteAll();
-    if (c.stored >= 0) engine->prefs().setInt(PlayerRecord::tutKey(c.id), c.stored);
+    if (c.stored >= 0) engine->prefs().setInt(PlayerRecord::Progress::tutKey(c.id), c.stored);
     Tutorial& t = visit();
     t.tut_id = c.id;
     t.begin();
     EXPECT_EQ(t.tut_Start, c.begins) << "id " << c.id;
     EXPECT_EQ(come(t), c.begins) << "id " << c.id;
   }
-  EXPECT_EQ(PlayerRecord::tutKey(-1), "tut_-1");
+  EXPECT_EQ(PlayerRecord::Progress::tutKey(-1), "tut_-1");
 }
 
 TEST_F(TutorialTest, AnEmptyDialogueEndsOnTheFirstCallAndIsStored) {
@@ -325,7 +325,7 @@ TEST_F(TutorialTest, AnEmptyDialogueEndsOnTheFirstCallAndIsStored) {
   EXPECT_TRUE(come(t));
   ticks(1);
   EXPECT_FALSE(come(t));
-  EXPECT_TRUE(PlayerRecord::tutDone(16));
+  EXPECT_TRUE(PlayerRecord::Progress::tutDone(16));
   EXPECT_EQ(typed(t), "");
 }
 

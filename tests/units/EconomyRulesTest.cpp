@@ -149,7 +149,7 @@ TEST(EconomyRules, ThePanelsRefuseWithTheirOwnWords) {
       {Economy::exchangeRefusal(5, 99999, false), "refused: Not enough bank coins"},
       {Economy::builderRefusal(3, 2), "refused: You have to unlock this builder"},
       {Economy::builderRefusal(2, 2), "done"},
-      {Economy::supportRefusal(PlayerRecord::kNotBought, 4, true, "loading"),
+      {Economy::supportRefusal(PlayerRecord::Bank::kNotBought, 4, true, "loading"),
        "refused: You have to purchase this feature first"},
       {Economy::supportRefusal(10, 1, true, "loading"), "refused: This won't work with Sam"},
       {Economy::supportRefusal(10, 2, false, "Mega booster is still loading"),

@@ -93,11 +93,11 @@ class GunTest : public BattleFixture {
 };
 
 TEST_F(GunTest, SavedLevelsBecomeTheLiveStats) {
-  PlayerRecord::setGunLevel(0, "damage", 2);
-  PlayerRecord::setGunLevel(0, "rate", 0);
+  PlayerRecord::Bank::setGunLevel(0, "damage", 2);
+  PlayerRecord::Bank::setGunLevel(0, "rate", 0);
   // Levels the table lacks read as its nearest end, as the upgrade screen reads them.
-  PlayerRecord::setGunLevel(0, "speed", 99);
-  PlayerRecord::setGunLevel(0, "range", -5);
+  PlayerRecord::Bank::setGunLevel(0, "speed", 99);
+  PlayerRecord::Bank::setGunLevel(0, "range", -5);
   Gun& g = build(0);
   EXPECT_FLOAT_EQ(g.pow, 1.9f);
   EXPECT_EQ(g.rate, 42);
@@ -108,7 +108,7 @@ TEST_F(GunTest, SavedLevelsBecomeTheLiveStats) {
 }
 
 TEST_F(GunTest, TheFiringPeriodShrinksWithSpeedDownToThirtyFrames) {
-  PlayerRecord::setGunLevel(0, "rate", 0);  // rate 42
+  PlayerRecord::Bank::setGunLevel(0, "rate", 0);  // rate 42
   Gun& g = build(0);
   unit(0, g.obj().position() + dl::Vec2{1, 0});
   for (auto [speed, period] : {std::pair{1, 88}, {2, 46}, {4, 30}}) {

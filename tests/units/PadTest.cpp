@@ -228,7 +228,7 @@ TEST_F(PadTest, EveryOptionOfEveryRingIsWhollyTappable) {
   for (int act : {1, 2}) {
     SCOPED_TRACE("act " + std::to_string(act));
     const int mission = act == 1 ? 3 : 13;
-    PlayerRecord::setTutDone(mission);  // the briefing would stand over the map
+    PlayerRecord::Progress::setTutDone(mission);  // the briefing would stand over the map
     m = &enter(act, mission, 100000);
     ticks(30);
     ASSERT_TRUE(flag("coinePanel", "f"));

@@ -2,7 +2,7 @@
 
 // Names of the games-service achievements and leaderboard. The local games service keys its
 // records by these names; a phone build maps them to the store's ids.
-namespace GPGSIds {
+namespace GamesIds {
 inline constexpr const char* leaderboard_total_score = "leaderboard_total_score";
 inline constexpr const char* achievement_the_beginning_of_a_long_journey =
     "achievement_the_beginning_of_a_long_journey";
@@ -46,4 +46,4 @@ inline constexpr const char* kWins[] = {"achievement_10_cups", "achievement_50_c
 inline constexpr const char* kCollections[] = {"achievement_tiny_collection",  "achievement_minor_collection",
                                                "achievement_small_collection", "achievement_standard_collection",
                                                "achievement_major_collection", "achievement_enormous_collection"};
-}  // namespace GPGSIds
+}  // namespace GamesIds
