@@ -28,7 +28,8 @@ std::string line(const S::Events& events) {
     if (auto* r = std::get_if<S::Refused>(&e))
       add(std::string(r->buzz ? "buzz" : "") + (r->seconds > 0 ? "toast '" + r->text + "'" : ""));
     else if (auto* c = std::get_if<S::Cue>(&e)) add(*c == S::Cue::GunClick ? "gun click" : "ring click");
-    else if (auto* h = std::get_if<S::Highlight>(&e)) add("spec " + std::to_string(h->item) + (h->on ? " on" : " off"));
+    else if (auto* h = std::get_if<S::Highlight>(&e))
+      add("component " + std::to_string(h->item) + (h->on ? " on" : " off"));
     else if (auto* p = std::get_if<S::GunPicked>(&e)) add("gun " + std::to_string(p->id) + " picked");
     else if (auto* d = std::get_if<S::GunDropped>(&e)) add("gun " + std::to_string(d->id) + " dropped");
     else if (auto* b = std::get_if<S::PadsBlink>(&e)) add(b->on ? "pads blink" : "pads still");
@@ -102,14 +103,14 @@ TEST_F(BattleSessionTest, ATapOnASiteDoesWhatThePanelHasPicked) {
       {"a picked gun on a bare site", 500, gun, bare, "", 500},
       {"an offered site bought", 1000, none, offered, "pad bought", 0},
       {"an offered site it cannot pay", 999, none, offered, "buzz, offer ends", 999},
-      {"a bare site ends the offer", 999, none, bare, "spec 0 off, offer ends", 999},
+      {"a bare site ends the offer", 999, none, bare, "component 0 off, offer ends", 999},
       {"a booster on a gun", 400, booster, gunSite, "ring shuts, attach booster", 0},
-      {"a booster it cannot pay", 399, booster, gunSite, "ring shuts, spec 1 off, toast 'Insufficient coins (400)'",
-       399},
+      {"a booster it cannot pay", 399, booster, gunSite,
+       "ring shuts, component 1 off, toast 'Insufficient coins (400)'", 399},
       {"a booster on a gun at work", 5000, [](S& s, Gun& g) { s.booster_choose = true, g.updating = true; }, gunSite,
        "ring shuts", 5000},
       {"oil during a phase, Sam", 5000, [](S& s, Gun&) { s.oilc_choose = true, s.continuing = true; }, gunSite,
-       "ring shuts, spec 2 off, toast 'This builder can't work during the battle'", 5000},
+       "ring shuts, component 2 off, toast 'This builder can't work during the battle'", 5000},
       {"a gun with nothing picked", 0, none, gunSite, "gun click, ring opens", 0},
       {"the gun whose ring is open", 0, [](S& s, Gun&) { s.ringSite = "tile (102)"; }, gunSite, "gun click, ring shuts",
        0},
@@ -184,7 +185,7 @@ TEST_F(BattleSessionTest, TheTargetingControlTurnsTheGunRoundItsFourModesAndKeep
 }
 
 TEST_F(BattleSessionTest, PicksDropWhatWasPickedAndSayWhyTheyAreRefused) {
-  const std::string cleared = "spec 0 off, spec 1 off, spec 2 off, offer ends";
+  const std::string cleared = "component 0 off, component 1 off, component 2 off, offer ends";
   s.gp = 500;
   EXPECT_EQ(line(s.pickGun(0, false)), "gun -1 dropped, gun 0 picked");
   EXPECT_TRUE(s.choosing);
@@ -192,9 +193,9 @@ TEST_F(BattleSessionTest, PicksDropWhatWasPickedAndSayWhyTheyAreRefused) {
       << "pads ask more than 500";
   EXPECT_FALSE(s.choosing);
   s.gp = 1000;
-  EXPECT_EQ(line(s.pickComponent(1, true)), cleared + ", pads offered, spec 0 on");
+  EXPECT_EQ(line(s.pickComponent(1, true)), cleared + ", pads offered, component 0 on");
   EXPECT_TRUE(s.spots_on);
-  EXPECT_EQ(line(s.pickComponent(1, true)), cleared + ", spec 0 off, offer ends") << "a second tap ends the offer";
+  EXPECT_EQ(line(s.pickComponent(1, true)), cleared + ", component 0 off, offer ends") << "a second tap ends the offer";
   EXPECT_FALSE(s.spots_on);
   EXPECT_EQ(line(s.pickComponent(2, false)), cleared) << "not bought";
   s.booster_choose = true;
@@ -208,7 +209,7 @@ TEST_F(BattleSessionTest, PicksDropWhatWasPickedAndSayWhyTheyAreRefused) {
   EXPECT_EQ(line(s.pickGun(0, false)), "gun -1 dropped, gun 0 dropped, buzz") << "said once while a gun was picked";
   EXPECT_EQ(line(s.pickGun(0, true)), "gun -1 dropped, gun 0 dropped, buzz") << "a locked gun";
   s.oilc_choose = true;
-  EXPECT_EQ(line(s.pickGun(1, false)), "spec 2 off, gun -1 dropped") << "no gun in that place";
+  EXPECT_EQ(line(s.pickGun(1, false)), "component 2 off, gun -1 dropped") << "no gun in that place";
   EXPECT_FALSE(s.oilc_choose);
 }
 
