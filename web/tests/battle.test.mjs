@@ -2,23 +2,15 @@
 // headless in the page (game time as fast as the page computes, as the desktop's --headless does)
 // and must end exactly as the native game does with the same seed; the basic player plays it at x4
 // in the window, drawing every frame, with the frame times read back from the page's files.
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serve, browser, runScript } from './lib.mjs';
+import { runScript, siteAndBrowser } from './lib.mjs';
 
-let site, chrome;
-before(async () => {
-  site = await serve();
-  chrome = await browser();
-});
-after(async () => {
-  await chrome?.close();
-  site?.close();
-});
+const env = siteAndBrowser();
 
 // The script's `battle` line: one JSON object with the battle's figures.
 const isBattle = (l) => l.startsWith('{') && l.includes('"bat_ekill"');
@@ -27,8 +19,8 @@ const mission1 = ['set-pref tc string set', 'set-pref tut_1 int 1', 'enter-missi
 
 test('the strong player wins mission 1 in the page as in the native game', async () => {
   const script = [...mission1, 'seconds 600', 'battle', 'expect-text fin_b_title MISSION COMPLETE'].join('\n');
-  const context = await chrome.newContext();
-  const run = await runScript(context, site.url, '--headless --offline --bot strong', script, 120000);
+  const context = await env.chrome.newContext();
+  const run = await runScript(context, env.site.url, '--headless --offline --bot strong', script, 120000);
   assert.equal(run.status, 0, run.out);
   const line = run.out.split('\n').find(isBattle);
   assert.match(line, /"finish":true.*"life":[1-9]/, line);
@@ -51,8 +43,8 @@ test('the basic player fights at x4 in the window', async () => {
   const steps = [];
   for (let i = 0; i < 12; ++i) steps.push('seconds 5', 'battle');
   const script = [...mission1, 'seconds 1', 'key 4', ...steps].join('\n');
-  const context = await chrome.newContext({ viewport: { width: 1280, height: 720 } });
-  const run = await runScript(context, site.url, '--offline --bot basic --frame-times /frames.tsv', script, 240000);
+  const context = await env.chrome.newContext({ viewport: { width: 1280, height: 720 } });
+  const run = await runScript(context, env.site.url, '--offline --bot basic --frame-times /frames.tsv', script, 240000);
   assert.equal(run.status, 0, run.out);
   const lines = run.out.split('\n').filter(isBattle).map((l) => JSON.parse(l));
   assert.equal(lines.length, 12);

@@ -1,5 +1,6 @@
 // Shared by the browser tests: the page served with the headers threads need, Chromium, and a
 // way to run the game in a page with ?args= and ?script= and read its standard output.
+import { after, before } from 'node:test';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
@@ -41,6 +42,20 @@ export async function browser() {
 }
 
 // A browser on a profile folder of its own, which outlives it (for the kill test).
+// The site and the browser of a test file: started before its tests, closed after them.
+export function siteAndBrowser() {
+  const env = {};
+  before(async () => {
+    env.site = await serve();
+    env.chrome = await browser();
+  });
+  after(async () => {
+    await env.chrome?.close();
+    env.site?.close();
+  });
+  return env;
+}
+
 export async function persistent(profile) {
   return chromium.launchPersistentContext(profile, {
     executablePath: process.env.DUSTLINE_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'],

@@ -1,21 +1,13 @@
 // The page starts the game, which reaches the main menu through the terms as a player does.
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, browser, runScript } from './lib.mjs';
+import { runScript, siteAndBrowser } from './lib.mjs';
 
-let site, chrome;
-before(async () => {
-  site = await serve();
-  chrome = await browser();
-});
-after(async () => {
-  await chrome?.close();
-  site?.close();
-});
+const env = siteAndBrowser();
 
 test('the page reaches the menu', async () => {
-  const context = await chrome.newContext({ viewport: { width: 1280, height: 720 } });
-  const { page, status, out } = await runScript(context, site.url, '--offline', [
+  const context = await env.chrome.newContext({ viewport: { width: 1280, height: 720 } });
+  const { page, status, out } = await runScript(context, env.site.url, '--offline', [
     'expect-scene 0', 'press checkTC', 'press continueToGame', 'wait-scene 1 900', 'expect-scene 1', 'scene',
   ].join('\n'));
   assert.equal(status, 0, out);

@@ -1,28 +1,20 @@
 // A phone held sideways (touch, 915x412): the page fits the screen without scrolling, and a finger
 // on MISSIONS opens the mission pick.
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, browser, gameUrl, watch, devices } from './lib.mjs';
+import { gameUrl, watch, devices, siteAndBrowser } from './lib.mjs';
 
-let site, chrome;
-before(async () => {
-  site = await serve();
-  chrome = await browser();
-});
-after(async () => {
-  await chrome?.close();
-  site?.close();
-});
+const env = siteAndBrowser();
 
 test('a phone held sideways fits the page and a touch opens the missions', async () => {
   const phone = devices['Pixel 7'] || {};
-  const context = await chrome.newContext({
+  const context = await env.chrome.newContext({
     ...phone, viewport: { width: 915, height: 412 }, screen: { width: 915, height: 412 }, hasTouch: true, isMobile: true,
   });
   const page = await context.newPage();
   const w = watch(page);
   // The script waits for the player: the mission pick has to come from the finger.
-  await page.goto(gameUrl(site.url, '--offline', ['press checkTC', 'press continueToGame',
+  await page.goto(gameUrl(env.site.url, '--offline', ['press checkTC', 'press continueToGame',
     'wait-scene 1 900', 'frames 90', 'scene', 'show missions', 'wait-scene 2 3600', 'scene'].join('\n')));
   await w.line(/^1$/);
   const missions = JSON.parse(await w.line(/"name":"missions"/));
